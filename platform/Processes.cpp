@@ -1,0 +1,63 @@
+#include "platform/Processes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+QString readLink(const QString& path)
+{
+    char buf[4096];
+    const QByteArray native = QFile::encodeName(path);
+    const ssize_t n = ::readlink(native.constData(), buf, sizeof buf - 1);
+    if (n <= 0)
+        return QString();
+    return QFile::decodeName(QByteArray(buf, int(n)));
+}
+
+}  // namespace
+
+QList<ProcessEntry> processList()
+{
+    QList<ProcessEntry> list;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& name : entries) {
+        bool ok = false;
+        const qint64 pid = name.toLongLong(&ok);
+        if (!ok || pid <= 0)
+            continue;
+        const QString dir = "/proc/" + name;
+        struct stat st{};
+        if (::stat(QFile::encodeName(dir).constData(), &st) != 0)
+            continue;  // gone meanwhile
+        ProcessEntry e;
+        e.pid = pid;
+        e.uid = st.st_uid;
+        QString exe = readLink(dir + "/exe");
+        // A replaced program file shows as "<path> (deleted)".
+        if (exe.endsWith(QLatin1String(" (deleted)")))
+            exe.chop(10);
+        e.exePath = exe;
+        if (!exe.isEmpty()) {
+            e.exeName = QFileInfo(exe).fileName();
+        } else {
+            QFile comm(dir + "/comm");
+            if (comm.open(QIODevice::ReadOnly))
+                e.exeName = QString::fromLocal8Bit(comm.readAll()).trimmed();
+        }
+        list.append(e);
+    }
+    return list;
+}
+
+qint64 currentProcessId() { return qint64(::getpid()); }
+
+QString currentProgramPath() { return readLink(QStringLiteral("/proc/self/exe")); }
+
+}  // namespace platform

@@ -1,0 +1,27 @@
+#pragma once
+
+// The process list, read from /proc.
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+namespace platform {
+
+struct ProcessEntry
+{
+    qint64 pid = 0;
+    QString exeName;  // program file name ("Fendrel")
+    QString exePath;  // full program path, links resolved
+    quint32 uid = 0;  // owner (real user id)
+};
+
+// Every process whose entry could be read. Processes of other users whose
+// program path cannot be read keep an empty exePath.
+QList<ProcessEntry> processList();
+
+qint64 currentProcessId();
+// The full path of the running program, links resolved.
+QString currentProgramPath();
+
+}  // namespace platform

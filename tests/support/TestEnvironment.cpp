@@ -1,0 +1,90 @@
+#include "support/TestEnvironment.h"
+
+#include "platform/KnownFolders.h"
+#include "platform/SystemFacts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace qortest {
+
+struct ScopedTestEnvironment::Saved
+{
+    std::map<std::string, std::optional<std::string>> vars;
+};
+
+static void setEnv(const char* name, const std::optional<std::string>& value)
+{
+    if (value)
+        ::setenv(name, value->c_str(), 1);
+    else
+        ::unsetenv(name);
+}
+
+ScopedTestEnvironment::ScopedTestEnvironment()
+    : m_dir(std::make_unique<QTemporaryDir>()), m_saved(std::make_unique<Saved>())
+{
+    const QString base = m_dir->path();
+    QDir().mkpath(base + "/home");
+    QDir().mkpath(base + "/data");
+    QDir().mkpath(base + "/config");
+    QDir().mkpath(base + "/runtime");
+    QFile::setPermissions(base + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    setVar("HOME", base + "/home");
+    setVar("XDG_DATA_HOME", base + "/data");
+    setVar("XDG_CONFIG_HOME", base + "/config");
+    setVar("XDG_RUNTIME_DIR", base + "/runtime");
+    setVar("QOR_ROOT", base + "/C");
+    setVar("QOR_ELEVATED", "0");
+    setVar("QOR_WINVER", "7");
+    setVar("QOR_WOW64", "0");
+    setVar("QOR_DRIVES", QString());
+    ::unsetenv("QOR_DRIVES");
+    platform::resetKnownFolders();
+    platform::resetSystemFactOverrides();
+}
+
+ScopedTestEnvironment::~ScopedTestEnvironment()
+{
+    for (auto& [name, value] : m_saved->vars)
+        setEnv(name.c_str(), value);
+    platform::resetKnownFolders();
+    platform::resetSystemFactOverrides();
+}
+
+QString ScopedTestEnvironment::path() const { return m_dir->path(); }
+QString ScopedTestEnvironment::root() const { return m_dir->path() + "/C"; }
+
+void ScopedTestEnvironment::setVar(const char* name, const QString& value)
+{
+    if (m_saved->vars.find(name) == m_saved->vars.end()) {
+        const char* old = ::getenv(name);
+        m_saved->vars[name] = old ? std::optional<std::string>(old) : std::nullopt;
+    }
+    ::setenv(name, value.toLocal8Bit().constData(), 1);
+}
+
+bool writeFile(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(data) == data.size();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+}  // namespace qortest

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace qortest {
+
+// A private world for one test: QOR_ROOT, HOME and the XDG folders point into
+// a fresh temporary folder, and the system facts are pinned (not elevated,
+// Windows 7, no WOW64) unless a test sets them itself. The previous values
+// come back when the object goes away.
+class ScopedTestEnvironment
+{
+public:
+    ScopedTestEnvironment();
+    ~ScopedTestEnvironment();
+    ScopedTestEnvironment(const ScopedTestEnvironment&) = delete;
+    ScopedTestEnvironment& operator=(const ScopedTestEnvironment&) = delete;
+
+    QString path() const;      // the temporary folder
+    QString root() const;      // QOR_ROOT
+    void setVar(const char* name, const QString& value);  // restored on exit
+
+private:
+    struct Saved;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Saved> m_saved;
+};
+
+// Writes a file (creating its folders); returns false on failure.
+bool writeFile(const QString& path, const QByteArray& data);
+QByteArray readFile(const QString& path);
+
+}  // namespace qortest
