@@ -1,0 +1,223 @@
+#include "core/SystemUtils.h"
+
+#include "platform/SystemFacts.h"
+
+#include <QDomElement>
+#include <QDomNamedNodeMap>
+#include <QFile>
+
+#include <sys/stat.h>
+
+#include <vector>
+
+using namespace win;
+
+bool isElevatedAdmin() { return platform::isElevated(); }
+
+bool needsAdminRights(const QString& itemName)
+{
+    static const char* const names[] = {
+        "Application Compatibility Cache", "Font Cache", "WPF Font Cache", ".NET Framework Logs",
+        "System Temporary Files",
+    };
+    if (itemName.isEmpty())
+        return false;
+    for (const char* name : names) {
+        if (itemName == QLatin1String(name))
+            return true;
+    }
+    return false;
+}
+
+quint64 tickCount64()
+{
+    if (platform::hasTickCount64())
+        return platform::tickCount64();
+    return quint64(platform::tickCount());
+}
+
+LONG regMaxValueSize(HKEY root, const QString& subKey, DWORD* size)
+{
+    HKEY key = nullptr;
+    LONG rc = RegOpenKeyExW(root, subKey, 0, KEY_QUERY_VALUE, &key);
+    if (rc != ERROR_SUCCESS)
+        return rc;
+    rc = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, size);
+    RegCloseKey(key);
+    return rc;
+}
+
+LONG regReadValue(HKEY root, const QString& subKey, const QString& valueName, DWORD* type, BYTE* data, DWORD* size,
+                  bool view64)
+{
+    HKEY key = nullptr;
+    LONG rc = RegOpenKeyExW(root, subKey, 0, KEY_QUERY_VALUE | (view64 ? KEY_WOW64_64KEY : 0), &key);
+    if (rc != ERROR_SUCCESS)
+        return rc;
+    rc = RegQueryValueExW(key, valueName, type, data, size);
+    RegCloseKey(key);
+    return rc;
+}
+
+LONG regDeleteValue(HKEY root, const QString& subKey, const QString& valueName)
+{
+    HKEY key = nullptr;
+    LONG rc = RegOpenKeyExW(root, subKey, 0, KEY_SET_VALUE, &key);
+    if (rc != ERROR_SUCCESS)
+        return rc;
+    rc = RegDeleteValueW(key, valueName);
+    RegCloseKey(key);
+    return rc;
+}
+
+namespace {
+
+// Splits "HKEY_CURRENT_USER\sub" or "HKEY_LOCAL_MACHINE\sub"; false for any
+// other root, the short names included, and for a root with nothing after it.
+bool splitKeyPath(const QString& keyPath, HKEY* root, QString* subKey)
+{
+    static const QString cu = QStringLiteral("HKEY_CURRENT_USER\\");
+    static const QString lm = QStringLiteral("HKEY_LOCAL_MACHINE\\");
+    if (keyPath.size() >= 19 && keyPath.startsWith(cu, Qt::CaseInsensitive)) {
+        *root = HKEY_CURRENT_USER;
+        *subKey = keyPath.mid(cu.size());
+        return true;
+    }
+    if (keyPath.size() >= 20 && keyPath.startsWith(lm, Qt::CaseInsensitive)) {
+        *root = HKEY_LOCAL_MACHINE;
+        *subKey = keyPath.mid(lm.size());
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool regKeyExists(const QString& keyPath)
+{
+    HKEY root = nullptr;
+    QString subKey;
+    if (!splitKeyPath(keyPath, &root, &subKey))
+        return false;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root, subKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+int regEnumSubkeys(const QString& keyPath, QStringList* out, const QString& prefix)
+{
+    HKEY root = nullptr;
+    QString subKey;
+    if (!out || !splitKeyPath(keyPath, &root, &subKey))
+        return 0;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root, subKey, 0, KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return int(out->size());
+    DWORD count = 0;
+    DWORD longest = 0;
+    if (RegQueryInfoKeyW(key, &count, &longest, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
+        std::vector<WCHAR> buffer(size_t(longest) + 1);
+        for (DWORD i = 0; i < count; ++i) {
+            DWORD chars = DWORD(buffer.size());
+            if (RegEnumKeyExW(key, i, buffer.data(), &chars) != ERROR_SUCCESS)
+                continue;
+            const QString name = QString::fromUtf16(buffer.data(), qsizetype(chars));
+            if (!name.isEmpty() && (prefix.isNull() || name.startsWith(prefix, Qt::CaseInsensitive)))
+                out->append(name);
+        }
+    }
+    RegCloseKey(key);
+    return int(out->size());
+}
+
+bool isWow64() { return platform::isWow64Process(); }
+
+LONG regDeleteKey64(HKEY root, const QString& subKey, REGSAM viewFlags, DWORD reserved)
+{
+    if (!platform::hasRegDeleteKeyEx())
+        return 1;
+    return RegDeleteKeyExW(root, subKey, viewFlags, reserved);
+}
+
+bool fileExists(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    struct stat st{};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+quint32 getFileSize(const QString& path)
+{
+    if (path.isEmpty())
+        return 0;
+    struct stat st{};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    // A folder has no size of its own on Windows.
+    if (S_ISDIR(st.st_mode))
+        return 0;
+    return quint32(quint64(st.st_size) & 0xFFFFFFFFu);
+}
+
+namespace {
+
+bool hasAttribute(const QDomNode& node, const QString& name, const QString& value)
+{
+    const QDomNamedNodeMap attributes = node.attributes();
+    for (int i = 0; i < attributes.count(); ++i) {
+        const QDomNode attr = attributes.item(i);
+        if (attr.nodeName() == name && (value.isNull() || attr.nodeValue() == value))
+            return true;
+    }
+    return false;
+}
+
+bool nodeMatches(const QDomNode& node, const QString& tag, const QString& attrName, const QString& attrValue,
+                 const QString& text)
+{
+    if (tag.isEmpty() || node.nodeName() != tag)
+        return false;
+    if (!text.isNull() && node.toElement().text() != text)
+        return false;
+    if (attrName.isNull())
+        return true;
+    return hasAttribute(node, attrName, attrValue);
+}
+
+}  // namespace
+
+bool findXmlElement(const QDomNode& node, const QString& tag, QDomNode* result, const QString& attrName,
+                    const QString& attrValue, const QString& text)
+{
+    if (node.isNull())
+        return false;
+    if (nodeMatches(node, tag, attrName, attrValue, text)) {
+        if (result)
+            *result = node;
+        return true;
+    }
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (findXmlElement(child, tag, result, attrName, attrValue, text))
+            return true;
+    }
+    return false;
+}
+
+bool xmlAttributeValue(const QDomNode& node, const QString& name, QString* value)
+{
+    if (name.isEmpty())
+        return false;
+    const QDomNamedNodeMap attributes = node.attributes();
+    for (int i = 0; i < attributes.count(); ++i) {
+        const QDomNode attr = attributes.item(i);
+        if (attr.nodeName() == name) {
+            if (value)
+                *value = attr.nodeValue();
+            return true;
+        }
+    }
+    return false;
+}
