@@ -73,7 +73,9 @@ TEST_F(WipingKnobTest, KnobSequences)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        ProgressController::instance()->attachMainWindow(nullptr);
         window = std::make_unique<MainWindow>();
+        ProgressController::instance()->attachMainWindow(window.get());
         turnKnob(row.levels.front());
         load(kCustom);
         for (size_t i = 1; i < row.levels.size(); ++i)
