@@ -241,8 +241,7 @@ bool openNamedFolder(const QString& folder, platform::Directory* dir, WipeProgre
     if (status.ok())
         return true;
     if (!status.notFound())
-        report(sink, WipeProgressSink::NotRemoved, folder,
-               status.error == win::ERROR_CANT_RESOLVE_FILENAME ? QStringLiteral("a symbolic link") : status.reason());
+        report(sink, WipeProgressSink::NotRemoved, folder, status.reason());
     return false;
 }
 
@@ -261,7 +260,7 @@ int isFolderEmpty(const QString& path)
         return -1;
     platform::Directory dir;
     const platform::FsStatus status = platform::fileSystem().openDirectory(path, &dir);
-    if (status.notFound() || status.error == win::ERROR_CANT_RESOLVE_FILENAME)
+    if (status.notFound() || status.error == win::ERROR_CANT_RESOLVE_FILENAME || status.error == win::ERROR_DIRECTORY)
         return -1;
     if (!status.ok())
         return 1;
