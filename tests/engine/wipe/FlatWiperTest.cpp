@@ -112,6 +112,21 @@ TEST_P(EachMethod, LeavesItsLastPassAndRemovesTheFile)
 INSTANTIATE_TEST_SUITE_P(FlatWiper, EachMethod,
                          ::testing::Values(WIPE_ZEROS, WIPE_PSEUDO_RANDOM, WIPE_DOD_3, WIPE_DOD_7, WIPE_GUTMANN));
 
+TEST_F(FlatWiper, MultiChunkRandomPassesTakeTheStreamInChunkOrder)
+{
+    // Chunks are filled ahead on a helper while the previous one is written;
+    // the file must still hold the stream in order. Gutmann: 8 random passes.
+    const QString path = folder + "/large.bin";
+    const int size = 5 * 131072 + 1000;
+    const int rounded = 5 * 131072 + 1024;
+    const int fd = keep(path, wipetest::sampleData(size));
+    setRandomState(31337);
+    EXPECT_EQ(wipeFileContent(path, nullptr, WIPE_GUTMANN, false, false), WipeOutcome::Overwritten);
+    EXPECT_EQ(wipetest::readAll(fd), randomBytes(randomStateAfter(31337, 7 * (rounded / 4)), rounded));
+    EXPECT_EQ(randomState(), randomStateAfter(31337, 8 * (rounded / 4)));
+    EXPECT_EQ(faulty.fs.calls(Op::Sync), 35);
+}
+
 TEST_F(FlatWiper, ClusterTipsReachTheEndOfTheCluster)
 {
     const QString path = folder + "/tips.txt";
