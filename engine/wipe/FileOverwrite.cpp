@@ -238,7 +238,7 @@ WipeOutcome wipeFileContent(const QString& path, WipeProgressSink* sink, WipeAlg
     QByteArray name;
     platform::splitPath(path, &folder, &name);
     platform::Directory dir;
-    const platform::FsStatus status = platform::fileSystem().openDirectory(folder, &dir);
+    const platform::FsStatus status = platform::fileSystem().openContainingDirectory(folder, &dir);
     if (status.notFound() || name.isEmpty())
         return WipeOutcome::Missing;
     QString reason;
@@ -283,7 +283,7 @@ bool listDataStreams(const QString& path, QList<StreamEntry>* streams)
     platform::splitPath(path, &folder, &name);
     platform::FileSystem& fs = platform::fileSystem();
     platform::Directory dir;
-    if (name.isEmpty() || !fs.openDirectory(folder, &dir).ok())
+    if (name.isEmpty() || !fs.openContainingDirectory(folder, &dir).ok())
         return false;
     QList<platform::StreamInfo> found;
     if (!fs.listStreams(dir, name, &found).ok())
