@@ -307,7 +307,8 @@ TEST_F(FlatWiper, LockedFileIsRetriedAndAVanishedOneEndsAtOnce)
 
     // Refused for its rights: not retried.
     faulty.fs.clear();
-    faulty.fs.fail(Op::OpenForOverwrite, FaultInjectingFileSystem::exactly(path), platform::FsStatus::fromErrno(EACCES));
+    faulty.fs.fail(Op::OpenForOverwrite, FaultInjectingFileSystem::exactly(path),
+                   platform::FsStatus::fromErrno(EACCES));
     EXPECT_EQ(wipeFileContent(path, nullptr, WIPE_ZEROS, false, false), WipeOutcome::Failed);
     EXPECT_EQ(faulty.fs.calls(Op::OpenForOverwrite), 1);
 }
