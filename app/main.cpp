@@ -1,13 +1,17 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "core/ProgressController.h"
+#include "ui/MainWindow.h"
 
-// Stand-in entry point until the main window exists.
+#include <QApplication>
+
+// Shows the main window with its log attached. The start-up sequence (single
+// instance, settings, splash, tasks) replaces this.
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Norquill"));
-    window.resize(640, 480);
-    window.show();
-    return app.exec();
+    MainWindow* window = MainWindow::instance(true);
+    ProgressController::instance()->attachMainWindow(window);
+    window->show();
+    const int result = app.exec();
+    ProgressController::deleteInstance();
+    return result;
 }

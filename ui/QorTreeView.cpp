@@ -1,0 +1,6 @@
+#include "ui/QorTreeView.h"
+
+QorTreeView::QorTreeView(QWidget* parent)
+    : QTreeView(parent)
+{
+}
