@@ -156,8 +156,9 @@ quint32 getFileSize(const QString& path)
     struct stat st{};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return 0;
-    // A folder has no size of its own on Windows.
-    if (S_ISDIR(st.st_mode))
+    // Folders and links have no size of their own on Windows (a link is
+    // reported, not followed).
+    if (S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode))
         return 0;
     return quint32(quint64(st.st_size) & 0xFFFFFFFFu);
 }
