@@ -37,6 +37,8 @@ public:
     // scheduler; timers aim at it.
     virtual QObject* schedulerObject() = 0;
 
+    // The category last shown on the task's page (0 to 4), -1 before any.
+    virtual int currentCategory() const = 0;
     // False puts the task into manual mode (its own ticks instead of a
     // privacy level's preset).
     virtual void setSliderMode(bool sliderMode) = 0;

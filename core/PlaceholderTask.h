@@ -24,6 +24,7 @@ public:
     void setModified(bool modified) override { m_modified = modified; }
     void setAutorunPending(bool) override {}
     QObject* schedulerObject() override { return this; }
+    int currentCategory() const override { return -1; }
     void setSliderMode(bool) override {}
 
 public slots:

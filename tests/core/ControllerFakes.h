@@ -174,6 +174,7 @@ public:
     void setModified(bool on) override { modified = on; }
     void setAutorunPending(bool pending) override { autorunPending = pending; }
     QObject* schedulerObject() override { return this; }
+    int currentCategory() const override { return category; }
     void setSliderMode(bool on) override { sliderMode = on; }
 
     std::function<bool(WipingThread*)> job;
@@ -188,6 +189,7 @@ public:
     bool modified = false;
     bool autorunPending = false;
     bool sliderMode = true;
+    int category = -1;
     int ticks = 0;
 
 public slots:
