@@ -1,17 +1,40 @@
-#include "core/ProgressController.h"
-#include "ui/MainWindow.h"
+#include "core/Controller.h"
+#include "platform/InstanceChannel.h"
+#include "ui/ClarvexApp.h"
+#include "ui/DesktopUserInterface.h"
+#include "ui/TestHooks.h"
 
-#include <QApplication>
+#include <QString>
 
-// Shows the main window with its log attached. The start-up sequence (single
-// instance, settings, splash, tasks) replaces this.
+namespace {
+
+// True when a running copy (this program file, this user) was found and asked
+// to show itself; the answer is waited for, up to 20 times 100 ms.
+bool activateRunningInstance()
+{
+    return platform::requestActivation() != platform::ActivationAnswer::NoCopy;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    MainWindow* window = MainWindow::instance(true);
-    ProgressController::instance()->attachMainWindow(window);
-    window->show();
-    const int result = app.exec();
-    ProgressController::deleteInstance();
+    if (activateRunningInstance())
+        return 0;
+    ClarvexApp app(argc, argv);
+    const bool autorun = argc >= 2 && QString::fromLocal8Bit(argv[1]) == QLatin1String("-autorun");
+    TestHooks::install(&app);
+    DesktopUserInterface ui;
+    Controller* controller = Controller::createInstance(&app, &ui);
+    int result = 0;
+    if (controller->start(autorun)) {
+        TestHooks::afterStart(autorun);
+        if (!app.isQuitRequested())
+            result = app.exec();
+    }
+    // Whichever way led here, a running worker is stopped and waited for
+    // before the program ends.
+    Controller::deleteInstance();
+    TestHooks::print(QStringLiteral("controller deleted"));
     return result;
 }

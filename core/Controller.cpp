@@ -1,12 +1,49 @@
 #include "core/Controller.h"
 
+#include "core/AbstractTask.h"
+#include "core/GlobalTables.h"
+#include "core/MainWindowView.h"
+#include "core/ProgressController.h"
+#include "core/SettingsController.h"
+#include "core/SettingsStore.h"
+#include "core/SplashView.h"
 #include "core/SystemUtils.h"
+#include "core/TaskController.h"
+#include "core/UserInterface.h"
+#include "core/WipingThread.h"
 #include "platform/Guid.h"
 #include "platform/Registry.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
 
 using namespace win;
 
 namespace {
+
+Controller* g_controller = nullptr;
+
+constexpr int kContinueAfterSplashMs = 200;
+constexpr int kFirstSchedulerTickMs = 1200;
+constexpr int kManualTaskPage = 0;
+constexpr int kScheduledTaskPage = 1;
+constexpr int kStartTipsFlag = 1;
+
+const char* const kStartTipsTitle = QT_TRANSLATE_NOOP("Controller", "To Velthane quickly");
+const char* const kStartTipsText = QT_TRANSLATE_NOOP(
+    "Controller",
+    "<UL><LI>Select the <B>Manual task</B> tab, adjust the <B>Privacy level</B> slider, and click the <B>Start</B> "
+    "button.<BR><LI> You may manually fine-tune the privacy settings on the respective tabs.<BR><LI> You also may "
+    "schedule a task on the <B>Scheduled task</B> tab.</UL>");
+
+void ensureSettingsStore()
+{
+    if (g_settingsStore)
+        return;
+    g_settingsStore = new SettingsStore();
+    g_settingsStore->load();
+}
 
 const char* const kShellExtClassId = "{8F43D7A6-4DA3-40CA-907F-67D02A38B2B1}";
 
@@ -41,9 +78,309 @@ void writeDefaultValue(const QString& subKey, const QString& text, REGSAM extraA
 
 }  // namespace
 
-Controller::Controller(QObject* parent) : QObject(parent) {}
+Controller* Controller::createInstance(QApplication* app, UserInterface* ui)
+{
+    if (!g_controller)
+        g_controller = new Controller(app, ui);
+    return g_controller;
+}
 
-Controller::~Controller() = default;
+Controller* Controller::instance()
+{
+    return g_controller;
+}
+
+void Controller::deleteInstance()
+{
+    delete g_controller;
+}
+
+Controller::Controller(QApplication* app, UserInterface* ui) : QObject(nullptr), m_app(app), m_ui(ui) {}
+
+Controller::~Controller()
+{
+    if (m_thread) {
+        // A worker still inside its run is stopped at its next stop test.
+        if (!m_thread->isFinished())
+            m_thread->setStopRequested(true);
+        m_thread->wait();
+        // What it reported before it ended, and its end, are delivered now:
+        // no event loop will do it once the controller is gone.
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        if (m_running) {
+            finishWorkerRun(false);
+        } else {
+            disconnectWorker();
+            delete m_thread;
+            m_thread = nullptr;
+        }
+    }
+    delete m_splash;
+    m_splash = nullptr;
+    TaskController::deleteInstance();
+    SettingsController::deleteInstance();
+    ProgressController::deleteInstance();
+    if (g_controller == this)
+        g_controller = nullptr;
+}
+
+bool Controller::start(bool autorun)
+{
+    ensureSettingsStore();
+    SettingsController::instance();
+    ProgressController::instance();
+    TaskController::instance();
+    m_backgroundMode = autorun;
+    if (autorun) {
+        m_splash = nullptr;
+        slotContinueAfterSplash();
+        return true;
+    }
+    return showSplash();
+}
+
+bool Controller::showSplash()
+{
+    QString password;
+    if (!SettingsController::instance()->accessPassword(&password))
+        password.clear();
+    m_splash = m_ui ? m_ui->createSplash(password) : nullptr;
+    if (m_splash && !password.isEmpty()) {
+        // A right password runs the continuation from inside the modal loop;
+        // it deletes the splash, which ends the loop with 0.
+        if (m_splash->execModal() == 0 && !m_passwordAccepted)
+            return false;
+    } else if (m_splash) {
+        m_splash->showModeless();
+    }
+    QTimer::singleShot(kContinueAfterSplashMs, this, SLOT(slotContinueAfterSplash()));
+    return true;
+}
+
+void Controller::setPasswordAccepted(bool accepted)
+{
+    m_passwordAccepted = accepted;
+}
+
+void Controller::setBackgroundMode(bool on)
+{
+    m_backgroundMode = on;
+}
+
+void Controller::setBusy(bool busy)
+{
+    m_busy = busy;
+}
+
+bool Controller::confirmAccessBeforeShow()
+{
+    return true;
+}
+
+void Controller::slotContinueAfterSplash()
+{
+    if (m_started)
+        return;
+    m_started = true;
+
+    m_mainWindow = m_ui ? m_ui->mainWindow(true) : nullptr;
+    SettingsController::instance()->attachMainWindow(m_mainWindow);
+    ProgressController::instance()->attachMainWindow(m_mainWindow);
+    TaskController::instance()->attachMainWindow(m_mainWindow);
+
+    if (m_splash)
+        m_splash->showStatus(QStringLiteral("Check if service running"), 0);
+    if (m_splash)
+        m_splash->showStatus(QStringLiteral("Connect to DB"), 1);
+    ensureSettingsStore();
+
+    // Loading the tasks sets background mode from the schedule.
+    const bool autorun = m_backgroundMode;
+    if (!autorun && m_mainWindow)
+        m_mainWindow->showTrayIcon();
+    if (m_mainWindow)
+        m_mainWindow->setToolBoxPage(kManualTaskPage);
+    if (m_splash)
+        m_splash->showStatus(QStringLiteral("Searching data"), 2);
+
+    ProgressController::instance()->showLogTab();
+    TaskController* tasks = TaskController::instance();
+    tasks->loadTasks();
+    SettingsController::instance()->loadOptions();
+    // The category models of each task, and their saved ticks, are built here
+    // once the categories exist.
+    for (int i = 0; i <= LAST_TASK_INDEX; ++i)
+        tasks->loadSliderPosition(i);
+
+    if (m_splash)
+        m_splash->showStatus(QStringLiteral("All done"), 7);
+
+    if (autorun) {
+        if (m_mainWindow) {
+            m_mainWindow->setToolBoxPage(kScheduledTaskPage);
+            m_mainWindow->hideWindow();
+        }
+    } else {
+        if (m_splash) {
+            m_splash->hideSplash();
+            delete m_splash;
+            m_splash = nullptr;
+        }
+        if (m_mainWindow) {
+            m_mainWindow->setToolBoxPage(kManualTaskPage);
+            m_mainWindow->showWindow();
+        }
+        if (g_settingsStore->showTips(kStartTipsFlag) && m_ui) {
+            bool showAgain = true;
+            if (m_ui->runTips(tr(kStartTipsTitle), tr(kStartTipsText), &showAgain))
+                g_settingsStore->setShowTips(kStartTipsFlag, showAgain);
+        }
+    }
+
+    ProgressController::instance()->writeSessionHeader();
+
+    AbstractTask* scheduled = tasks->scheduledTask();
+    if (!scheduled)
+        return;
+    if (autorun)
+        scheduled->setAutorunPending(true);
+    QTimer::singleShot(kFirstSchedulerTickMs, scheduled->schedulerObject(), SLOT(slotScheduler()));
+}
+
+void Controller::slotTreeClicked(const QModelIndex&) {}
+
+void Controller::slotSliderMoved() {}
+
+void Controller::slotSliderPressed() {}
+
+void Controller::startClean(bool start)
+{
+    TaskController* tasks = TaskController::instance();
+    if (!start) {
+        if (m_thread)
+            m_thread->setStopRequested(true);
+        else
+            tasks->finishRun(nullptr, false);
+        return;
+    }
+    if (m_running)
+        return;
+    // A run needs a task; on the Tools page there is none to run.
+    const int taskIndex = tasks->currentTaskIndex();
+    if (!tasks->currentTaskOrNull())
+        return;
+    m_running = true;
+    m_busy = true;
+    tasks->beginRun();
+    if (m_thread) {
+        disconnectWorker();
+        delete m_thread;
+        m_thread = nullptr;
+    }
+
+    RunSnapshot snapshot;
+    snapshot.taskIndex = taskIndex;
+    if (m_mainWindow) {
+        const MainWindowView* w = m_mainWindow;
+        snapshot.wipeOptions.algorithm =
+            w->getWidgetValue(QStringLiteral("comboBox_WipingFilesAlgorithm"), SettingKindComboBox);
+        snapshot.wipeOptions.clusterTips = w->isWidgetChecked(QStringLiteral("checkBox_WipeCluster"), false);
+        snapshot.wipeOptions.dataStreams = w->isWidgetChecked(QStringLiteral("checkBox_WipeDataStream"), false);
+        snapshot.spaceAlgorithm =
+            w->getWidgetValue(QStringLiteral("comboBox_WipingSpaceAlgorithm"), SettingKindComboBox);
+        snapshot.wipeMft = w->isWidgetChecked(QStringLiteral("checkBox_WipeMFT"), false);
+        snapshot.wipeBeforeDelete = w->isWidgetChecked(taskIndex == 0
+                                                           ? QStringLiteral("checkBox_WipeBeforeDeleteManualTask")
+                                                           : QStringLiteral("checkBox_WipeBeforeDeleteScheduledTask"),
+                                                       false);
+    }
+    m_thread = new WipingThread(tasks, snapshot);
+    connect(m_thread, &QThread::finished, this, &Controller::slotFinishClean);
+    connect(m_thread, &WipingThread::signalWriteToLog, this, &Controller::slotWriteToLog);
+    connect(m_thread, &WipingThread::signalWriteToLogNL, this, &Controller::slotWriteToLogNL);
+    connect(m_thread, &WipingThread::signalWriteToLogSimple, this, &Controller::slotWriteToLogSimple);
+    connect(m_thread, &WipingThread::signalShowProgressBar, this, &Controller::slotShowProgressBar);
+    connect(m_thread, &WipingThread::signalInitProgressBar, this, &Controller::slotInitProgressBar);
+    connect(m_thread, &WipingThread::signalSetButtonEnabled, this, &Controller::slotSetButtonEnabled);
+    connect(m_thread, &WipingThread::signalSetProgressBarValue, this, &Controller::slotSetProgressBarValue);
+    m_thread->start(QThread::InheritPriority);
+}
+
+void Controller::requestStop()
+{
+    if (m_thread && m_running)
+        m_thread->setStopRequested(true);
+}
+
+void Controller::disconnectWorker()
+{
+    if (m_thread)
+        disconnect(m_thread, nullptr, this, nullptr);
+}
+
+void Controller::slotFinishClean()
+{
+    finishWorkerRun(true);
+}
+
+void Controller::finishWorkerRun(bool refreshCategories)
+{
+    if (!m_thread)
+        return;
+    TaskController* tasks = TaskController::instance();
+    tasks->finishRun(m_thread, true);
+    AbstractTask* ran = tasks->task(m_thread->snapshot().taskIndex);
+    disconnectWorker();
+    delete m_thread;
+    m_thread = nullptr;
+    m_running = false;
+    m_busy = false;
+    if (ran)
+        ran->setRunning(false);
+    if (refreshCategories)
+        tasks->refreshCategories();
+    if (m_mainWindow)
+        m_mainWindow->showProgressBar(false);
+}
+
+void Controller::slotInitProgressBar(int minimum, int maximum, const QString& caption)
+{
+    if (m_mainWindow)
+        m_mainWindow->initProgressBar(minimum, maximum, caption);
+}
+
+void Controller::slotSetButtonEnabled(int which, bool enabled)
+{
+    if (m_mainWindow)
+        m_mainWindow->setWipeListButtonEnabled(which, enabled);
+}
+
+void Controller::slotSetProgressBarValue(int value)
+{
+    if (m_mainWindow)
+        m_mainWindow->setProgressBarValue(value);
+}
+
+void Controller::slotShowProgressBar(bool visible)
+{
+    if (m_mainWindow)
+        m_mainWindow->showProgressBar(visible);
+}
+
+void Controller::slotWriteToLog(const QString& subject, const QString& detail, int level)
+{
+    ProgressController::instance()->writeToLog(subject, detail, level);
+}
+
+void Controller::slotWriteToLogNL()
+{
+    ProgressController::instance()->writeToLogNL();
+}
+
+void Controller::slotWriteToLogSimple(const QString& text, int level)
+{
+    ProgressController::instance()->writeToLogSimple(text, level);
+}
 
 void Controller::enableExplorerIntegration(bool on)
 {

@@ -1,18 +1,87 @@
 #pragma once
 
+#include <QModelIndex>
 #include <QObject>
+#include <QString>
 
-// The application controller. For now it carries the two shell-menu option
-// switches; the start-up sequence and the cleaning run join it later.
+class MainWindowView;
+class QApplication;
+class SplashView;
+class UserInterface;
+class WipingThread;
+
+// The application controller: drives the start-up in two halves (start()
+// before the event loop: settings, controllers, splash; then, once, the
+// continuation inside it: main window, tasks, options, tips, log header,
+// scheduler), owns the worker of a cleaning run and relays its reports to the
+// log and the window, and holds the program-wide flags. GUI thread only.
+//
+// The window and the dialogs are reached through the UserInterface handed in
+// at creation, so the core never includes them.
 class Controller : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit Controller(QObject* parent = nullptr);
+    // The one controller, created on the first call (only main calls it).
+    static Controller* createInstance(QApplication* app, UserInterface* ui = nullptr);
+    // The controller, or null before main created it; never creates.
+    static Controller* instance();
+    // Deletes the controller when there is one: the ways out of the program.
+    static void deleteInstance();
+
+    explicit Controller(QApplication* app = nullptr, UserInterface* ui = nullptr);
+    // Stops a run in progress and waits for its worker before it deletes it
+    // (a running worker is never destroyed), then deletes the task, settings
+    // and progress controllers, in this order.
     ~Controller() override;
 
+    // First half of the start-up; false means the program must end without
+    // running the event loop (the access password was not given).
+    bool start(bool autorun);
+    // Shows the splash, modally when an access password is required.
+    bool showSplash();
+    // The splash accepted the access password.
+    void setPasswordAccepted(bool accepted);
+    // The splash while start-up runs, else null.
+    SplashView* splash() const { return m_splash; }
+    QApplication* application() const { return m_app; }
+    MainWindowView* mainWindow() const { return m_mainWindow; }
+
+    // In background mode closing the window only hides it.
+    bool backgroundMode() const { return m_backgroundMode; }
+    void setBackgroundMode(bool on);
+    // Busy: closing and quitting are refused.
+    bool isBusy() const { return m_busy; }
+    void setBusy(bool busy);
+    // A cleaning run is in progress.
+    bool isRunning() const { return m_running; }
+    // The continuation has run.
+    bool isStarted() const { return m_started; }
+
+    // True starts a run of the current task on a new worker (refused while a
+    // run is in progress, or while no task page is current); false asks the
+    // run in progress to stop at its next stop test.
+    void startClean(bool start);
+    // The worker of the current run, or null.
+    WipingThread* wipingThread() const { return m_thread; }
+    // Asks a running worker to stop, without waiting (the quit request of
+    // the operating system; the controller's deletion then waits for it).
+    void requestStop();
+
+    // Whether the hidden window may be shown on a second start's request.
+    // A copy started with "-autorun" has not asked for the access password;
+    // it must do so here before it shows the window. No password can be set
+    // yet, so for now this always allows it.
+    bool confirmAccessBeforeShow();
+
 public slots:
+    // Second half of the start-up; runs once however often it is called.
+    void slotContinueAfterSplash();
+    // The category tree and the privacy slider: not wired up yet.
+    void slotTreeClicked(const QModelIndex& index);
+    void slotSliderMoved();
+    void slotSliderPressed();
     // Registers or removes the "Wipe with Norquill" menu handler for files
     // and folders of the current user. Registry errors are ignored: the
     // option keeps the state the user gave it.
@@ -20,4 +89,31 @@ public slots:
     // The same for the Recycle Bin's menu, always in the 64-bit registry
     // view, where the 64-bit shell looks for it.
     void enableRecycleBinIntegration(bool on);
+    // The worker finished: ends the run and deletes the worker.
+    void slotFinishClean();
+    // Relays of the worker's signals.
+    void slotInitProgressBar(int minimum, int maximum, const QString& caption);
+    void slotSetButtonEnabled(int which, bool enabled);
+    void slotSetProgressBarValue(int value);
+    void slotShowProgressBar(bool visible);
+    void slotWriteToLog(const QString& subject, const QString& detail, int level);
+    void slotWriteToLogNL();
+    void slotWriteToLogSimple(const QString& text, int level);
+
+private:
+    // Ends a worker run that has finished: the steps of slotFinishClean,
+    // the rescan of the categories only when asked.
+    void finishWorkerRun(bool refreshCategories);
+    void disconnectWorker();
+
+    WipingThread* m_thread = nullptr;
+    MainWindowView* m_mainWindow = nullptr;
+    SplashView* m_splash = nullptr;
+    QApplication* m_app = nullptr;
+    bool m_running = false;
+    bool m_busy = false;
+    bool m_passwordAccepted = false;
+    bool m_started = false;
+    bool m_backgroundMode = false;
+    UserInterface* m_ui = nullptr;
 };

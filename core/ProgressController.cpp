@@ -142,3 +142,5 @@ void ProgressController::slotClearLogFile()
     if (logFile)
         QFile::remove(logFile->fileName());
 }
+
+void ProgressController::showDescription(int, int, bool, const QString&) {}

@@ -50,6 +50,11 @@ public:
     // format.
     void writeSessionHeader();
 
+    // Describes an item of the category tree in the Info panel: the category
+    // kind (category index + 1), the item's row, whether it has a child at its
+    // own position, and its parent's name. Not built yet: shows nothing.
+    void showDescription(int kind, int index, bool hasChildren, const QString& name);
+
     // The log file's path; empty while the roaming app-data folder is unknown.
     QString logFilePath() const;
 

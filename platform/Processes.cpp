@@ -39,10 +39,7 @@ QList<ProcessEntry> processList()
         ProcessEntry e;
         e.pid = pid;
         e.uid = st.st_uid;
-        QString exe = readLink(dir + "/exe");
-        // A replaced program file shows as "<path> (deleted)".
-        if (exe.endsWith(QLatin1String(" (deleted)")))
-            exe.chop(10);
+        const QString exe = programPathOf(pid);
         e.exePath = exe;
         if (!exe.isEmpty()) {
             e.exeName = QFileInfo(exe).fileName();
@@ -58,6 +55,17 @@ QList<ProcessEntry> processList()
 
 qint64 currentProcessId() { return qint64(::getpid()); }
 
-QString currentProgramPath() { return readLink(QStringLiteral("/proc/self/exe")); }
+QString currentProgramPath() { return programPathOf(currentProcessId()); }
+
+QString programPathOf(qint64 pid)
+{
+    if (pid <= 0)
+        return QString();
+    QString exe = readLink(QStringLiteral("/proc/%1/exe").arg(pid));
+    // A replaced program file shows as "<path> (deleted)".
+    if (exe.endsWith(QLatin1String(" (deleted)")))
+        exe.chop(10);
+    return exe;
+}
 
 }  // namespace platform

@@ -23,5 +23,9 @@ QList<ProcessEntry> processList();
 qint64 currentProcessId();
 // The full path of the running program, links resolved.
 QString currentProgramPath();
+// The full program path of another process, links resolved and without the
+// " (deleted)" that marks a replaced program file; empty when the process is
+// gone or its program cannot be read (another user's, without the rights).
+QString programPathOf(qint64 pid);
 
 }  // namespace platform

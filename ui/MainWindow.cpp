@@ -1,17 +1,30 @@
 #include "ui/MainWindow.h"
 
+#include "core/AbstractTask.h"
+#include "core/Controller.h"
 #include "core/ProgressController.h"
+#include "core/SettingsStore.h"
+#include "core/TaskController.h"
+#include "ui/CookiesDialog.h"
+#include "ui/DetailsDialog.h"
 #include "ui/QorTreeView.h"
+#include "ui/SchedulerDialog.h"
+#include "ui/TipsDialog.h"
 
 #include <QAbstractSlider>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QTextBrowser>
 #include <QTextCursor>
+#include <QWhatsThis>
 
 namespace {
 
@@ -22,6 +35,25 @@ constexpr int kKnobCustom = 2;
 constexpr int kKnobHigh = 3;
 constexpr int kPresetOptimalAlgorithm = 1;  // "Pseudo-random"
 constexpr int kPresetHighAlgorithm = 2;     // "DoD 5220.22-M (3 passes)"
+
+// Dialogs opened by the window: title bar and system menu only.
+constexpr Qt::WindowFlags kDialogFlags = Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+
+constexpr int kStatusPage = 0;
+constexpr int kCategoryTreePage = 1;
+constexpr int kShredderPage = 2;
+constexpr int kOptionsPage = 3;
+constexpr int kScheduledTaskIndex = 1;
+constexpr int kToolsPage = 2;
+constexpr int kManualModeTipsFlag = 2;
+constexpr int kInfoPanelTab = 1;
+
+const char* const kBurningLevelsTitle = QT_TRANSLATE_NOOP("MainWindow", "Burning levels");
+const char* const kManualModeTip = QT_TRANSLATE_NOOP(
+    "MainWindow",
+    "You're switching to the <B>Manual mode</B> in which you may fine-tune your privacy setting.<br><br>To return to "
+    "the predefined settings, click the <B>Slider mode</B> option. You may then return back to the settings you've "
+    "made in the <B>Manual mode</B> by clicking the <B>Manual mode</B> option above the <B>Privacy level</B> slider.");
 
 }  // namespace
 
@@ -44,6 +76,17 @@ MainWindow::MainWindow(QWidget* parent)
 
     savedWipingSettings = SavedWipingSettings();
 
+    connect(this, &MainWindow::signalPlaceToTray, this, &MainWindow::slotPlaceToTray, Qt::QueuedConnection);
+    connect(toolButton_Statistic, &QToolButton::clicked, this, &MainWindow::slotStatisticPanel);
+    connect(toolButton_Shredder, &QToolButton::clicked, this, &MainWindow::slotShredderPanel);
+    connect(toolButton_Help, &QToolButton::clicked, this, &MainWindow::slotHelpPanel);
+    connect(toolButton_Options, &QToolButton::clicked, this, &MainWindow::slotOptionsPanel);
+    connect(listWidget_Settings, &QListWidget::itemClicked, this, &MainWindow::slotChangeSettingsGroup);
+    connect(pushButton_AddFilesToShredder, &QPushButton::clicked, this, &MainWindow::slotAddFilesToShredder);
+    connect(pushButton_AddDirToShredder, &QPushButton::clicked, this, &MainWindow::slotAddDirToShredder);
+    connect(pushButton_ViewLog, &QPushButton::clicked, this, &MainWindow::slotDisplayLog);
+    connect(pushButton_About, &QPushButton::clicked, this, &MainWindow::slotAboutDialog);
+    connect(toolBox, &QToolBox::currentChanged, this, &MainWindow::slotToolBoxChanged);
     connect(checkBox_WipeMFT, &QCheckBox::clicked, this, &MainWindow::slotSetPrivacyCustom);
     connect(checkBox_WipeCluster, &QCheckBox::clicked, this, &MainWindow::slotSetPrivacyCustom);
     connect(checkBox_WipeDataStream, &QCheckBox::clicked, this, &MainWindow::slotSetPrivacyCustom);
@@ -51,9 +94,31 @@ MainWindow::MainWindow(QWidget* parent)
     connect(comboBox_WipingFilesAlgorithm, &QComboBox::activated, this, &MainWindow::slotSetPrivacyCustom);
     connect(slider_PrivacySettings, &QAbstractSlider::valueChanged, this, &MainWindow::slotSetPrivacySettings);
     connect(pushButton_ClearLog, &QPushButton::clicked, progressController, &ProgressController::slotClearLogFile);
+    connect(checkBox_WipeBeforeDeleteManualTask, &QCheckBox::clicked, this,
+            &MainWindow::slotWipeBeforeDeleteManualTaskClicked);
+    connect(checkBox_WipeBeforeDeleteScheduledTask, &QCheckBox::clicked, this,
+            &MainWindow::slotWipeBeforeDeleteScheduledTaskClicked);
+    connect(lineEdit_Password, &QLineEdit::textChanged, this, &MainWindow::slotCheckPasswordMatching);
+    connect(lineEdit_PasswordConfirm, &QLineEdit::textChanged, this, &MainWindow::slotCheckPasswordMatching);
+    connect(toolButton_WhatThis, &QToolButton::clicked, this, &MainWindow::slotWhatThis);
+    // The controller may be created after the window (tests) and is deleted
+    // on the way out; these reach whichever one exists.
+    connect(checkBox_ExplorerContextMenu, &QCheckBox::clicked, this, [](bool on) {
+        if (Controller* controller = Controller::instance())
+            controller->enableExplorerIntegration(on);
+    });
+    connect(checkBox_RecycleBinContextMenu, &QCheckBox::clicked, this, [](bool on) {
+        if (Controller* controller = Controller::instance())
+            controller->enableRecycleBinIntegration(on);
+    });
+    connect(LogInfo, &QTabWidget::tabCloseRequested, this, &MainWindow::slotCloseInfoTab);
+    connect(treeView, &QTreeView::clicked, this, [](const QModelIndex& index) {
+        if (Controller* controller = Controller::instance())
+            controller->slotTreeClicked(index);
+    });
 
     horizontalSlider->setEnabled(false);
-    stackedWidget->setCurrentIndex(0);
+    stackedWidget->setCurrentIndex(kStatusPage);
 
     progressLabel = new QLabel(this);
     statusbar->addWidget(progressLabel, 1);
@@ -222,4 +287,351 @@ void MainWindow::appendLogLine(const QString& line)
 bool MainWindow::isLoggingEnabled() const
 {
     return checkBox_EnableLogging->isChecked();
+}
+
+void MainWindow::showProgressBar(bool show)
+{
+    progressBar->setVisible(show);
+    progressLabel->setVisible(show);
+}
+
+void MainWindow::initProgressBar(int minimum, int maximum, const QString& caption)
+{
+    progressLabel->setText(caption);
+    progressBar->setRange(minimum, maximum);
+    progressBar->reset();
+}
+
+void MainWindow::setProgressBarValue(int value)
+{
+    progressBar->setValue(value);
+}
+
+void MainWindow::setToolBoxPage(int page)
+{
+    toolBox->setCurrentIndex(page);
+}
+
+int MainWindow::toolBoxPage() const
+{
+    return toolBox->currentIndex();
+}
+
+QObject* MainWindow::toolBoxObject()
+{
+    return toolBox;
+}
+
+void MainWindow::insertTaskPage(int index, const QString& title)
+{
+    toolBox->insertItem(index, new QWidget(), title);
+}
+
+void MainWindow::enableToolBoxPages()
+{
+    QToolBox* box = toolBox;
+    for (int i = 0; i < box->count(); ++i) {
+        if (i != box->currentIndex())
+            box->setItemEnabled(i, true);
+    }
+    treeView->setEnabled(true);
+}
+
+void MainWindow::setWipeListButtonEnabled(int which, bool enabled)
+{
+    QPushButton* button = nullptr;
+    switch (which) {
+    case 1:
+        button = pushButton_EditMaskInWipelist;
+        break;
+    case 2:
+        button = pushButton_RemoveMaskFromWipelist;
+        break;
+    case 3:
+        button = pushButton_RemoveFileFromWipelist;
+        break;
+    default:
+        return;
+    }
+    button->setEnabled(enabled);
+}
+
+void MainWindow::showTaskHeader(bool show)
+{
+    const QList<QWidget*> header = {horizontalSlider,           label_13, label_14, radioButton_ManualSettings,
+                                    radioButton_SliderSettings, frame,    frame_2,  frame_6};
+    for (QWidget* w : header)
+        w->setVisible(show);
+    // The What's-This button stays on every page.
+    toolButton_WhatThis->setVisible(true);
+    if (show) {
+        label_9->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        label_9->setGeometry(2, 6, 848, 35);
+    } else {
+        // The header picture takes the height the hidden widgets leave.
+        label_9->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    }
+}
+
+void MainWindow::showCookiesDialog(const QIcon& icon, const QString& browserName)
+{
+    if (!cookiesDialog)
+        cookiesDialog = new CookiesDialog(this, kDialogFlags);
+    cookiesDialog->setIcon(icon);
+    cookiesDialog->clearList();
+    cookiesDialog->setBrowser(browserName);
+    cookiesDialog->showList();
+}
+
+void MainWindow::showDetailsDialog(const QIcon& icon, const QString& caption)
+{
+    if (!detailsDialog)
+        detailsDialog = new DetailsDialog(this, kDialogFlags);
+    detailsDialog->setIcon(icon);
+    detailsDialog->clearList();
+    detailsDialog->label->setText(caption);
+    detailsDialog->showList();
+}
+
+void MainWindow::addDetailsEntry(const QString& text)
+{
+    if (detailsDialog)
+        detailsDialog->addItem(text);
+}
+
+void MainWindow::promptSaveChangedTask()
+{
+    // The page being left: the task controller still has it as current while
+    // the tool box reports the new page.
+    TaskController* tasks = TaskController::instance();
+    if (tasks->currentTaskIndex() != kScheduledTaskIndex)
+        return;
+    AbstractTask* task = tasks->task(kScheduledTaskIndex);
+    if (!task || !task->isModified())
+        return;
+    QMessageBox box;
+    box.setWindowTitle(QStringLiteral("Norquill"));
+    box.setText(task->isScheduled() ? QStringLiteral("You've changed some parameters of the previously saved task.")
+                                    : QStringLiteral("You've changed some parameters of the task to be saved."));
+    QPushButton* apply = box.addButton(QStringLiteral("   Apply changes   "), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("   Discard changes   "), QMessageBox::RejectRole);
+    box.exec();
+    if (box.clickedButton() == apply)
+        slotShowSchedulerDialog();
+    task->setModified(false);
+}
+
+bool MainWindow::isWindowHidden() const
+{
+    return isHidden();
+}
+
+void MainWindow::showWindow()
+{
+    show();
+    activateWindow();
+}
+
+void MainWindow::hideWindow()
+{
+    hide();
+}
+
+void MainWindow::showTrayIcon()
+{
+    if (trayIcon)
+        trayIcon->show();
+}
+
+bool MainWindow::isTrayMenuOpen() const
+{
+    return trayMenuOpen;
+}
+
+void MainWindow::slotToolBoxChanged(int page)
+{
+    promptSaveChangedTask();
+    showProgressBar(false);
+    if (page < 0)
+        return;
+    if (page == 0 || page == 1) {
+        TaskController* tasks = TaskController::instance();
+        if (tasks->tasksLoaded()) {
+            stackedWidget->setCurrentIndex(kCategoryTreePage);
+            tasks->slotTaskSwitched(page);
+            tasks->slotCategorySwitched(0);
+        }
+        showTaskHeader(true);
+    } else if (page == kToolsPage) {
+        slotStatisticPanel();
+        showTaskHeader(false);
+    }
+}
+
+// Not built yet: the About dialog.
+void MainWindow::slotAboutDialog() {}
+
+void MainWindow::slotShowStartCleanWarning()
+{
+    if (QMessageBox::question(this, tr("Warning"), tr("Do you want to burn items right now?"),
+                              QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Ok)
+        return;
+    QToolBox* box = toolBox;
+    for (int i = 0; i < box->count(); ++i) {
+        if (i != box->currentIndex())
+            box->setItemEnabled(i, false);
+    }
+    treeView->setEnabled(false);
+    if (Controller* controller = Controller::instance())
+        controller->startClean(true);
+}
+
+void MainWindow::slotShowStopWarning()
+{
+    if (QMessageBox::question(this, tr("Warning"), tr("Do you want to stop burning right now?"),
+                              QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Ok)
+        return;
+    if (Controller* controller = Controller::instance())
+        controller->startClean(false);
+}
+
+void MainWindow::slotShowSchedulerDialog()
+{
+    AbstractTask* task = TaskController::instance()->currentTaskOrNull();
+    if (!task)
+        return;
+    if (!schedulerDialog)
+        schedulerDialog = new SchedulerDialog(this, kDialogFlags);
+    schedulerDialog->loadSchedule();
+    const int result = schedulerDialog->exec();
+    task->setModified(false);
+    if (result == QDialog::Accepted)
+        schedulerDialog->applySchedule();
+}
+
+// Not built yet: the Cindral panel's file and folder choosers.
+void MainWindow::slotAddDirToShredder() {}
+void MainWindow::slotAddFilesToShredder() {}
+
+void MainWindow::checkToolButton(QToolButton* button)
+{
+    for (QToolButton* b : {toolButton_Statistic, toolButton_Shredder, toolButton_Options})
+        b->setChecked(b == button);
+}
+
+void MainWindow::slotShredderPanel()
+{
+    checkToolButton(toolButton_Shredder);
+    stackedWidget->setCurrentIndex(kShredderPage);
+}
+
+void MainWindow::slotOptionsPanel()
+{
+    checkToolButton(toolButton_Options);
+    stackedWidget->setCurrentIndex(kOptionsPage);
+    listWidget_Settings->setCurrentRow(0);
+    stackedWidget_Options->setCurrentIndex(0);
+}
+
+void MainWindow::slotStatisticPanel()
+{
+    checkToolButton(toolButton_Statistic);
+    stackedWidget->setCurrentIndex(kStatusPage);
+}
+
+// Not built yet: the help.
+void MainWindow::slotHelpPanel() {}
+
+void MainWindow::slotCloseInfoTab(int index)
+{
+    if (index == kInfoPanelTab)
+        LogInfo->removeTab(kInfoPanelTab);
+}
+
+void MainWindow::slotChangeSettingsGroup(QListWidgetItem* item)
+{
+    if (!item)
+        return;
+    const QString text = item->text();
+    if (text == QLatin1String("Wiping"))
+        stackedWidget_Options->setCurrentIndex(0);
+    else if (text == QLatin1String("Logs"))
+        stackedWidget_Options->setCurrentIndex(1);
+    else if (text == QLatin1String("Advanced"))
+        stackedWidget_Options->setCurrentIndex(2);
+}
+
+void MainWindow::slotCheckPasswordMatching()
+{
+    const bool match = lineEdit_Password->text() == lineEdit_PasswordConfirm->text();
+    label_PasswordMatch->setText(match ? QStringLiteral("(ok)") : QStringLiteral("(doesn't match)"));
+    checkBox_EnablePassword->setEnabled(match);
+}
+
+void MainWindow::slotWhatThis()
+{
+    QWhatsThis::enterWhatsThisMode();
+}
+
+// Not built yet: the log viewer.
+void MainWindow::slotDisplayLog() {}
+
+void MainWindow::slotWipeBeforeDeleteManualTaskClicked()
+{
+    wipeBeforeDeleteClicked(0);
+}
+
+void MainWindow::slotWipeBeforeDeleteScheduledTaskClicked()
+{
+    wipeBeforeDeleteClicked(1);
+}
+
+void MainWindow::wipeBeforeDeleteClicked(int taskIndex)
+{
+    // The radio buttons keep showing what they showed.
+    if (AbstractTask* task = TaskController::instance()->task(taskIndex))
+        task->setSliderMode(false);
+    if (!g_settingsStore || !g_settingsStore->showTips(kManualModeTipsFlag))
+        return;
+    TipsDialog* tips = new TipsDialog(this, kDialogFlags);
+    tips->label->setText(tr(kBurningLevelsTitle));
+    tips->textBrowser->setText(tr(kManualModeTip));
+    if (tips->exec() == QDialog::Accepted)
+        g_settingsStore->setShowTips(kManualModeTipsFlag, tips->showAgain());
+    delete tips;
+}
+
+// Not built yet: the notification-area menu's "&Quit" and the icon's clicks.
+void MainWindow::slotExitFromTray() {}
+void MainWindow::slotTrayIconActivated(QSystemTrayIcon::ActivationReason) {}
+
+void MainWindow::slotPlaceToTray()
+{
+    hide();
+}
+
+void MainWindow::slotMessageClicked()
+{
+    show();
+}
+
+void MainWindow::aboutToHide()
+{
+    trayMenuOpen = false;
+}
+
+void MainWindow::aboutToShow()
+{
+    trayMenuOpen = true;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // A run's worker must never lose its program under it.
+    const Controller* controller = Controller::instance();
+    if (controller && controller->isBusy()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }

@@ -1,21 +1,30 @@
 #pragma once
 
-#include "core/LogView.h"
+#include "core/MainWindowView.h"
 #include "core/SettingKind.h"
 #include "ui/SavedWipingSettings.h"
 #include "ui_MainWindow.h"
 
+#include <QIcon>
 #include <QMainWindow>
+#include <QSystemTrayIcon>
 
+class CookiesDialog;
+class DetailsDialog;
 class ProgressController;
+class QCloseEvent;
 class QLabel;
+class QListWidgetItem;
+class QMenu;
 class QProgressBar;
 class QorTreeView;
+class SchedulerDialog;
 
 // The program's one main window. The form's widgets are public members under
 // their object names; other code reaches the option widgets by name through
-// the accessors below, which search the option pages only.
-class MainWindow : public QMainWindow, public Ui::MainWindowClass, public LogView
+// the accessors below, which search the option pages only. The tool box is
+// the form's member `toolBox`, into which the task pages are inserted.
+class MainWindow : public QMainWindow, public Ui::MainWindowClass, public MainWindowView
 {
     Q_OBJECT
 
@@ -34,7 +43,7 @@ public:
     // gives false, a null text or 0 and is not changed. Setters emit the
     // widgets' change signals (toggled, currentIndexChanged, valueChanged) but
     // never the user-action signals (clicked, activated).
-    bool isWidgetChecked(const QString& name, bool radio) const;
+    bool isWidgetChecked(const QString& name, bool radio) const override;
     void setWidgetChecked(const QString& name, bool radio, bool checked);
     // Kind 1: the line edit's text; kind 2: the combo box's current text.
     QString getWidgetText(const QString& name, SettingKind kind) const;
@@ -42,7 +51,7 @@ public:
     // the combo box's edit text (no visible change unless it is editable).
     void setWidgetText(const QString& name, SettingKind kind, const QString& text);
     // Kind 3: the slider's position; kind 2: the combo box's current index.
-    int getWidgetValue(const QString& name, SettingKind kind) const;
+    int getWidgetValue(const QString& name, SettingKind kind) const override;
     void setWidgetValue(const QString& name, SettingKind kind, int value);
 
     // LogView
@@ -50,13 +59,80 @@ public:
     void appendLogLine(const QString& line) override;
     bool isLoggingEnabled() const override;
 
+    // The status-bar progress bar and its caption, shown and hidden together.
+    void showProgressBar(bool show) override;
+    // Caption, range, and the bar reset to empty.
+    void initProgressBar(int minimum, int maximum, const QString& caption) override;
+    void setProgressBarValue(int value) override;
+
+    void setToolBoxPage(int page) override;
+    // Undoes the start question's locking: every page but the current one and
+    // the category tree are enabled.
+    void enableToolBoxPages() override;
+    // The task header above the pages: shown on the task pages, hidden (all
+    // but the What's-This button) on the Tools page.
+    void showTaskHeader(bool show);
+
+    // The cookie-exclusion and details dialogs: one of each, created on first
+    // use, shown without waiting; each opening replaces picture and list.
+    void showCookiesDialog(const QIcon& icon, const QString& browserName);
+    void showDetailsDialog(const QIcon& icon, const QString& caption);
+    // One line more in the details dialog; nothing before it was opened.
+    void addDetailsEntry(const QString& text);
+
+    // When the Scheduled task is current and changed since its schedule was
+    // last closed: offers to apply the changes in the schedule dialog. Either
+    // answer clears the changed mark.
+    void promptSaveChangedTask();
+
+    // MainWindowView
+    bool isWindowHidden() const override;
+    void showWindow() override;
+    void hideWindow() override;
+    void showTrayIcon() override;
+    bool isTrayMenuOpen() const override;
+    int toolBoxPage() const override;
+    QObject* toolBoxObject() override;
+    void insertTaskPage(int index, const QString& title) override;
+    void setWipeListButtonEnabled(int which, bool enabled) override;
+
     QorTreeView* treeView = nullptr;  // the category tree, on page_4
+    QSystemTrayIcon* trayIcon = nullptr;  // null until the notification-area icon is built
     ProgressController* progressController = nullptr;
     QProgressBar* progressBar = nullptr;  // status bar, hidden until a run shows it
     QLabel* progressLabel = nullptr;      // caption beside the bar
+    SchedulerDialog* schedulerDialog = nullptr;
+    CookiesDialog* cookiesDialog = nullptr;
+    DetailsDialog* detailsDialog = nullptr;
+    QMenu* trayMenu = nullptr;
     SavedWipingSettings savedWipingSettings;
+    Qt::WindowStates savedWindowState = Qt::WindowNoState;
+    bool trayMenuOpen = false;
+
+signals:
+    void signalPlaceToTray();
 
 public slots:
+    // The tool box's page changed: task page 0 or 1, or Tools (2).
+    void slotToolBoxChanged(int page);
+    void slotAboutDialog();
+    // "Do you want to burn items right now?": on OK the other pages and the
+    // tree are locked and the current task starts.
+    void slotShowStartCleanWarning();
+    // "Do you want to stop burning right now?": on OK the run is asked to stop.
+    void slotShowStopWarning();
+    void slotShowSchedulerDialog();
+    void slotAddDirToShredder();
+    void slotAddFilesToShredder();
+    // The Tools column: each turns its own button on, the other two off, and
+    // shows its page.
+    void slotShredderPanel();
+    void slotOptionsPanel();
+    void slotStatisticPanel();
+    void slotHelpPanel();
+    void slotCloseInfoTab(int index);
+    void slotChangeSettingsGroup(QListWidgetItem* item);
+    void slotCheckPasswordMatching();
     // The wiping knob moved: 1 ("Optimal burning") and 3 ("High burning")
     // save the five wiping widgets and apply their preset; 2 ("Custom")
     // restores what was saved. Other levels do nothing.
@@ -64,8 +140,25 @@ public slots:
     // The user changed a wiping widget: the knob shows "Custom" without
     // restoring anything, so the user's change stays.
     void slotSetPrivacyCustom();
+    void slotWhatThis();
+    void slotDisplayLog();
+    // Put their task into manual mode and show the "Burning levels" tip.
+    void slotWipeBeforeDeleteManualTaskClicked();
+    void slotWipeBeforeDeleteScheduledTaskClicked();
+    void slotExitFromTray();
+    void slotTrayIconActivated(QSystemTrayIcon::ActivationReason reason);
+    void slotPlaceToTray();
+    void slotMessageClicked();
+    void aboutToHide();
+    void aboutToShow();
+
+protected:
+    // A close during a run is refused.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     template <typename T>
     T* optionWidget(const QString& name) const;
+    void checkToolButton(QToolButton* button);
+    void wipeBeforeDeleteClicked(int taskIndex);
 };

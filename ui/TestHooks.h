@@ -1,0 +1,30 @@
+#pragma once
+
+// Hooks for the tests that start the real program. They do nothing unless
+// the environment asks for them:
+//   QOR_TEST_EVENTS=1  prints what happens to the windows, the activation
+//                      channel, quit requests and runs, one "qor: <event>"
+//                      line each, on standard output;
+//   QOR_TEST_RUN=1     (with QOR_TEST_EVENTS) task 0 becomes a job that runs
+//                      until it is stopped, and it is started once start-up
+//                      is done, so a test can end the program during a run.
+
+#include <QObject>
+#include <QString>
+
+class QApplication;
+
+class TestHooks : public QObject
+{
+public:
+    static bool enabled();
+    static void print(const QString& event);
+
+    // Before the controller starts: watches the windows and prepares the run.
+    static void install(QApplication* app);
+    // After the controller's start: reports the state and starts the run.
+    static void afterStart(bool autorun);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
