@@ -7,6 +7,8 @@
 
 #include <QtGlobal>
 
+#include <cstddef>
+
 namespace platform {
 
 constexpr int CRAND_MAX = 0x7FFF;
@@ -14,5 +16,11 @@ constexpr int CRAND_MAX = 0x7FFF;
 int crtRand();
 // srand() for the calling thread.
 void crtSrand(quint32 seed);
+
+// Fills `count` bytes, each the low 8 bits of one crtRand() call, in order,
+// and leaves the thread's state where `count` calls would. The same bytes as
+// the plain loop, several times faster: it steps independent lanes of the one
+// sequence side by side.
+void crtRandFill(unsigned char* buffer, std::size_t count);
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/FaultInjectingFileSystem.h"
 
+#include <QFile>
+
 namespace platform {
 
 // Passes writes and syncs through, with the faults of its file system.
@@ -210,6 +212,40 @@ FsStatus FaultInjectingFileSystem::volumeInfo(const QString& path, VolumeInfo* o
     if (status.ok() && m_hasVolume)
         *out = m_volume;
     return status;
+}
+
+FsStatus FaultInjectingFileSystem::createDirectory(const Directory& dir, const QByteArray& name)
+{
+    const FsStatus status = check(Operation::CreateDirectory, dir.childPath(name));
+    return status.ok() ? m_inner.createDirectory(dir, name) : status;
+}
+
+FsStatus FaultInjectingFileSystem::createFile(const Directory& dir, const QByteArray& name,
+                                              std::unique_ptr<OverwriteFile>* out)
+{
+    FsStatus status = check(Operation::CreateFile, dir.childPath(name));
+    if (!status.ok())
+        return status;
+    std::unique_ptr<OverwriteFile> inner;
+    status = m_inner.createFile(dir, name, &inner);
+    if (status.ok()) {
+        QMutexLocker lock(&m_mutex);
+        *out = std::make_unique<File>(*this, std::move(inner), m_sector, m_cluster);
+    }
+    return status;
+}
+
+FsStatus FaultInjectingFileSystem::openForRewrite(const Directory& dir, const QByteArray& name,
+                                                  std::unique_ptr<QFile>* out)
+{
+    const FsStatus status = check(Operation::OpenForRewrite, dir.childPath(name));
+    return status.ok() ? m_inner.openForRewrite(dir, name, out) : status;
+}
+
+FsStatus FaultInjectingFileSystem::syncFile(QFile& file)
+{
+    const FsStatus status = check(Operation::SyncFile, file.objectName());
+    return status.ok() ? m_inner.syncFile(file) : status;
 }
 
 }  // namespace platform

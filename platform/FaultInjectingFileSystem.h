@@ -35,6 +35,10 @@ public:
         VolumeInfo,
         Write,         // a write of an opened file
         Sync,          // a sync of an opened file
+        CreateDirectory,
+        CreateFile,
+        OpenForRewrite,
+        SyncFile,      // a sync of a file from openForRewrite (matched against its objectName())
     };
 
     // Matches the whole path of the entry an operation acts on.
@@ -75,6 +79,10 @@ public:
     FsStatus rename(const Directory& dir, const QByteArray& from, const QByteArray& to) override;
     FsStatus syncDirectory(const Directory& dir) override;
     FsStatus volumeInfo(const QString& path, VolumeInfo* out) override;
+    FsStatus createDirectory(const Directory& dir, const QByteArray& name) override;
+    FsStatus createFile(const Directory& dir, const QByteArray& name, std::unique_ptr<OverwriteFile>* out) override;
+    FsStatus openForRewrite(const Directory& dir, const QByteArray& name, std::unique_ptr<QFile>* out) override;
+    FsStatus syncFile(QFile& file) override;
 
     // Counts the call and returns the fault it meets, or success.
     FsStatus check(Operation operation, const QString& path);

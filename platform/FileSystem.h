@@ -25,6 +25,8 @@
 
 #include <memory>
 
+class QFile;
+
 namespace platform {
 
 enum class EntryType
@@ -116,6 +118,24 @@ public:
 
     // The volume holding a path.
     virtual FsStatus volumeInfo(const QString& path, VolumeInfo* out) = 0;
+
+    // Creates a new, owner-only folder. Whatever is there already, a link
+    // (even a dangling one) included, gives ERROR_ALREADY_EXISTS and is left
+    // alone.
+    virtual FsStatus createDirectory(const Directory& dir, const QByteArray& name) = 0;
+    // Creates a new, empty, owner-only regular file and opens it for plain
+    // buffered writing (no direct I/O): size 0, writeAt and sync as for an
+    // overwrite. Whatever is there already, a link included, gives
+    // ERROR_FILE_EXISTS and is never opened.
+    virtual FsStatus createFile(const Directory& dir, const QByteArray& name, std::unique_ptr<OverwriteFile>* out) = 0;
+    // Opens a regular file with one link for rewriting in place as a Qt file:
+    // from a write-only descriptor that follows no link, checked like
+    // openForOverwrite, unbuffered, at offset 0, its content and length kept
+    // (never Qt's truncating open). The file's objectName() is its path.
+    virtual FsStatus openForRewrite(const Directory& dir, const QByteArray& name, std::unique_ptr<QFile>* out) = 0;
+    // Makes what was written to a file from openForRewrite durable
+    // (FlushFileBuffers).
+    virtual FsStatus syncFile(QFile& file) = 0;
 };
 
 // The file system in force: the Linux back end unless a test set another.

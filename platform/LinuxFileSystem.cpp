@@ -1,5 +1,8 @@
 #include "platform/LinuxFileSystem.h"
 
+#include "platform/MountInfo.h"
+#include "platform/NtfsVolume.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -269,7 +272,8 @@ QString unescapeMountField(const QByteArray& field)
     return QFile::decodeName(out);
 }
 
-// The file-system type and source device of the mount holding a path.
+}  // namespace
+
 bool mountOf(const QString& path, QString* type, QString* source)
 {
     struct statx sx;
@@ -295,6 +299,8 @@ bool mountOf(const QString& path, QString* type, QString* source)
     }
     return false;
 }
+
+namespace {
 
 QString labelOf(const QString& source)
 {
@@ -603,6 +609,10 @@ FsStatus LinuxFileSystem::volumeInfo(const QString& path, VolumeInfo* out)
     QString type, source;
     if (mountOf(path, &type, &source)) {
         out->fileSystem = fileSystemDisplayName(type);
+        // ntfs-3g mounts show only as a FUSE block device; the boot sector
+        // tells (where the device can be read).
+        if (type == "fuseblk" && source.startsWith('/') && isNtfsDevice(source))
+            out->fileSystem = QStringLiteral("NTFS");
         out->label = labelOf(source);
     }
     static const QStringList remote = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs", "9p", "afs", "ceph"};
@@ -620,6 +630,72 @@ FsStatus LinuxFileSystem::volumeInfo(const QString& path, VolumeInfo* out)
     const ssize_t probe = ::getxattr(native.constData(), "user.qor.probe", nullptr, 0);
     out->hasStreams = probe >= 0 || errno == ENODATA;
     return FsStatus::success();
+}
+
+FsStatus LinuxFileSystem::createDirectory(const Directory& dir, const QByteArray& name)
+{
+    if (!validName(name))
+        return badName();
+    // mkdirat never follows a link in the name's place: it fails with EEXIST.
+    if (::mkdirat(dir.fd(), name.constData(), 0700) != 0)
+        return FsStatus::fromErrno(errno);
+    return FsStatus::success();
+}
+
+FsStatus LinuxFileSystem::createFile(const Directory& dir, const QByteArray& name, std::unique_ptr<OverwriteFile>* out)
+{
+    out->reset();
+    if (!validName(name))
+        return badName();
+    int fd = -1;
+    do {
+        fd = ::openat(dir.fd(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        FsStatus status = FsStatus::fromErrno(errno);
+        if (errno == EEXIST)
+            status.error = win::ERROR_FILE_EXISTS;
+        return status;
+    }
+    *out = std::make_unique<LinuxOverwriteFile>(fd, dir.childPath(name), 0, false);
+    return FsStatus::success();
+}
+
+FsStatus LinuxFileSystem::openForRewrite(const Directory& dir, const QByteArray& name, std::unique_ptr<QFile>* out)
+{
+    out->reset();
+    struct stat st;
+    FsStatus status;
+    const int fd = openChecked(dir, name, O_WRONLY, true, &st, &status);
+    if (fd < 0)
+        return status;
+    // Writes block as on any file; O_NONBLOCK only kept the open from
+    // hanging on something that is not one.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    auto file = std::make_unique<QFile>();
+    // The descriptor is write-only and nothing is ever read through it. Qt's
+    // WriteOnly is avoided on principle: on a path it truncates.
+    if (!file->open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return FsStatus::refused(win::ERROR_GEN_FAILURE, file->errorString());
+    }
+    file->setObjectName(dir.childPath(name));
+    *out = std::move(file);
+    return FsStatus::success();
+}
+
+FsStatus LinuxFileSystem::syncFile(QFile& file)
+{
+    const int fd = file.handle();
+    if (fd < 0)
+        return FsStatus::fromErrno(EBADF);
+    int r;
+    do {
+        r = ::fdatasync(fd);
+    } while (r != 0 && errno == EINTR);
+    return r == 0 ? FsStatus::success() : FsStatus::fromErrno(errno);
 }
 
 }  // namespace platform

@@ -34,6 +34,10 @@ public:
     FsStatus rename(const Directory& dir, const QByteArray& from, const QByteArray& to) override;
     FsStatus syncDirectory(const Directory& dir) override;
     FsStatus volumeInfo(const QString& path, VolumeInfo* out) override;
+    FsStatus createDirectory(const Directory& dir, const QByteArray& name) override;
+    FsStatus createFile(const Directory& dir, const QByteArray& name, std::unique_ptr<OverwriteFile>* out) override;
+    FsStatus openForRewrite(const Directory& dir, const QByteArray& name, std::unique_ptr<QFile>* out) override;
+    FsStatus syncFile(QFile& file) override;
 };
 
 }  // namespace platform

@@ -14,8 +14,7 @@ QString AbstractAlgo::name()
 
 bool AbstractAlgo::fillRandomBytes(unsigned char* buffer, unsigned count)
 {
-    for (unsigned i = 0; i < count; ++i)
-        buffer[i] = static_cast<unsigned char>(platform::crtRand() & 0xFF);
+    platform::crtRandFill(buffer, count);
     return true;
 }
 

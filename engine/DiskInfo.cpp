@@ -1,0 +1,207 @@
+#include "engine/DiskInfo.h"
+
+#include "engine/DirectLogSink.h"
+#include "engine/FillFolder.h"
+#include "engine/Wiper.h"
+
+#include "core/MainWindowView.h"
+#include "core/SystemUtils.h"
+#include "core/WipingThread.h"
+
+#include "platform/FileSystem.h"
+#include "platform/KnownFolders.h"
+#include "platform/NtfsVolume.h"
+
+#include <QList>
+#include <QMutex>
+#include <QStringList>
+
+#include <chrono>
+#include <limits>
+#include <thread>
+
+namespace {
+
+constexpr int kLogLevel = 2;
+constexpr auto kMftSettleDelay = std::chrono::milliseconds(300);
+const char* const kMftCaption = "Process: Wiping Unused MFT Records ...";
+const char* const kNotWiped = "free space not wiped";
+
+QMutex fixedDrivesMutex;
+bool fixedDrivesListed = false;
+QStringList fixedDriveRoots;
+
+}  // namespace
+
+int countFixedDrives()
+{
+    QMutexLocker lock(&fixedDrivesMutex);
+    if (!fixedDrivesListed) {
+        fixedDriveRoots.clear();
+        for (const platform::Drive& drive : platform::fixedDrives())
+            fixedDriveRoots << drive.root;
+        fixedDrivesListed = true;
+    }
+    return fixedDriveRoots.size();
+}
+
+void forgetFixedDrives()
+{
+    QMutexLocker lock(&fixedDrivesMutex);
+    fixedDrivesListed = false;
+    fixedDriveRoots.clear();
+}
+
+quint32 queryMftRecordCount(const QString& root, quint32* recordSize)
+{
+    *recordSize = 0;
+    platform::NtfsVolumeData data;
+    if (!platform::queryNtfsVolumeData(root, &data))
+        return 0;
+    *recordSize = data.bytesPerFileRecordSegment;
+    if (*recordSize == 0)
+        return 0;
+    const quint64 records = data.mftValidDataLength / *recordSize;
+    return quint32(qMin<quint64>(records, std::numeric_limits<quint32>::max()));
+}
+
+QString DiskInfo::sizeText(quint64 bytes)
+{
+    constexpr quint64 kLimit = quint64(100) << 30;
+    if (bytes <= kLimit)
+        return QStringLiteral("%1 Gb").arg(QString::number(double(bytes >> 20) / 1024.0, 'f', 3));
+    return QStringLiteral("%1 Gb").arg(bytes >> 30);
+}
+
+DiskInfo::DiskInfo(int number, MainWindowView* mainWindow)
+    : m_id(256 + number), m_typeText(QStringLiteral("Local Disk")), m_mainWindow(mainWindow)
+{
+    const QList<platform::Drive> drives = platform::fixedDrives();
+    if (number < 1 || number > drives.size())
+        return;
+    const platform::Drive& drive = drives.at(number - 1);
+    m_rootPath = drive.root;
+    m_driveLetter = QStringLiteral("%1:").arg(drive.letter);
+    platform::VolumeInfo volume;
+    platform::fileSystem().volumeInfo(m_rootPath, &volume);
+    m_totalSize = sizeText(volume.totalBytes);
+    m_freeSize = sizeText(volume.freeBytes);
+    m_volumeLabel = volume.label.isEmpty() ? QStringLiteral("Local Disk") : volume.label;
+    m_fileSystem = volume.fileSystem;
+}
+
+int DiskInfo::wipeFreeSpace(WipingThread* thread, WipeAlgorithmId spaceId, WipeAlgorithmId mftId)
+{
+    if (m_rootPath.isEmpty())
+        return 1;
+    DirectLogSink directSink(kLogLevel);
+    WipeProgressSink* sink = thread ? static_cast<WipeProgressSink*>(thread) : &directSink;
+    const auto stopRequested = [thread] { return thread && thread->isStopRequested(); };
+    const auto setProgress = [thread](int value) {
+        if (thread)
+            thread->setProgressBarValue(value);
+    };
+
+    // Everything the process may still write, so that the fill reaches the
+    // end of it: the last file takes the part below 64 MiB.
+    platform::VolumeInfo volume;
+    platform::fileSystem().volumeInfo(m_rootPath, &volume);
+    const quint64 pieces = (volume.freeBytesToCaller + kFillFileSize - 1) / kFillFileSize;
+    const int count = int(qMin<quint64>(pieces, quint64(std::numeric_limits<int>::max() / 100)));
+
+    FillFolder folder(m_rootPath);
+    QString reason;
+    if (!folder.create(&reason)) {
+        sink->reportProblem(QString::fromLatin1(kNotWiped), folder.path(), reason);
+        return 1;
+    }
+
+    bool stopped = false;
+    QList<QByteArray> spaceFiles;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray name = FillFolder::spaceFileName(i);
+        quint64 written = 0;
+        bool created = false;
+        const FillFolder::FillResult result = folder.writeFile(name, kFillFileSize, &written, &created, &reason);
+        if (created)
+            spaceFiles << name;
+        if (result == FillFolder::FillResult::Failed)
+            sink->reportProblem(QString::fromLatin1(kNotWiped), folder.filePath(name), reason);
+        if (stopRequested()) {
+            stopped = true;
+            break;
+        }
+        setProgress(100 * i / count);
+        // The disk is full, or cannot be filled further.
+        if (result != FillFolder::FillResult::Written)
+            break;
+    }
+
+    setProgress(0);
+    stopped = stopped || stopRequested();
+    for (int i = 0; !stopped && i < spaceFiles.size(); ++i) {
+        const QString path = folder.filePath(spaceFiles.at(i));
+        Wiper wiper(&path, sink);
+        wiper.wipeEntry(folder.directory(), spaceFiles.at(i), spaceId);
+        if (stopRequested()) {
+            stopped = true;
+            break;
+        }
+        setProgress(100 * i / count);
+    }
+
+    const bool wipeMft = thread ? thread->snapshot().wipeMft
+                                : m_mainWindow && m_mainWindow->isWidgetChecked(QStringLiteral("checkBox_WipeMFT"), false);
+    if (!stopped && m_fileSystem == QLatin1String("NTFS") && isElevatedAdmin() && wipeMft) {
+        if (thread)
+            thread->initProgressBar(0, 100, QString::fromLatin1(kMftCaption));
+        quint32 recordSize = 0;
+        quint32 records = queryMftRecordCount(m_rootPath, &recordSize);
+        // A record too small to hold a fill file means the numbers are not
+        // to be trusted.
+        if (records != 0 && recordSize > kMftNameRoom) {
+            const quint32 limit = records;
+            std::this_thread::sleep_for(kMftSettleDelay);
+            QList<QByteArray> mftFiles;
+            quint32 created = 0;
+            for (;;) {
+                if (stopRequested()) {
+                    stopped = true;
+                    break;
+                }
+                if (created % kMftRecheckInterval == 0) {
+                    quint32 size = 0;
+                    const quint32 now = queryMftRecordCount(m_rootPath, &size);
+                    // The table grew: the unused records are taken.
+                    if (now == 0 || now > records || created > limit)
+                        break;
+                    records = now;
+                }
+                const QByteArray name = FillFolder::mftFileName(int(created));
+                quint64 written = 0;
+                bool made = false;
+                folder.writeFile(name, recordSize - kMftNameRoom, &written, &made, &reason);
+                if (made)
+                    mftFiles << name;
+                ++created;
+                if (stopRequested()) {
+                    stopped = true;
+                    break;
+                }
+            }
+            for (int j = 0; !stopped && j < mftFiles.size(); ++j) {
+                const QString path = folder.filePath(mftFiles.at(j));
+                Wiper wiper(&path, sink);
+                wiper.wipeEntry(folder.directory(), mftFiles.at(j), mftId);
+                stopped = stopRequested();
+            }
+        }
+    }
+
+    // Fill files never stay behind, a stop or a failed wipe included.
+    QStringList reasons;
+    const QStringList left = folder.removeAll(&reasons);
+    for (int i = 0; i < left.size(); ++i)
+        sink->reportProblem(QString::fromLatin1(WipeProgressSink::NotRemoved), left.at(i), reasons.value(i));
+    return 1;
+}

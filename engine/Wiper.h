@@ -1,0 +1,74 @@
+#pragma once
+
+// The Qt-file wiper: overwrites one file with every pass of a wiping method,
+// from offset 0 in whole buffers of min(length, 1 KiB), syncing each pass,
+// then removes it. It does not rename, leaves cluster tips and streams alone
+// and cannot be stopped. It serves the file shredder, the wipe list and the
+// free-space wipe.
+//
+// It never reaches past its target: a symbolic link, FIFO, socket or device
+// in the file's place is removed itself and never opened; a file with other
+// hard links is not overwritten (that would destroy it under its other
+// names), only this name is removed; a folder is removed only when empty.
+// What could not be done is told to the sink ("not overwritten", "not
+// removed", "hard-linked, name removed"); nothing else is reported.
+
+#include "engine/wipe/WipeAlgorithmId.h"
+#include "engine/wipe/WipeProgressSink.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class AbstractAlgo;
+class QIODevice;
+
+namespace platform {
+class Directory;
+}
+
+class Wiper
+{
+public:
+    // What one wipe came to.
+    struct Outcome
+    {
+        bool found = false;        // something was there
+        bool overwritten = false;  // a regular file: every pass covered its content and was synced
+        bool removed = false;      // it is gone
+    };
+
+    // The write buffer: min(file length, this many bytes).
+    static constexpr int kBufferSize = 1024;
+
+    // `path` is not copied: it must outlive the object. Problems go to the
+    // sink (none: untold).
+    explicit Wiper(const QString* path, WipeProgressSink* sink = nullptr);
+    virtual ~Wiper();
+
+    // wipeFile on the held path.
+    Outcome wipe(WipeAlgorithmId id);
+    // An unknown method leaves the entry as it is; a missing path does
+    // nothing. A file is removed even when it could not be overwritten
+    // (as it would be unwiped by a plain delete; the sink is told).
+    Outcome wipeFile(const QString& path, WipeAlgorithmId id);
+    // The same for an entry of an open folder: the folder is not looked up
+    // again by path.
+    Outcome wipeEntry(const platform::Directory& dir, const QByteArray& name, WipeAlgorithmId id);
+
+    // The passes over an open device: each pass seeks to 0 and writes the
+    // method's bytes in chunks of b = min(length, kBufferSize) bytes, chunk
+    // index 0, 1, ... per pass, whole chunks only (so the last may run up to
+    // b - 1 bytes past the old end), several chunks gathered into one write;
+    // then syncPass() runs. True when every pass rewrote at least `length`
+    // bytes and its sync succeeded. A length of 0 writes nothing.
+    static bool writePasses(QIODevice& device, quint64 length, AbstractAlgo& algo,
+                            const std::function<bool()>& syncPass);
+
+private:
+    void report(const char* problem, const QString& path, const QString& reason);
+
+    const QString* m_path;
+    WipeProgressSink* m_sink;
+};
