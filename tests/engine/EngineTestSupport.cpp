@@ -1,0 +1,150 @@
+#include "EngineTestSupport.h"
+
+#include "platform/FileSystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+namespace enginetest {
+
+WorkerRecorder::WorkerRecorder(const RunSnapshot& snapshot)
+    : m_thread(std::make_unique<WipingThread>(nullptr, snapshot))
+{
+    WipingThread* t = m_thread.get();
+    QObject::connect(
+        t, &WipingThread::signalSetProgressBarValue, t,
+        [this](int value) {
+            progress << value;
+            if (onProgress)
+                onProgress(value);
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        t, &WipingThread::signalInitProgressBar, t,
+        [this](int minimum, int maximum, const QString& caption) {
+            inits << QStringLiteral("%1 %2 %3").arg(minimum).arg(maximum).arg(caption);
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        t, &WipingThread::signalWriteToLog, t,
+        [this](const QString& subject, const QString& detail, int level) {
+            lines << QStringLiteral("%1|%2: %3").arg(QString::number(level), subject, detail);
+        },
+        Qt::DirectConnection);
+}
+
+WorkerRecorder::~WorkerRecorder() = default;
+
+bool run(const QString& program, const QStringList& args, QString* output)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, args);
+    if (!process.waitForFinished(60000)) {
+        *output = program + ": did not run";
+        return false;
+    }
+    *output = QString::fromLocal8Bit(process.readAll()).trimmed();
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+QString systemProgram(const QString& name)
+{
+    return QStandardPaths::findExecutable(name, {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
+}
+
+ScopedMount::~ScopedMount() { unmount(); }
+
+bool ScopedMount::mountTmpfs(const QString& mountPoint, quint64 bytes)
+{
+    if (::geteuid() != 0) {
+        error = QStringLiteral("needs root to mount");
+        return false;
+    }
+    const QString mount = systemProgram("mount");
+    if (mount.isEmpty() || !QDir().mkpath(mountPoint)) {
+        error = QStringLiteral("mount not found");
+        return false;
+    }
+    if (!run(mount, {"-t", "tmpfs", "-o", QStringLiteral("size=%1,mode=0700").arg(bytes), "qortest", mountPoint},
+             &error))
+        return false;
+    m_mountPoint = mountPoint;
+    return true;
+}
+
+bool ScopedMount::mountExt4Image(const QString& image, const QString& mountPoint, quint64 bytes)
+{
+    if (::geteuid() != 0) {
+        error = QStringLiteral("needs root to mount a loop device");
+        return false;
+    }
+    const QString mkfs = systemProgram("mkfs.ext4");
+    const QString mount = systemProgram("mount");
+    if (mkfs.isEmpty() || mount.isEmpty()) {
+        error = QStringLiteral("mkfs.ext4 or mount not found (e2fsprogs, mount)");
+        return false;
+    }
+    QFile file(image);
+    if (!QDir().mkpath(mountPoint) || !file.open(QIODevice::WriteOnly) || !file.resize(qint64(bytes))) {
+        error = QStringLiteral("cannot make the image");
+        return false;
+    }
+    file.close();
+    if (!run(mkfs, {"-q", "-F", "-m", "0", "-E", "nodiscard", image}, &error))
+        return false;
+    if (!run(mount, {"-o", "loop", image, mountPoint}, &error))
+        return false;
+    m_mountPoint = mountPoint;
+    return true;
+}
+
+bool ScopedMount::unmount()
+{
+    if (m_mountPoint.isEmpty())
+        return true;
+    const QString umount = systemProgram("umount");
+    QString output;
+    if (!run(umount, {m_mountPoint}, &output)) {
+        run(umount, {"-l", m_mountPoint}, &output);
+        error = output;
+        m_mountPoint.clear();
+        return false;
+    }
+    m_mountPoint.clear();
+    return true;
+}
+
+bool writeFile(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size() && f.flush();
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList namesIn(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+quint64 availableBytes(const QString& path)
+{
+    platform::VolumeInfo volume;
+    platform::LinuxFileSystem().volumeInfo(path, &volume);
+    return volume.freeBytesToCaller;
+}
+
+}  // namespace enginetest

@@ -1,0 +1,205 @@
+#pragma once
+
+// Stand-ins and helpers for the engine's tests: a window, a log pane, a
+// recorder of a worker's reports, a device that records what is written to
+// it, and mounts of small real file systems.
+
+#include "core/LogView.h"
+#include "core/MainWindowView.h"
+#include "core/ProgressController.h"
+#include "core/RunSnapshot.h"
+#include "core/WipingThread.h"
+#include "engine/wipe/WipeProgressSink.h"
+
+#include "platform/FaultInjectingFileSystem.h"
+#include "platform/LinuxFileSystem.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QIODevice>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace enginetest {
+
+// The main window as the engine sees it: options by name and the progress bar.
+class FakeWindow : public MainWindowView
+{
+public:
+    void selectLogTab() override {}
+    void appendLogLine(const QString&) override {}
+    bool isLoggingEnabled() const override { return false; }
+    bool isWindowHidden() const override { return false; }
+    void showWindow() override {}
+    void hideWindow() override {}
+    void showTrayIcon() override {}
+    bool isTrayMenuOpen() const override { return false; }
+    void setToolBoxPage(int) override {}
+    int toolBoxPage() const override { return 0; }
+    QObject* toolBoxObject() override { return nullptr; }
+    void insertTaskPage(int, const QString&) override {}
+    void enableToolBoxPages() override {}
+    void showProgressBar(bool) override {}
+    void initProgressBar(int minimum, int maximum, const QString& caption) override
+    {
+        inits << QStringLiteral("%1 %2 %3").arg(minimum).arg(maximum).arg(caption);
+    }
+    void setProgressBarValue(int value) override { progress << value; }
+    void setWipeListButtonEnabled(int, bool) override {}
+    bool isWidgetChecked(const QString& name, bool radio) const override
+    {
+        ++reads;
+        return !radio && checked.value(name, false);
+    }
+    int getWidgetValue(const QString& name, SettingKind kind) const override
+    {
+        ++reads;
+        return kind == SettingKindComboBox ? values.value(name, 0) : 0;
+    }
+
+    QHash<QString, bool> checked;
+    QHash<QString, int> values;
+    QList<int> progress;
+    QStringList inits;
+    mutable int reads = 0;
+};
+
+// The log pane: the lines the activity log writes while it is attached (no
+// log file). Detaches itself and drops the log when it goes.
+class LogCapture : public LogView
+{
+public:
+    LogCapture() { ProgressController::instance()->attachMainWindow(this); }
+    ~LogCapture() override { ProgressController::deleteInstance(); }
+    void selectLogTab() override {}
+    void appendLogLine(const QString& line) override { lines << line; }
+    bool isLoggingEnabled() const override { return false; }
+    QStringList lines;
+};
+
+// A worker that is never started: the test calls the engine with it on its
+// own thread and records every signal as it is emitted.
+class WorkerRecorder
+{
+public:
+    explicit WorkerRecorder(const RunSnapshot& snapshot = RunSnapshot());
+    ~WorkerRecorder();
+    WipingThread* thread() { return m_thread.get(); }
+
+    QList<int> progress;
+    QStringList inits;
+    // "<level>|<subject>: <detail>"
+    QStringList lines;
+    // Runs after each progress value is recorded.
+    std::function<void(int value)> onProgress;
+
+private:
+    std::unique_ptr<WipingThread> m_thread;
+};
+
+// Records what the wiper tells.
+class RecordingSink : public WipeProgressSink
+{
+public:
+    bool isStopRequested() override { return false; }
+    void setCurrentFile(const QString&) override {}
+    void reportProblem(const QString& problem, const QString& path, const QString& reason) override
+    {
+        problems << problem + ": " + path;
+        reasons << reason;
+    }
+    QStringList problems;
+    QStringList reasons;
+};
+
+// A random-access device in memory that records each write; writes past
+// `capacity` bytes come back short, and the writes listed in failWrites (by
+// running number) fail.
+class RecordingDevice : public QIODevice
+{
+public:
+    struct Write
+    {
+        qint64 offset;
+        QByteArray data;
+    };
+    explicit RecordingDevice(qint64 capacity = -1) : m_capacity(capacity)
+    {
+        open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_content.size(); }
+
+    QList<Write> writes;
+    QList<int> failWrites;
+    QByteArray m_content;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 n) override
+    {
+        const int number = m_writeCount++;
+        if (failWrites.contains(number))
+            return -1;
+        const qint64 offset = pos();
+        if (m_capacity >= 0)
+            n = qMax<qint64>(0, qMin(n, m_capacity - offset));
+        if (n == 0)
+            return -1;
+        writes.append({offset, QByteArray(data, int(n))});
+        if (m_content.size() < offset + n)
+            m_content.resize(int(offset + n));
+        m_content.replace(int(offset), int(n), QByteArray(data, int(n)));
+        return n;
+    }
+
+private:
+    qint64 m_capacity;
+    int m_writeCount = 0;
+};
+
+// Puts a fault-injecting file system in front of the Linux one while it lives.
+class ScopedFaultyFileSystem
+{
+public:
+    ScopedFaultyFileSystem() : fs(real) { platform::setFileSystem(&fs); }
+    ~ScopedFaultyFileSystem() { platform::setFileSystem(nullptr); }
+    platform::LinuxFileSystem real;
+    platform::FaultInjectingFileSystem fs;
+};
+
+// Runs a program; its output in *output.
+bool run(const QString& program, const QStringList& args, QString* output);
+// A program in the system folders, or an empty text.
+QString systemProgram(const QString& name);
+
+// A file system mounted for one test; unmounted (lazily when busy) when the
+// object goes. Needs root; `error` says why it could not be mounted.
+class ScopedMount
+{
+public:
+    ScopedMount() = default;
+    ~ScopedMount();
+    // A tmpfs of exactly `bytes`.
+    bool mountTmpfs(const QString& mountPoint, quint64 bytes);
+    // A sparse ext4 image of `bytes` (no blocks reserved, no discard) through
+    // a loop device.
+    bool mountExt4Image(const QString& image, const QString& mountPoint, quint64 bytes);
+    bool unmount();
+    QString error;
+
+private:
+    QString m_mountPoint;
+};
+
+bool writeFile(const QString& path, const QByteArray& data);
+QByteArray contentOf(const QString& path);
+QStringList namesIn(const QString& folder);
+// The bytes of the free space the calling user can still write.
+quint64 availableBytes(const QString& path);
+
+}  // namespace enginetest

@@ -1,0 +1,317 @@
+#include "engine/Wiper.h"
+
+#include "engine/wipe/WipeAlgorithms.h"
+#include "engine/wipe/WipePatterns.h"
+
+#include "EngineTestSupport.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using enginetest::RecordingDevice;
+using enginetest::RecordingSink;
+
+QByteArray sample(int size)
+{
+    QByteArray data(size, '\0');
+    for (int i = 0; i < size; ++i)
+        data[i] = char('a' + (i * 7) % 23);
+    return data;
+}
+
+// Counts the fill calls of a method and passes them on.
+class CountingAlgo : public AbstractAlgo
+{
+public:
+    explicit CountingAlgo(WipeAlgorithmId id) : m_inner(createWipeAlgorithm(id)) {}
+    QString rawName() override { return m_inner->rawName(); }
+    QString displayName() override { return m_inner->displayName(); }
+    int passes() override { return m_inner->passes(); }
+    bool fill(int pass, unsigned char* buffer, int size, unsigned chunk) override
+    {
+        fills << QStringLiteral("%1/%2/%3").arg(pass).arg(size).arg(chunk);
+        return m_inner->fill(pass, buffer, size, chunk);
+    }
+    QStringList fills;
+
+private:
+    std::unique_ptr<AbstractAlgo> m_inner;
+};
+
+struct PassCase
+{
+    const char* name;
+    WipeAlgorithmId id;
+    int length;
+    int passes;
+    int chunk;  // bytes per chunk: min(length, 1024)
+};
+
+class WiperPasses : public ::testing::TestWithParam<PassCase>
+{
+};
+
+// Every pass starts at offset 0 and writes whole chunks of min(length, 1 KiB)
+// with the method's bytes for its chunk index (the Gutmann triples change
+// per 1 KiB chunk), then is synced.
+TEST_P(WiperPasses, WritesEveryPassInWholeChunksFromTheStart)
+{
+    const PassCase c = GetParam();
+    RecordingDevice device;
+    CountingAlgo algo(c.id);
+    int syncs = 0;
+    ASSERT_TRUE(Wiper::writePasses(device, quint64(c.length), algo, [&syncs] { return ++syncs, true; }));
+    EXPECT_EQ(syncs, c.passes);
+
+    const int chunks = (c.length + c.chunk - 1) / c.chunk;
+    ASSERT_EQ(algo.fills.size(), c.passes * chunks);
+    // The writes of a pass run from 0 without gaps; a new pass starts at 0.
+    QList<QByteArray> passes;
+    qint64 expectedOffset = 0;
+    for (const RecordingDevice::Write& w : device.writes) {
+        if (w.offset == 0) {
+            passes << QByteArray();
+            expectedOffset = 0;
+        }
+        ASSERT_EQ(w.offset, expectedOffset);
+        passes.last() += w.data;
+        expectedOffset += w.data.size();
+    }
+    ASSERT_EQ(passes.size(), c.passes);
+    for (int p = 0; p < c.passes; ++p) {
+        ASSERT_EQ(passes.at(p).size(), chunks * c.chunk) << "pass " << p;
+        const WipePass pattern = wipePass(c.id, unsigned(p));
+        for (int k = 0; k < chunks; ++k) {
+            EXPECT_EQ(algo.fills.at(p * chunks + k), QStringLiteral("%1/%2/%3").arg(p).arg(c.chunk).arg(k));
+            const QByteArray piece = passes.at(p).mid(k * c.chunk, c.chunk);
+            if (pattern.kind == WipePass::Random)
+                continue;
+            const quint8 expected = pattern.kind == WipePass::Triple ? pattern.bytes[k % 3] : pattern.bytes[0];
+            EXPECT_EQ(piece, QByteArray(c.chunk, char(expected))) << "pass " << p << " chunk " << k;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WiperPasses,
+                         ::testing::Values(
+                             // 35 passes of three 1 KiB chunks (3072 bytes), the triples changing per chunk.
+                             PassCase{"Gutmann2500", WIPE_GUTMANN, 2500, 35, 1024},
+                             // 7 passes of one 100-byte chunk each.
+                             PassCase{"DoD7OnHundredBytes", WIPE_DOD_7, 100, 7, 100},
+                             // Many chunks gathered into large writes keep their per-chunk bytes.
+                             PassCase{"Dod3OnThreeMiB", WIPE_DOD_3, 3 * 1024 * 1024 + 5, 3, 1024},
+                             PassCase{"ZerosOnOneByte", WIPE_ZEROS, 1, 1, 1}),
+                         [](const ::testing::TestParamInfo<PassCase>& info) { return std::string(info.param.name); });
+
+TEST(WiperPassWriter, EmptyFileGetsNoWrite)
+{
+    RecordingDevice device;
+    CountingAlgo algo(WIPE_GUTMANN);
+    int syncs = 0;
+    EXPECT_TRUE(Wiper::writePasses(device, 0, algo, [&syncs] { return ++syncs, true; }));
+    EXPECT_TRUE(device.writes.isEmpty());
+    EXPECT_TRUE(algo.fills.isEmpty());
+}
+
+// A pass that could not be written or synced makes the wipe fail, and the
+// remaining passes are still written; what runs past the old end of the file
+// does not count, so a disk that is full right behind the file is no failure.
+TEST(WiperPassWriter, FailuresCountOnlyWithinTheFile)
+{
+    struct Row
+    {
+        const char* why;
+        qint64 capacity;
+        QList<int> failWrites;
+        int failSyncAt;  // -1: none
+        bool expected;
+    };
+    const Row rows[] = {
+        {"room only for the file's own bytes", 2500, {}, -1, true},
+        {"no room for all of the file's bytes", 2000, {}, -1, false},
+        {"a write fails in the second pass", -1, {1}, -1, false},
+        {"the second pass is not synced", -1, {}, 1, false},
+    };
+    for (const Row& row : rows) {
+        RecordingDevice device(row.capacity);
+        device.failWrites = row.failWrites;
+        const std::unique_ptr<AbstractAlgo> algo = createWipeAlgorithm(WIPE_DOD_3);
+        int syncs = 0;
+        const bool ok = Wiper::writePasses(device, 2500, *algo, [&] { return syncs++ != row.failSyncAt; });
+        EXPECT_EQ(ok, row.expected) << row.why;
+        EXPECT_EQ(syncs, 3) << row.why;
+        int passStarts = 0;
+        for (const RecordingDevice::Write& w : device.writes)
+            passStarts += w.offset == 0;
+        EXPECT_EQ(passStarts, row.failWrites.isEmpty() ? 3 : 2) << row.why;
+    }
+}
+
+class WiperFiles : public ::testing::Test
+{
+protected:
+    QString dir() const { return env.path() + "/files"; }
+    QString file(const QString& name) const { return dir() + '/' + name; }
+    void SetUp() override { ASSERT_TRUE(QDir().mkpath(dir())); }
+
+    Wiper::Outcome wipe(const QString& path, WipeAlgorithmId id)
+    {
+        Wiper wiper(&path, &sink);
+        return wiper.wipe(id);
+    }
+
+    qortest::ScopedTestEnvironment env;
+    RecordingSink sink;
+};
+
+TEST_F(WiperFiles, OverwritesInPlaceThenRemoves)
+{
+    const QString path = file("secret.txt");
+    ASSERT_TRUE(enginetest::writeFile(path, sample(2500)));
+    const Wiper::Outcome outcome = wipe(path, WIPE_DOD_7);
+    EXPECT_TRUE(outcome.found);
+    EXPECT_TRUE(outcome.overwritten);
+    EXPECT_TRUE(outcome.removed);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(sink.problems.isEmpty()) << sink.problems.join('\n').toStdString();
+}
+
+// The file is rewritten, never truncated: with its removal refused, what is
+// left is the last pass over whole 1 KiB chunks, past the old end.
+TEST_F(WiperFiles, LeavesTheLastPassWhenItCannotRemove)
+{
+    enginetest::ScopedFaultyFileSystem faulty;
+    const QString path = file("kept.bin");
+    ASSERT_TRUE(enginetest::writeFile(path, sample(2500)));
+    faulty.fs.fail(platform::FaultInjectingFileSystem::Operation::DeleteFile,
+                   platform::FaultInjectingFileSystem::exactly(path),
+                   platform::FsStatus::refused(win::ERROR_ACCESS_DENIED, "locked"));
+    const Wiper::Outcome outcome = wipe(path, WIPE_DOD_7);
+    EXPECT_TRUE(outcome.overwritten);
+    EXPECT_FALSE(outcome.removed);
+    const QByteArray left = enginetest::contentOf(path);
+    ASSERT_EQ(left.size(), 3072);
+    EXPECT_EQ(sink.problems, QStringList{"not removed: " + path});
+    EXPECT_EQ(sink.reasons, QStringList{"locked"});
+    // DoD 5200.28-STD ends with random bytes: nothing of the sample is left.
+    EXPECT_EQ(left.indexOf(sample(2500).left(64)), -1);
+    EXPECT_EQ(faulty.fs.calls(platform::FaultInjectingFileSystem::Operation::SyncFile), 7);
+}
+
+TEST_F(WiperFiles, EmptyFileIsRemoved)
+{
+    const QString path = file("empty");
+    ASSERT_TRUE(enginetest::writeFile(path, QByteArray()));
+    const Wiper::Outcome outcome = wipe(path, WIPE_GUTMANN);
+    EXPECT_TRUE(outcome.overwritten);
+    EXPECT_TRUE(outcome.removed);
+    EXPECT_TRUE(sink.problems.isEmpty());
+}
+
+TEST_F(WiperFiles, UnknownMethodLeavesTheFileAsItIs)
+{
+    const QString path = file("keep.txt");
+    ASSERT_TRUE(enginetest::writeFile(path, sample(300)));
+    const Wiper::Outcome outcome = wipe(path, 9);
+    EXPECT_FALSE(outcome.removed);
+    EXPECT_EQ(enginetest::contentOf(path), sample(300));
+    EXPECT_EQ(sink.problems, QStringList({"not overwritten: " + path, "not removed: " + path}));
+}
+
+TEST_F(WiperFiles, FoldersGoOnlyWhenEmpty)
+{
+    ASSERT_TRUE(QDir().mkpath(file("empty")));
+    ASSERT_TRUE(enginetest::writeFile(file("full/inside.txt"), sample(10)));
+    EXPECT_TRUE(wipe(file("empty"), WIPE_ZEROS).removed);
+    EXPECT_FALSE(wipe(file("full"), WIPE_ZEROS).removed);
+    EXPECT_FALSE(QFileInfo::exists(file("empty")));
+    EXPECT_EQ(enginetest::contentOf(file("full/inside.txt")), sample(10));
+    EXPECT_EQ(sink.problems, QStringList{"not removed: " + file("full")});
+    EXPECT_EQ(sink.reasons, QStringList{"not empty"});
+}
+
+TEST_F(WiperFiles, MissingPathDoesNothing)
+{
+    const Wiper::Outcome outcome = wipe(file("nothing-here"), WIPE_ZEROS);
+    EXPECT_FALSE(outcome.found);
+    EXPECT_TRUE(sink.problems.isEmpty());
+    const Wiper::Outcome outcome2 = wipe(file("no-folder/nothing"), WIPE_ZEROS);
+    EXPECT_FALSE(outcome2.found);
+    EXPECT_TRUE(sink.problems.isEmpty());
+}
+
+// Only the named entry is touched: a link goes itself and its target keeps
+// its content; a FIFO is unlinked without being opened; a file with another
+// hard link keeps its content under the other name.
+TEST_F(WiperFiles, NeverReachesPastTheEntry)
+{
+    const QString target = env.path() + "/target.txt";
+    ASSERT_TRUE(enginetest::writeFile(target, sample(500)));
+    ASSERT_TRUE(QFile::link(target, file("link")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file("fifo")).constData(), 0600), 0);
+    const QString other = env.path() + "/other-name.txt";
+    ASSERT_TRUE(enginetest::writeFile(file("linked.txt"), sample(700)));
+    ASSERT_EQ(::link(QFile::encodeName(file("linked.txt")).constData(), QFile::encodeName(other).constData()), 0);
+
+    EXPECT_TRUE(wipe(file("link"), WIPE_DOD_3).removed);
+    EXPECT_TRUE(wipe(file("fifo"), WIPE_DOD_3).removed);
+    const Wiper::Outcome linked = wipe(file("linked.txt"), WIPE_DOD_3);
+    EXPECT_FALSE(linked.overwritten);
+    EXPECT_TRUE(linked.removed);
+
+    EXPECT_TRUE(enginetest::namesIn(dir()).isEmpty());
+    EXPECT_EQ(enginetest::contentOf(target), sample(500));
+    EXPECT_EQ(enginetest::contentOf(other), sample(700));
+    EXPECT_EQ(sink.problems, QStringList{"hard-linked, name removed: " + file("linked.txt")});
+}
+
+// A read-only file cannot be removed, as on Windows; the user is told. (Root
+// may still write it; anyone else cannot, and is told that too.)
+TEST_F(WiperFiles, ReadOnlyFileStaysAndIsReported)
+{
+    const QString path = file("readonly.txt");
+    ASSERT_TRUE(enginetest::writeFile(path, sample(100)));
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner));
+    const Wiper::Outcome outcome = wipe(path, WIPE_ZEROS);
+    EXPECT_FALSE(outcome.removed);
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_TRUE(sink.problems.contains("not removed: " + path));
+    EXPECT_EQ(sink.problems.contains("not overwritten: " + path), !outcome.overwritten);
+    EXPECT_EQ(outcome.overwritten, ::geteuid() == 0);
+}
+
+// A file that cannot be opened or synced is still removed (as a plain delete
+// would), and the log says it was not overwritten.
+TEST_F(WiperFiles, FileNotOverwrittenIsToldAndRemoved)
+{
+    using Op = platform::FaultInjectingFileSystem::Operation;
+    const struct
+    {
+        Op op;
+        const char* reason;
+    } rows[] = {{Op::OpenForRewrite, "locked"}, {Op::SyncFile, "disk gone"}};
+    for (const auto& row : rows) {
+        enginetest::ScopedFaultyFileSystem faulty;
+        sink = RecordingSink();
+        const QString path = file("faulty.bin");
+        ASSERT_TRUE(enginetest::writeFile(path, sample(4000)));
+        faulty.fs.fail(row.op, platform::FaultInjectingFileSystem::exactly(path),
+                       platform::FsStatus::refused(win::ERROR_GEN_FAILURE, row.reason));
+        const Wiper::Outcome outcome = wipe(path, WIPE_DOD_3);
+        EXPECT_FALSE(outcome.overwritten) << row.reason;
+        EXPECT_TRUE(outcome.removed) << row.reason;
+        EXPECT_EQ(sink.problems, QStringList{"not overwritten: " + path}) << row.reason;
+        EXPECT_EQ(sink.reasons, QStringList{row.reason});
+    }
+}
+
+}  // namespace
