@@ -104,6 +104,19 @@ bool ScopedMount::mountExt4Image(const QString& image, const QString& mountPoint
     return true;
 }
 
+bool ScopedMount::mountWith(const QStringList& args, const QString& mountPoint)
+{
+    const QString mount = systemProgram("mount");
+    if (::geteuid() != 0 || mount.isEmpty() || !QDir().mkpath(mountPoint)) {
+        error = QStringLiteral("needs root and mount");
+        return false;
+    }
+    if (!run(mount, args, &error))
+        return false;
+    m_mountPoint = mountPoint;
+    return true;
+}
+
 bool ScopedMount::unmount()
 {
     if (m_mountPoint.isEmpty())

@@ -189,6 +189,8 @@ public:
     // A sparse ext4 image of `bytes` (no blocks reserved, no discard) through
     // a loop device.
     bool mountExt4Image(const QString& image, const QString& mountPoint, quint64 bytes);
+    // mount with these arguments.
+    bool mountWith(const QStringList& args, const QString& mountPoint);
     bool unmount();
     QString error;
 
