@@ -6,8 +6,9 @@ namespace {
 
 constexpr quint32 kMultiplier = 214013u;
 constexpr quint32 kIncrement = 2531011u;
-// Lanes of the one sequence stepped side by side by crtRandFill.
-constexpr int kLanes = 16;
+// Lanes of the one sequence stepped side by side by crtRandFill: enough to
+// fill whole vector registers.
+constexpr int kLanes = 32;
 
 thread_local quint32 crtState = 1;
 
@@ -56,6 +57,15 @@ int crtRand()
 
 void crtSrand(quint32 seed) { crtState = seed; }
 
+// On x86-64 the fill is also built for AVX2, chosen at load time where the
+// processor has it; elsewhere the compiler's default vectors serve.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__SANITIZE_ADDRESS__)
+#define QOR_FILL_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define QOR_FILL_CLONES
+#endif
+
+QOR_FILL_CLONES
 void crtRandFill(unsigned char* buffer, std::size_t count)
 {
     std::size_t done = 0;

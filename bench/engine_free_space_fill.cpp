@@ -1,0 +1,154 @@
+// Throughput of the free-space fill against the disk itself.
+//
+//   engine_free_space_fill <folder> [MiB, default 1024 | all]
+//
+// Fills the given amount (or, with "all", the whole space this user may
+// write, as the free-space wipe does) with the fill of the free-space wipe:
+// files of up to 64 MiB in the folder "Qor{}roQ", written in 1 MiB blocks of
+// zeros and each synced. Against it, in the same run, a sequential write of
+// the same amount in 1 MiB blocks into plain files of the same sizes, each
+// ended by the same sync. Each is run twice, alternately, and its files
+// removed before the next; prints MB/s and the ratio fill / baseline. Not part
+// of the test suite.
+
+#include "engine/FillFolder.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr quint64 kMiB = quint64(1) << 20;
+constexpr quint64 kFileSize = 64 * kMiB;
+
+double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+// The fill: files of 64 MiB until `amount` is written or the disk is full.
+bool fill(const QString& root, quint64 amount, quint64* total, double* secs)
+{
+    const auto start = Clock::now();
+    FillFolder folder(root);
+    QString reason;
+    if (!folder.create(&reason)) {
+        std::fprintf(stderr, "fill folder: %s\n", qPrintable(reason));
+        return false;
+    }
+    *total = 0;
+    for (int i = 0; *total < amount; ++i) {
+        quint64 written = 0;
+        bool created = false;
+        const FillFolder::FillResult result =
+            folder.writeFile(FillFolder::spaceFileName(i), qMin(kFileSize, amount - *total), &written, &created, &reason);
+        *total += written;
+        if (result == FillFolder::FillResult::Failed) {
+            std::fprintf(stderr, "fill: %s\n", qPrintable(reason));
+            return false;
+        }
+        if (result == FillFolder::FillResult::DiskFull)
+            break;
+    }
+    *secs = seconds(start);
+    folder.removeAll();
+    ::sync();
+    ::sleep(1);  // let the removal settle before the next measurement
+    return true;
+}
+
+// The baseline: the same bytes in the same file sizes, 1 MiB per write,
+// one fdatasync per file.
+bool baseline(const QString& root, quint64 amount, double* secs)
+{
+    const QString folder = root + QStringLiteral("/qor-bench-baseline");
+    std::vector<char> block(kMiB, 0);
+    const auto start = Clock::now();
+    if (!QDir().mkdir(folder))
+        return false;
+    QStringList files;
+    quint64 done = 0;
+    for (int i = 0; done < amount; ++i) {
+        const QString path = folder + QStringLiteral("/f%1").arg(i);
+        files << path;
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return false;
+        const quint64 size = qMin(kFileSize, amount - done);
+        for (quint64 at = 0; at < size;) {
+            const ssize_t w = ::pwrite(fd, block.data(), size_t(qMin(kMiB, size - at)), off_t(at));
+            if (w <= 0) {
+                std::perror("baseline write");
+                ::close(fd);
+                return false;
+            }
+            at += quint64(w);
+        }
+        ::fdatasync(fd);
+        ::close(fd);
+        done += size;
+    }
+    *secs = seconds(start);
+    for (const QString& path : files)
+        QFile::remove(path);
+    QDir().rmdir(folder);
+    ::sync();
+    ::sleep(1);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <folder> [MiB = 1024 | all]\n", argv[0]);
+        return 2;
+    }
+    const QString root = QFile::decodeName(argv[1]);
+    const bool whole = argc > 2 && std::strcmp(argv[2], "all") == 0;
+    quint64 amount = (argc > 2 && !whole ? std::strtoull(argv[2], nullptr, 10) : 1024) * kMiB;
+    if (whole) {
+        struct statvfs vfs;
+        if (::statvfs(argv[1], &vfs) != 0)
+            return 1;
+        amount = quint64(vfs.f_bavail) * vfs.f_frsize;
+    }
+    if (amount == 0)
+        return 2;
+
+    std::printf("folder %s, %.1f MiB%s\n", argv[1], double(amount) / kMiB, whole ? " (the whole free space)" : "");
+    double baseBest = 0, fillBest = 0;
+    for (int round = 0; round < 3; ++round) {
+        double baseSecs = 0, fillSecs = 0;
+        quint64 filled = 0;
+        // The whole file system: the fill measures what fitted, the
+        // baseline writes that much, so the fill goes first.
+        if (whole || round % 2 == 1) {
+            if (!fill(root, amount, &filled, &fillSecs) || !baseline(root, filled, &baseSecs))
+                return 1;
+        } else {
+            if (!baseline(root, amount, &baseSecs) || !fill(root, amount, &filled, &fillSecs))
+                return 1;
+        }
+        const double base = filled / 1e6 / baseSecs;
+        const double rate = filled / 1e6 / fillSecs;
+        baseBest = qMax(baseBest, base);
+        fillBest = qMax(fillBest, rate);
+        std::printf("round %d: baseline %8.1f MB/s   fill %8.1f MB/s   ratio %.2f   (%.1f MiB)\n", round + 1, base,
+                    rate, rate / base, double(filled) / kMiB);
+    }
+    std::printf("best:    baseline %8.1f MB/s   fill %8.1f MB/s   ratio %.2f\n", baseBest, fillBest,
+                fillBest / baseBest);
+    return 0;
+}

@@ -1,0 +1,145 @@
+// Throughput of the Qt-file wiper against the disk itself.
+//
+//   engine_wiper <folder> [MiB, default 64]
+//
+// Overwrites a file of the given size with Pseudo-random (one pass) and with
+// Zeros as the Wiper does (opened for rewriting in place, the pass written
+// and synced), and wipes another one whole with the Wiper (the same, then
+// removed and its folder synced); against them, in the same run, an existing
+// file of the same size rewritten with buffered 1 MiB writes and synced once.
+// Each is run three times, alternately, on freshly written and synced files;
+// prints MB/s and the ratios to the baseline. Not part of the test suite.
+
+#include "engine/Wiper.h"
+#include "engine/wipe/AbstractAlgo.h"
+#include "engine/wipe/WipeAlgorithms.h"
+
+#include "platform/FileSystem.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr quint64 kMiB = quint64(1) << 20;
+
+double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+bool makeFile(const QString& path, quint64 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QByteArray block(int(kMiB), 'a');
+    for (quint64 done = 0; done < size; done += kMiB)
+        if (file.write(block.constData(), qint64(qMin(kMiB, size - done))) <= 0)
+            return false;
+    file.flush();
+    ::fdatasync(file.handle());
+    return true;
+}
+
+double rewrite(const QString& path, quint64 size)
+{
+    std::vector<char> block(kMiB, 0x5A);
+    const auto start = Clock::now();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    for (quint64 at = 0; at < size;) {
+        const ssize_t w = ::pwrite(fd, block.data(), size_t(qMin(kMiB, size - at)), off_t(at));
+        if (w <= 0) {
+            ::close(fd);
+            return -1;
+        }
+        at += quint64(w);
+    }
+    ::fdatasync(fd);
+    ::close(fd);
+    return seconds(start);
+}
+
+// The Wiper's passes over an existing file, without its removal.
+double overwrite(const QString& path, WipeAlgorithmId id)
+{
+    platform::FileSystem& fs = platform::fileSystem();
+    QString folder;
+    QByteArray name;
+    platform::splitPath(path, &folder, &name);
+    const auto start = Clock::now();
+    platform::Directory dir;
+    std::unique_ptr<QFile> file;
+    if (!fs.openContainingDirectory(folder, &dir).ok() || !fs.openForRewrite(dir, name, &file).ok())
+        return -1;
+    const std::unique_ptr<AbstractAlgo> algo = createWipeAlgorithm(id);
+    const bool ok = Wiper::writePasses(*file, quint64(file->size()), *algo, [&] { return fs.syncFile(*file).ok(); });
+    file.reset();
+    return ok ? seconds(start) : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <folder> [MiB = 64]\n", argv[0]);
+        return 2;
+    }
+    const QString folder = QFile::decodeName(argv[1]);
+    const quint64 size = (argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 64) * kMiB;
+    const QString basePath = folder + QStringLiteral("/qor-bench-base-%1.bin").arg(::getpid());
+    const QString wipePath = folder + QStringLiteral("/qor-bench-wipe-%1.bin").arg(::getpid());
+    std::printf("folder %s, %.0f MiB\n", argv[1], double(size) / kMiB);
+
+    const struct
+    {
+        WipeAlgorithmId id;
+        const char* name;
+    } methods[] = {{WIPE_PSEUDO_RANDOM, "Pseudo-random"}, {WIPE_ZEROS, "Zeros"}};
+    for (const auto& method : methods) {
+        double baseBest = 0, passBest = 0, wipeBest = 0;
+        for (int round = 0; round < 3; ++round) {
+            if (!makeFile(basePath, size) || !makeFile(wipePath, size)) {
+                std::fprintf(stderr, "cannot make the files\n");
+                return 1;
+            }
+            const double baseSecs = rewrite(basePath, size);
+            const double passSecs = overwrite(wipePath, method.id);
+            QFile::remove(basePath);
+            if (!makeFile(basePath, size)) {
+                std::fprintf(stderr, "cannot make the files\n");
+                return 1;
+            }
+            const auto start = Clock::now();
+            Wiper wiper(&basePath);
+            const Wiper::Outcome outcome = wiper.wipe(method.id);
+            const double wipeSecs = seconds(start);
+            QFile::remove(wipePath);
+            if (baseSecs <= 0 || passSecs <= 0 || !outcome.overwritten || !outcome.removed) {
+                std::fprintf(stderr, "a run failed\n");
+                return 1;
+            }
+            const double base = size / 1e6 / baseSecs;
+            const double pass = size / 1e6 / passSecs;
+            const double wipe = size / 1e6 / wipeSecs;
+            baseBest = qMax(baseBest, base);
+            passBest = qMax(passBest, pass);
+            wipeBest = qMax(wipeBest, wipe);
+            std::printf("%-14s round %d: baseline %7.1f MB/s   passes %7.1f MB/s (%.2f)   whole wipe %7.1f MB/s (%.2f)\n",
+                        method.name, round + 1, base, pass, pass / base, wipe, wipe / base);
+        }
+        std::printf("%-14s best:    baseline %7.1f MB/s   passes %7.1f MB/s (%.2f)   whole wipe %7.1f MB/s (%.2f)\n",
+                    method.name, baseBest, passBest, passBest / baseBest, wipeBest, wipeBest / baseBest);
+    }
+    return 0;
+}
