@@ -3,12 +3,16 @@
 #include "engine/wipe/AbstractAlgo.h"
 #include "engine/wipe/WipeAlgorithms.h"
 
+#include "platform/CRand.h"
 #include "platform/FileSystem.h"
 
 #include <QFile>
 #include <QIODevice>
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -34,6 +38,87 @@ public:
 private:
     std::vector<unsigned char> m_data;
 };
+
+// Fills the chunks of the next write on a helper thread while the current
+// one is written, so that a random pass runs at the speed of the disk rather
+// than of disk plus generator. One fill at a time, in order, and the calling
+// thread's random sequence is handed over and back, so the bytes are those of
+// filling everything on the calling thread.
+class FillAhead
+{
+public:
+    explicit FillAhead(AbstractAlgo& algo) : m_algo(algo), m_thread([this] { run(); }) {}
+    ~FillAhead()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_quit = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    FillAhead(const FillAhead&) = delete;
+    FillAhead& operator=(const FillAhead&) = delete;
+
+    // Starts filling n chunks of `chunk` bytes from chunk index `first`; the
+    // caller must not draw on its random sequence until wait() returns.
+    void start(int pass, unsigned char* buffer, int n, int chunk, unsigned first)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_pass = pass;
+            m_buffer = buffer;
+            m_count = n;
+            m_chunk = chunk;
+            m_first = first;
+            m_state = platform::crtRandState();
+            m_pending = true;
+        }
+        m_changed.notify_all();
+    }
+    void wait()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_pending; });
+        platform::crtSrand(m_state);
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return m_pending || m_quit; });
+            if (m_quit)
+                return;
+            platform::crtSrand(m_state);
+            for (int k = 0; k < m_count; ++k)
+                m_algo.fill(m_pass, m_buffer + size_t(k) * size_t(m_chunk), m_chunk, m_first + unsigned(k));
+            m_state = platform::crtRandState();
+            m_pending = false;
+            m_changed.notify_all();
+        }
+    }
+
+    AbstractAlgo& m_algo;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_pending = false;
+    bool m_quit = false;
+    int m_pass = 0;
+    unsigned char* m_buffer = nullptr;
+    int m_count = 0;
+    int m_chunk = 0;
+    unsigned m_first = 0;
+    quint32 m_state = 0;
+    std::thread m_thread;
+};
+
+void fillGroup(AbstractAlgo& algo, int pass, unsigned char* buffer, int n, int chunk, unsigned first)
+{
+    for (int k = 0; k < n; ++k)
+        algo.fill(pass, buffer + size_t(k) * size_t(chunk), chunk, first + unsigned(k));
+}
 
 }  // namespace
 
@@ -163,7 +248,15 @@ bool Wiper::writePasses(QIODevice& device, quint64 length, AbstractAlgo& algo, c
     const int chunk = int(qMin<quint64>(length, kBufferSize));
     const quint64 chunks = (length + chunk - 1) / chunk;
     const int perWrite = int(qMin<quint64>(chunks, qMax<quint64>(1, kGatherSize / chunk)));
-    ScrubbedBuffer buffer(size_t(perWrite) * size_t(chunk));
+    const size_t bufferSize = size_t(perWrite) * size_t(chunk);
+    ScrubbedBuffer first(bufferSize);
+    // A pass of more than one write fills the next one meanwhile.
+    std::unique_ptr<ScrubbedBuffer> second;
+    std::unique_ptr<FillAhead> ahead;
+    if (chunks > quint64(perWrite)) {
+        second = std::make_unique<ScrubbedBuffer>(bufferSize);
+        ahead = std::make_unique<FillAhead>(algo);
+    }
 
     bool all = true;
     for (int pass = 0; pass < passes; ++pass) {
@@ -171,17 +264,28 @@ bool Wiper::writePasses(QIODevice& device, quint64 length, AbstractAlgo& algo, c
         quint64 written = 0;
         quint64 left = chunks;
         unsigned index = 0;
+        unsigned char* current = first.data();
+        unsigned char* next = second ? second->data() : nullptr;
+        int n = int(qMin<quint64>(left, quint64(perWrite)));
+        if (passOk)
+            fillGroup(algo, pass, current, n, chunk, index);
         while (passOk && left > 0) {
-            const int n = int(qMin<quint64>(left, quint64(perWrite)));
-            for (int k = 0; k < n; ++k)
-                algo.fill(pass, buffer.data() + size_t(k) * chunk, chunk, index++);
+            const quint64 after = left - quint64(n);
+            const int nextN = int(qMin<quint64>(after, quint64(perWrite)));
+            if (nextN > 0)
+                ahead->start(pass, next, nextN, chunk, index + unsigned(n));
             const qint64 bytes = qint64(n) * chunk;
-            const qint64 w = device.write(reinterpret_cast<const char*>(buffer.data()), bytes);
+            const qint64 w = device.write(reinterpret_cast<const char*>(current), bytes);
+            if (nextN > 0)
+                ahead->wait();
             if (w > 0)
                 written += quint64(w);
             if (w != bytes)
                 break;
-            left -= quint64(n);
+            left = after;
+            index += unsigned(n);
+            n = nextN;
+            std::swap(current, next);
         }
         // Only the file's own bytes count: what runs past its old end may
         // not fit on a full disk, and nothing of the file is there.

@@ -57,6 +57,8 @@ int crtRand()
 
 void crtSrand(quint32 seed) { crtState = seed; }
 
+quint32 crtRandState() { return crtState; }
+
 // On x86-64 the fill is also built for AVX2, chosen at load time where the
 // processor has it; elsewhere the compiler's default vectors serve.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(__SANITIZE_ADDRESS__)

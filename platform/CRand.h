@@ -16,6 +16,9 @@ constexpr int CRAND_MAX = 0x7FFF;
 int crtRand();
 // srand() for the calling thread.
 void crtSrand(quint32 seed);
+// The calling thread's state, so that work handed to another thread can go
+// on with the same sequence (crtSrand there, and back again afterwards).
+quint32 crtRandState();
 
 // Fills `count` bytes, each the low 8 bits of one crtRand() call, in order,
 // and leaves the thread's state where `count` calls would. The same bytes as

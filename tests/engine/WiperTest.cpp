@@ -6,6 +6,8 @@
 #include "EngineTestSupport.h"
 #include "support/TestEnvironment.h"
 
+#include "platform/CRand.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -120,6 +122,27 @@ TEST(WiperPassWriter, EmptyFileGetsNoWrite)
     EXPECT_TRUE(Wiper::writePasses(device, 0, algo, [&syncs] { return ++syncs, true; }));
     EXPECT_TRUE(device.writes.isEmpty());
     EXPECT_TRUE(algo.fills.isEmpty());
+}
+
+// A random pass of many writes, filled ahead on a helper thread, is the
+// calling thread's own C runtime sequence, chunk after chunk, and leaves that
+// sequence where filling it all on the calling thread would.
+TEST(WiperPassWriter, RandomPassContinuesTheCallingThreadsSequence)
+{
+    const int chunks = 3 * 1024 + 1;
+    const quint64 length = quint64(chunks - 1) * 1024 + 100;
+    platform::crtSrand(12345);
+    QByteArray expected(chunks * 1024, '\0');
+    platform::crtRandFill(reinterpret_cast<unsigned char*>(expected.data()), size_t(expected.size()));
+    const int next = platform::crtRand();
+
+    platform::crtSrand(12345);
+    RecordingDevice device;
+    const std::unique_ptr<AbstractAlgo> algo = createWipeAlgorithm(WIPE_PSEUDO_RANDOM);
+    ASSERT_TRUE(Wiper::writePasses(device, length, *algo, [] { return true; }));
+    EXPECT_EQ(platform::crtRand(), next);
+    ASSERT_EQ(device.m_content.size(), expected.size());
+    EXPECT_TRUE(device.m_content == expected);
 }
 
 // A pass that could not be written or synced makes the wipe fail, and the
