@@ -27,6 +27,24 @@ constexpr auto kMftSettleDelay = std::chrono::milliseconds(300);
 const char* const kMftCaption = "Process: Wiping Unused MFT Records ...";
 const char* const kNotWiped = "free space not wiped";
 
+// Passes the wiper's reports on, except that a fill file is still there:
+// the folder's clean-up tries again and reports what stays in the end.
+class FillFileSink : public WipeProgressSink
+{
+public:
+    explicit FillFileSink(WipeProgressSink* inner) : m_inner(inner) {}
+    bool isStopRequested() override { return m_inner->isStopRequested(); }
+    void setCurrentFile(const QString& path) override { m_inner->setCurrentFile(path); }
+    void reportProblem(const QString& problem, const QString& path, const QString& reason) override
+    {
+        if (problem != QLatin1String(WipeProgressSink::NotRemoved))
+            m_inner->reportProblem(problem, path, reason);
+    }
+
+private:
+    WipeProgressSink* m_inner;
+};
+
 QMutex fixedDrivesMutex;
 bool fixedDrivesListed = false;
 QStringList fixedDriveRoots;
@@ -96,6 +114,7 @@ int DiskInfo::wipeFreeSpace(WipingThread* thread, WipeAlgorithmId spaceId, WipeA
         return 1;
     DirectLogSink directSink(kLogLevel);
     WipeProgressSink* sink = thread ? static_cast<WipeProgressSink*>(thread) : &directSink;
+    FillFileSink wiperSink(sink);
     const auto stopRequested = [thread] { return thread && thread->isStopRequested(); };
     const auto setProgress = [thread](int value) {
         if (thread)
@@ -141,7 +160,7 @@ int DiskInfo::wipeFreeSpace(WipingThread* thread, WipeAlgorithmId spaceId, WipeA
     stopped = stopped || stopRequested();
     for (int i = 0; !stopped && i < spaceFiles.size(); ++i) {
         const QString path = folder.filePath(spaceFiles.at(i));
-        Wiper wiper(&path, sink);
+        Wiper wiper(&path, &wiperSink);
         wiper.wipeEntry(folder.directory(), spaceFiles.at(i), spaceId);
         if (stopRequested()) {
             stopped = true;
@@ -191,7 +210,7 @@ int DiskInfo::wipeFreeSpace(WipingThread* thread, WipeAlgorithmId spaceId, WipeA
             }
             for (int j = 0; !stopped && j < mftFiles.size(); ++j) {
                 const QString path = folder.filePath(mftFiles.at(j));
-                Wiper wiper(&path, sink);
+                Wiper wiper(&path, &wiperSink);
                 wiper.wipeEntry(folder.directory(), mftFiles.at(j), mftId);
                 stopped = stopRequested();
             }

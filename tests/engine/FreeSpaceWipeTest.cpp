@@ -198,6 +198,29 @@ TEST_F(MftPhase, StopRemovesTheFilesUnwiped)
     EXPECT_FALSE(QFileInfo::exists(fillFolder()));
 }
 
+// A fill file that cannot be removed is reported once, after the clean-up
+// has tried again; one that goes on the second try is not reported at all.
+TEST_F(MftPhase, FillFileLeftBehindIsReportedOnce)
+{
+    setTable(1024, [](int) { return 10u; });
+    const QString stuck = fillFolder() + "/tmp_3.mdp";
+    const struct
+    {
+        int failures;
+        QStringList lines;
+    } rows[] = {
+        {1, {}},
+        {-1, {"2|not removed: " + stuck + " (locked)", "2|not removed: " + fillFolder() + " (not empty)"}},
+    };
+    for (const auto& row : rows) {
+        faulty.fs.fail(Op::DeleteFile, platform::FaultInjectingFileSystem::exactly(stuck),
+                       platform::FsStatus::refused(win::ERROR_ACCESS_DENIED, "locked"), row.failures);
+        WorkerRecorder worker(snapshot);
+        DiskInfo(2).wipeFreeSpace(worker.thread(), WIPE_ZEROS, WIPE_ZEROS);
+        EXPECT_EQ(worker.lines, row.lines) << row.failures;
+    }
+}
+
 // The phase runs only on NTFS, elevated, with the option on: from the run's
 // snapshot with a worker, from the window's box without one. A volume whose
 // table cannot be read, or whose record size makes no sense, has no phase.
