@@ -604,7 +604,8 @@ FsStatus LinuxFileSystem::volumeInfo(const QString& path, VolumeInfo* out)
     if (::statvfs(native.constData(), &vfs) == 0) {
         out->totalBytes = quint64(vfs.f_blocks) * vfs.f_frsize;
         out->freeBytes = quint64(vfs.f_bfree) * vfs.f_frsize;
-        out->freeBytesToCaller = quint64(vfs.f_bavail) * vfs.f_frsize;
+        // Root may also write the blocks the file system keeps back for it.
+        out->freeBytesToCaller = quint64(::geteuid() == 0 ? vfs.f_bfree : vfs.f_bavail) * vfs.f_frsize;
     }
     QString type, source;
     if (mountOf(path, &type, &source)) {
