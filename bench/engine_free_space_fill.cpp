@@ -34,7 +34,10 @@ using Clock = std::chrono::steady_clock;
 constexpr quint64 kMiB = quint64(1) << 20;
 constexpr quint64 kFileSize = 64 * kMiB;
 
-double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+double seconds(Clock::time_point since)
+{
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
 
 // The fill: files of 64 MiB until `amount` is written or the disk is full.
 bool fill(const QString& root, quint64 amount, quint64* total, double* secs)
@@ -50,8 +53,8 @@ bool fill(const QString& root, quint64 amount, quint64* total, double* secs)
     for (int i = 0; *total < amount; ++i) {
         quint64 written = 0;
         bool created = false;
-        const FillFolder::FillResult result =
-            folder.writeFile(FillFolder::spaceFileName(i), qMin(kFileSize, amount - *total), &written, &created, &reason);
+        const FillFolder::FillResult result = folder.writeFile(
+            FillFolder::spaceFileName(i), qMin(kFileSize, amount - *total), &written, &created, &reason);
         *total += written;
         if (result == FillFolder::FillResult::Failed) {
             std::fprintf(stderr, "fill: %s\n", qPrintable(reason));

@@ -33,7 +33,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr quint64 kMiB = quint64(1) << 20;
 
-double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+double seconds(Clock::time_point since)
+{
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
 
 bool makeFile(const QString& path, quint64 size)
 {
@@ -135,8 +138,9 @@ int main(int argc, char** argv)
             baseBest = qMax(baseBest, base);
             passBest = qMax(passBest, pass);
             wipeBest = qMax(wipeBest, wipe);
-            std::printf("%-14s round %d: baseline %7.1f MB/s   passes %7.1f MB/s (%.2f)   whole wipe %7.1f MB/s (%.2f)\n",
-                        method.name, round + 1, base, pass, pass / base, wipe, wipe / base);
+            std::printf(
+                "%-14s round %d: baseline %7.1f MB/s   passes %7.1f MB/s (%.2f)   whole wipe %7.1f MB/s (%.2f)\n",
+                method.name, round + 1, base, pass, pass / base, wipe, wipe / base);
         }
         std::printf("%-14s best:    baseline %7.1f MB/s   passes %7.1f MB/s (%.2f)   whole wipe %7.1f MB/s (%.2f)\n",
                     method.name, baseBest, passBest, passBest / baseBest, wipeBest, wipeBest / baseBest);

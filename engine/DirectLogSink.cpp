@@ -4,7 +4,10 @@
 
 DirectLogSink::DirectLogSink(int level) : m_level(level) {}
 
-bool DirectLogSink::isStopRequested() { return false; }
+bool DirectLogSink::isStopRequested()
+{
+    return false;
+}
 
 void DirectLogSink::setCurrentFile(const QString&) {}
 

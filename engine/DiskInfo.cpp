@@ -169,8 +169,9 @@ int DiskInfo::wipeFreeSpace(WipingThread* thread, WipeAlgorithmId spaceId, WipeA
         setProgress(100 * i / count);
     }
 
-    const bool wipeMft = thread ? thread->snapshot().wipeMft
-                                : m_mainWindow && m_mainWindow->isWidgetChecked(QStringLiteral("checkBox_WipeMFT"), false);
+    const bool wipeMft = thread
+                             ? thread->snapshot().wipeMft
+                             : m_mainWindow && m_mainWindow->isWidgetChecked(QStringLiteral("checkBox_WipeMFT"), false);
     if (!stopped && m_fileSystem == QLatin1String("NTFS") && isElevatedAdmin() && wipeMft) {
         if (thread)
             thread->initProgressBar(0, 100, QString::fromLatin1(kMftCaption));

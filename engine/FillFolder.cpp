@@ -4,13 +4,25 @@
 
 FillFolder::FillFolder(const QString& root) : m_root(root) {}
 
-FillFolder::~FillFolder() { removeAll(); }
+FillFolder::~FillFolder()
+{
+    removeAll();
+}
 
-QByteArray FillFolder::folderName() { return QByteArrayLiteral("Qor{}roQ"); }
+QByteArray FillFolder::folderName()
+{
+    return QByteArrayLiteral("Qor{}roQ");
+}
 
-QByteArray FillFolder::spaceFileName(int number) { return "tmp_" + QByteArray::number(number) + ".dmp"; }
+QByteArray FillFolder::spaceFileName(int number)
+{
+    return "tmp_" + QByteArray::number(number) + ".dmp";
+}
 
-QByteArray FillFolder::mftFileName(int number) { return "tmp_" + QByteArray::number(number) + ".mdp"; }
+QByteArray FillFolder::mftFileName(int number)
+{
+    return "tmp_" + QByteArray::number(number) + ".mdp";
+}
 
 QString FillFolder::path() const
 {
@@ -20,7 +32,10 @@ QString FillFolder::path() const
     return (root == "/" ? root : root + '/') + QString::fromLatin1(folderName());
 }
 
-QString FillFolder::filePath(const QByteArray& name) const { return path() + '/' + QString::fromLatin1(name); }
+QString FillFolder::filePath(const QByteArray& name) const
+{
+    return path() + '/' + QString::fromLatin1(name);
+}
 
 bool FillFolder::create(QString* reason)
 {

@@ -19,8 +19,7 @@
 class FillFolder
 {
 public:
-    enum class FillResult
-    {
+    enum class FillResult {
         Written,   // the whole size was written and synced
         DiskFull,  // the volume ran out of space: the file holds what fitted
         Failed,    // it could not be created, written or synced for another reason

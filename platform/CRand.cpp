@@ -29,7 +29,10 @@ constexpr Jump jumpOf(int n)
 
 constexpr Jump kLaneJump = jumpOf(kLanes);
 
-inline quint32 step(quint32 state) { return state * kMultiplier + kIncrement; }
+inline quint32 step(quint32 state)
+{
+    return state * kMultiplier + kIncrement;
+}
 
 // The step composed n times, by squaring: O(log n).
 Jump jumpPower(std::size_t n)
@@ -45,7 +48,10 @@ Jump jumpPower(std::size_t n)
     return result;
 }
 
-inline quint32 jump(quint32 state, Jump j) { return state * j.multiplier + j.increment; }
+inline quint32 jump(quint32 state, Jump j)
+{
+    return state * j.multiplier + j.increment;
+}
 
 }  // namespace
 
@@ -55,9 +61,15 @@ int crtRand()
     return static_cast<int>((crtState >> 16) & 0x7FFFu);
 }
 
-void crtSrand(quint32 seed) { crtState = seed; }
+void crtSrand(quint32 seed)
+{
+    crtState = seed;
+}
 
-quint32 crtRandState() { return crtState; }
+quint32 crtRandState()
+{
+    return crtState;
+}
 
 // On x86-64 the fill is also built for AVX2, chosen at load time where the
 // processor has it; elsewhere the compiler's default vectors serve.

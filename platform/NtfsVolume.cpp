@@ -25,11 +25,20 @@ quint16 u16(const QByteArray& b, int at)
     return quint16(quint8(b[at])) | quint16(quint8(b[at + 1])) << 8;
 }
 
-quint32 u32(const QByteArray& b, int at) { return quint32(u16(b, at)) | quint32(u16(b, at + 2)) << 16; }
+quint32 u32(const QByteArray& b, int at)
+{
+    return quint32(u16(b, at)) | quint32(u16(b, at + 2)) << 16;
+}
 
-quint64 u64(const QByteArray& b, int at) { return quint64(u32(b, at)) | quint64(u32(b, at + 4)) << 32; }
+quint64 u64(const QByteArray& b, int at)
+{
+    return quint64(u32(b, at)) | quint64(u32(b, at + 4)) << 32;
+}
 
-bool isPowerOfTwo(quint64 v) { return v != 0 && (v & (v - 1)) == 0; }
+bool isPowerOfTwo(quint64 v)
+{
+    return v != 0 && (v & (v - 1)) == 0;
+}
 
 bool readBootSector(QFile& device, QByteArray* boot)
 {

@@ -58,7 +58,10 @@ QString systemProgram(const QString& name)
     return QStandardPaths::findExecutable(name, {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
 }
 
-ScopedMount::~ScopedMount() { unmount(); }
+ScopedMount::~ScopedMount()
+{
+    unmount();
+}
 
 bool ScopedMount::mountTmpfs(const QString& mountPoint, quint64 bytes)
 {

@@ -85,8 +85,9 @@ TEST_F(FileShredderTest, FailuresFollowTheWipedLineAtItsLevel)
         window.values["comboBox_WipingFilesAlgorithm"] = 9;
         FileShredder shredder(&window);
         shredder.wipePath(nullptr, paths[0]);
-        EXPECT_EQ(log.lines, QStringList({"wiped: " + paths[0], "not overwritten: " + paths[0] + " (no wiping method 9)",
-                                          "not removed: " + paths[0] + " (no wiping method 9)"}));
+        EXPECT_EQ(log.lines,
+                  QStringList({"wiped: " + paths[0], "not overwritten: " + paths[0] + " (no wiping method 9)",
+                               "not removed: " + paths[0] + " (no wiping method 9)"}));
         EXPECT_TRUE(QFileInfo::exists(paths[0]));
     }
     WorkerRecorder worker;
@@ -135,7 +136,8 @@ TEST_F(FileShredderTest, ProcessesGuiEventsOnlyWithoutWorker)
 {
     FileShredder shredder(nullptr);
     bool ran = false;
-    QMetaObject::invokeMethod(qApp, [&ran] { ran = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [&ran] { ran = true; }, Qt::QueuedConnection);
     WorkerRecorder worker;
     shredder.wipePath(worker.thread(), paths[0]);
     EXPECT_FALSE(ran);

@@ -122,15 +122,16 @@ protected:
     // `atCall` runs before each answer.
     void setTable(quint32 recordSize, std::function<quint32(int call)> records)
     {
-        platform::setNtfsVolumeDataSource([this, recordSize, records](const QString& root, platform::NtfsVolumeData* out) {
-            EXPECT_EQ(root, drive);
-            const int call = ++queries;
-            if (atCall)
-                atCall(call);
-            out->bytesPerFileRecordSegment = recordSize;
-            out->mftValidDataLength = quint64(records(call)) * recordSize;
-            return true;
-        });
+        platform::setNtfsVolumeDataSource(
+            [this, recordSize, records](const QString& root, platform::NtfsVolumeData* out) {
+                EXPECT_EQ(root, drive);
+                const int call = ++queries;
+                if (atCall)
+                    atCall(call);
+                out->bytesPerFileRecordSegment = recordSize;
+                out->mftValidDataLength = quint64(records(call)) * recordSize;
+                return true;
+            });
     }
 
     enginetest::ScopedFaultyFileSystem faulty;
@@ -302,8 +303,8 @@ TEST_F(RealFreeSpace, FillsToTheEndWipesAndRemovesEveryFile)
     EXPECT_EQ(disk.wipeFreeSpace(worker.thread(), WIPE_PSEUDO_RANDOM, WIPE_ZEROS), 1);
 
     EXPECT_EQ(worker.progress, QList<int>({0, 25, 50, 75, 0, 0, 25, 50, 75}));
-    EXPECT_EQ(afterFill, QStringList({"tmp_0.dmp=67108864", "tmp_1.dmp=67108864", "tmp_2.dmp=67108864",
-                                      "tmp_3.dmp=8388608"}));
+    EXPECT_EQ(afterFill,
+              QStringList({"tmp_0.dmp=67108864", "tmp_1.dmp=67108864", "tmp_2.dmp=67108864", "tmp_3.dmp=8388608"}));
     EXPECT_EQ(freeWhenFull, 0u);
     EXPECT_EQ(afterFirstWipe.size(), 3);
     EXPECT_FALSE(afterFirstWipe.join(' ').contains("tmp_0.dmp"));
