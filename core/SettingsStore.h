@@ -1,0 +1,111 @@
+#pragma once
+
+// The program's persistent settings in memory: the eleven option values, the
+// two tip flags, the access password (scrambled) and whether it is required,
+// the main window's geometry, the first-run flag, the stored task records
+// and the browsers found at start-up. Loaded once from the settings file,
+// changed on the GUI thread only, saved at the program's exits. Only load,
+// save and the two Tasks-value functions touch the file.
+//
+// Values are kept as stored: option values and task fields are range-checked
+// by the code that uses them, not here.
+
+#include "core/BrowserEntry.h"
+#include "core/SettingId.h"
+#include "core/TaskField.h"
+#include "core/TaskRecord.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+class SettingsStore
+{
+public:
+    SettingsStore() = default;
+
+    // which is 1 (start-up tips) or 2 (manual-mode tip); other values give
+    // false and are ignored when set.
+    bool showTips(int which) const;
+    void setShowTips(int which, bool show);
+
+    QByteArray windowGeometry() const { return m_windowGeometry; }
+    void setWindowGeometry(const QByteArray& geometry) { m_windowGeometry = geometry; }
+
+    // The access password in its stored (scrambled) form.
+    QString password() const { return m_password; }
+    void setPassword(const QString& password) { m_password = password; }
+    bool passwordRequired() const { return m_passwordRequired; }
+    void setPasswordRequired(bool required) { m_passwordRequired = required; }
+
+    // True until load finds the settings file.
+    bool isFirstRun() const { return m_firstRun; }
+
+    // Option values by id 1..11; 0 means never stored. Other ids give 0 and
+    // are ignored when set.
+    int value(SettingId id) const;
+    void setValue(SettingId id, int value);
+
+    // Browsers, numbered 0.. in the order discovery adds them.
+    void addBrowser(const QString& name, const QString& path);
+    int browserCount() const { return m_browserCount; }
+    // Splits entry index at its first TAB. Outside 0..browserCount-1 both
+    // outputs keep what they held. Either pointer may be null.
+    void browserEntry(int index, QString* name, QString* path) const;
+
+    // Task records by key ("Task0" manual, "Task1" scheduled). setTaskField
+    // creates a missing record (empty texts, zero numbers) first; an id
+    // outside 1..22 changes no field.
+    void setTaskField(const QString& key, TaskField id, const QString& text, int number);
+    // Empty when there is no record or id is not a text field.
+    QString taskText(const QString& key, TaskField id) const;
+    // 0 when there is no record or id is not a number field.
+    int taskNumber(const QString& key, TaskField id) const;
+    // The Name field; empty when there is no record.
+    QString taskName(const QString& key) const;
+    // The keys of the stored records, sorted.
+    QStringList taskKeys() const;
+
+    // Reads the settings file into the store. Without an application-data
+    // folder or a file, the store keeps its defaults and stays on first run.
+    void load();
+    // Writes the store (all but the browser list) into the settings file.
+    // Keys not written again keep their values in the file. False when
+    // nothing could be written; the previous file is then left as it was.
+    bool save() const;
+
+    // A value of group "Tasks", straight from the file: 0 when the key is
+    // missing, not an unsigned number, or there is no file path. Safe from
+    // any thread (each call uses its own QSettings).
+    static unsigned int readTasksValue(const QString& key);
+    // Writes value as unsigned decimal text under key in group "Tasks",
+    // straight to the file. False when it could not be written.
+    static bool writeTasksValue(const QString& key, unsigned int value);
+
+    // The file positions n whose "Task%dKeyName" load reads: those of keys
+    // (the names in group "Tasks") with 1 <= n <= taskCount, ascending. Only
+    // existing names are visited, so a huge or negative TaskCount costs
+    // nothing.
+    static QList<int> taskPositions(const QStringList& keys, int taskCount);
+
+private:
+    int m_browserCount = 0;
+    bool m_showTips1 = true;
+    bool m_showTips2 = true;
+    bool m_firstRun = true;
+    QMap<int, BrowserEntry> m_browsers;
+    QHash<QString, TaskRecord> m_tasks;
+    QByteArray m_windowGeometry;
+    bool m_passwordRequired = false;
+    QString m_password;
+    std::array<int, SETTING_COUNT> m_values{};
+};
+
+// The one store of the program: created and loaded during start-up, never
+// deleted.
+extern SettingsStore* g_settingsStore;

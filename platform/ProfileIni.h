@@ -1,0 +1,78 @@
+#pragma once
+
+// The Windows profile functions over INI files, with the system's semantics:
+//  - section and key names match ignoring case; the first match counts;
+//  - a value is the text after the first "=", blanks trimmed, and one pair
+//    of enclosing double or single quotes removed (QSettings puts double
+//    quotes around values holding ",", ";" or "=" or edge blanks);
+//  - everything else is taken as it stands: escapes that QSettings writes
+//    ("\\", "\"", "\t", "\x1", "@@" for a leading "@") are not decoded,
+//    exactly as the system's reader leaves them;
+//  - lines starting with ";" are comments; lines before the first section
+//    belong to none;
+//  - writing keeps every line it does not change, byte for byte, and each
+//    line's own line end.
+// Files are UTF-8 (an optional BOM is kept), or UTF-16LE when they start with
+// its BOM. A file name is a host path, a Windows-form path ("C:\..."), or a
+// bare name, which is looked for in the Windows folder as the system does.
+//
+// Writes replace the file atomically (temporary file, then rename) under the
+// same lock file QSettings uses ("<file>.lock"), so the program's QSettings
+// and these functions can share a file. A new file is created owner-only
+// (0600); an existing one keeps its mode. A file that is a symbolic link is
+// not replaced (the write fails).
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace win {
+
+using WCHAR = char16_t;
+using DWORD = quint32;
+using UINT = quint32;
+using INT = qint32;
+using BOOL = int;
+
+// Copies the value of key in section into returnedString (size characters,
+// NUL included) and returns its length without the NUL. A missing file,
+// section or key gives defaultValue (null: an empty text) with its trailing
+// blanks removed. A value that does not fit is cut to size - 1 characters
+// and size - 1 is returned.
+// With keyName null: the key names of the section; with appName null: the
+// section names; each ends with a NUL and the list with a second NUL. A list
+// that does not fit is cut and ended with two NULs, and size - 2 is
+// returned. A null buffer or a size of 0 copies nothing and returns 0.
+DWORD GetPrivateProfileStringW(const WCHAR* appName, const WCHAR* keyName, const WCHAR* defaultValue,
+                               WCHAR* returnedString, DWORD size, const WCHAR* fileName);
+
+// The value of key as an integer: blanks skipped, an optional sign, then the
+// leading decimal digits (arithmetic modulo 2^32); a value without digits
+// gives 0 and a negative value 0, as the system documents. A missing file,
+// section or key, or an empty value, gives defaultValue.
+UINT GetPrivateProfileIntW(const WCHAR* appName, const WCHAR* keyName, INT defaultValue, const WCHAR* fileName);
+
+// Sets key in section to string, creating the file, the section (at the end
+// of the file) and the key (after the section's last entry) as needed. A null
+// string removes the key; a null keyName removes the whole section. Returns
+// nonzero on success, 0 when the file cannot be written (its folder is not
+// created) or appName is null. All three null flushes nothing and succeeds:
+// there is no cache.
+BOOL WritePrivateProfileStringW(const WCHAR* appName, const WCHAR* keyName, const WCHAR* string,
+                                const WCHAR* fileName);
+
+}  // namespace win
+
+namespace platform {
+
+// QString forms of the same functions, without the buffer sizes. A null
+// defaultValue is an empty text.
+QString profileString(const QString& fileName, const QString& section, const QString& key,
+                      const QString& defaultValue = QString());
+quint32 profileInt(const QString& fileName, const QString& section, const QString& key, qint32 defaultValue);
+// A null value removes the key; a null key removes the section.
+bool writeProfileString(const QString& fileName, const QString& section, const QString& key, const QString& value);
+QStringList profileSectionNames(const QString& fileName);
+QStringList profileKeyNames(const QString& fileName, const QString& section);
+
+}  // namespace platform

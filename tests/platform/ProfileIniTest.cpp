@@ -1,0 +1,314 @@
+#include "platform/KnownFolders.h"
+#include "platform/ProfileIni.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using qortest::ScopedTestEnvironment;
+
+namespace {
+
+std::u16string w(const QString& s) { return s.toStdU16String(); }
+
+mode_t fileMode(const QString& path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+// One file that holds every shape of line the reader must get right.
+const char kSample[] =
+    "; leading comment\r\n"
+    "orphan=before any section\r\n"
+    "[Settings]\r\n"
+    "  WipeCluster =  2  \r\n"
+    "WinGeo=\"1,-2,3\"\r\n"
+    "Single='quoted'\r\n"
+    "Unmatched=\"open\r\n"
+    "Escaped=a\\\"b\\\\c\r\n"
+    "At=@@home\r\n"
+    ";Hidden=9\r\n"
+    "NoEquals\r\n"
+    "Empty=\r\n"
+    "Dup=first\r\n"
+    "Dup=second\r\n"
+    "Unicode=Z\xC3\xBCrich\r\n"
+    "\r\n"
+    "[Other]\r\n"
+    "WipeCluster=7\r\n"
+    "[settings]\r\n"
+    "Late=in a second section of the same name\r\n";
+
+struct ReadCase
+{
+    const char* name;
+    const char* section;
+    const char* key;
+    const char* defaultValue;  // null: none
+    QString expected;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+class ProfileRead : public ::testing::TestWithParam<ReadCase>
+{
+};
+
+TEST_P(ProfileRead, GivesWhatTheSystemReaderGives)
+{
+    ScopedTestEnvironment env;
+    const QString file = env.path() + "/sample.ini";
+    ASSERT_TRUE(qortest::writeFile(file, kSample));
+    const ReadCase& c = GetParam();
+    const QString def = c.defaultValue ? QString::fromUtf8(c.defaultValue) : QString();
+    EXPECT_EQ(platform::profileString(file, c.section, c.key, def), c.expected);
+
+    // The Win32 form gives the same through a buffer.
+    char16_t buffer[64] = {};
+    const std::u16string fileW = w(file), sectionW = w(c.section), keyW = w(c.key), defW = w(def);
+    const win::DWORD n = win::GetPrivateProfileStringW(sectionW.c_str(), keyW.c_str(),
+                                                       c.defaultValue ? defW.c_str() : nullptr, buffer, 64,
+                                                       fileW.c_str());
+    EXPECT_EQ(QString::fromUtf16(buffer), c.expected);
+    EXPECT_EQ(n, win::DWORD(c.expected.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileRead,
+    ::testing::Values(ReadCase{"IgnoresCase", "SETTINGS", "wipecluster", nullptr, "2"},
+                      ReadCase{"StripsDoubleQuotes", "Settings", "WinGeo", nullptr, "1,-2,3"},
+                      ReadCase{"StripsSingleQuotes", "Settings", "Single", nullptr, "quoted"},
+                      ReadCase{"KeepsUnmatchedQuote", "Settings", "Unmatched", nullptr, "\"open"},
+                      ReadCase{"LeavesEscapes", "Settings", "Escaped", nullptr, "a\\\"b\\\\c"},
+                      ReadCase{"LeavesDoubledAt", "Settings", "At", nullptr, "@@home"},
+                      ReadCase{"SkipsComments", "Settings", "Hidden", "none", "none"},
+                      ReadCase{"KeyWithoutEquals", "Settings", "NoEquals", "none", ""},
+                      ReadCase{"EmptyValueIsNotMissing", "Settings", "Empty", "none", ""},
+                      ReadCase{"FirstDuplicateWins", "Settings", "Dup", nullptr, "first"},
+                      ReadCase{"Utf8", "Settings", "Unicode", nullptr, QString::fromUtf8("Z\xC3\xBCrich")},
+                      ReadCase{"OtherSection", "Other", "WipeCluster", nullptr, "7"},
+                      ReadCase{"FirstSectionOfANameOnly", "Settings", "Late", "none", "none"},
+                      ReadCase{"NothingBeforeFirstSection", "", "orphan", "none", "none"},
+                      ReadCase{"MissingKeyGivesDefault", "Settings", "Absent", "QorKeyAbsent", "QorKeyAbsent"},
+                      ReadCase{"MissingSectionGivesDefault", "Nope", "WipeCluster", "d", "d"},
+                      ReadCase{"DefaultLosesTrailingBlanks", "Settings", "Absent", "x  ", "x"},
+                      ReadCase{"NullDefaultIsEmpty", "Settings", "Absent", nullptr, ""}),
+    [](const ::testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+
+TEST(ProfileInt, ParsesTheLeadingInteger)
+{
+    ScopedTestEnvironment env;
+    const QString file = env.path() + "/int.ini";
+    ASSERT_TRUE(qortest::writeFile(file, "[S]\n"
+                                         "Two=2\n"
+                                         "Trailing=  7abc\n"
+                                         "Letters=abc\n"
+                                         "Negative=-5\n"
+                                         "Plus=+4\n"
+                                         "Quoted=\"3\"\n"
+                                         "Max=4294967295\n"
+                                         "Empty=\n"));
+    struct Row
+    {
+        const char* key;
+        quint32 expected;
+    };
+    const Row rows[] = {
+        {"Two", 2},      {"Trailing", 7}, {"Letters", 0},         {"Negative", 0},
+        {"Plus", 4},     {"Quoted", 3},   {"Max", 4294967295u},   {"Empty", 99},
+        {"Missing", 99},
+    };
+    const std::u16string fileW = w(file);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key);
+        EXPECT_EQ(platform::profileInt(file, "S", row.key, 99), row.expected);
+        EXPECT_EQ(win::GetPrivateProfileIntW(u"s", w(row.key).c_str(), 99, fileW.c_str()), row.expected);
+    }
+    EXPECT_EQ(platform::profileInt(env.path() + "/none.ini", "S", "Two", -1), 0xFFFFFFFFu);
+}
+
+TEST(ProfileBuffer, CutsAndCountsAsDocumented)
+{
+    ScopedTestEnvironment env;
+    const QString file = env.path() + "/buf.ini";
+    ASSERT_TRUE(qortest::writeFile(file, "[A]\nk1=abcdef\nk2=x\n[B]\n"));
+    const std::u16string f = w(file);
+    char16_t buf[16];
+
+    // A value: cut to size - 1, NUL-ended, size - 1 returned.
+    std::fill(std::begin(buf), std::end(buf), u'#');
+    EXPECT_EQ(win::GetPrivateProfileStringW(u"A", u"k1", nullptr, buf, 4, f.c_str()), 3u);
+    EXPECT_EQ(std::u16string(buf), u"abc");
+    EXPECT_EQ(win::GetPrivateProfileStringW(u"A", u"k1", nullptr, buf, 7, f.c_str()), 6u);
+    EXPECT_EQ(std::u16string(buf), u"abcdef");
+    EXPECT_EQ(win::GetPrivateProfileStringW(u"A", u"k1", nullptr, buf, 1, f.c_str()), 0u);
+    EXPECT_EQ(buf[0], u'\0');
+    EXPECT_EQ(win::GetPrivateProfileStringW(u"A", u"k1", nullptr, buf, 0, f.c_str()), 0u);
+    EXPECT_EQ(win::GetPrivateProfileStringW(u"A", u"k1", nullptr, nullptr, 16, f.c_str()), 0u);
+
+    // Key names: each NUL-ended, one more NUL after the list.
+    std::fill(std::begin(buf), std::end(buf), u'#');
+    EXPECT_EQ(win::GetPrivateProfileStringW(u"a", nullptr, nullptr, buf, 16, f.c_str()), 6u);
+    EXPECT_EQ(std::u16string(buf, 7), std::u16string(u"k1\0k2\0\0", 7));
+    // Section names, cut: two NULs at the end, size - 2 returned.
+    std::fill(std::begin(buf), std::end(buf), u'#');
+    EXPECT_EQ(win::GetPrivateProfileStringW(nullptr, nullptr, nullptr, buf, 3, f.c_str()), 1u);
+    EXPECT_EQ(std::u16string(buf, 3), std::u16string(u"A\0\0", 3));
+    EXPECT_EQ(win::GetPrivateProfileStringW(nullptr, nullptr, nullptr, buf, 16, f.c_str()), 4u);
+    EXPECT_EQ(std::u16string(buf, 5), std::u16string(u"A\0B\0\0", 5));
+    // An empty section lists nothing.
+    std::fill(std::begin(buf), std::end(buf), u'#');
+    EXPECT_EQ(win::GetPrivateProfileStringW(u"B", nullptr, nullptr, buf, 16, f.c_str()), 0u);
+    EXPECT_EQ(buf[0], u'\0');
+}
+
+TEST(ProfileWrite, KeepsEveryLineItDoesNotChange)
+{
+    ScopedTestEnvironment env;
+    const QString file = env.path() + "/edit.ini";
+    const QByteArray before = "; comment \xFF\xFE not UTF-8\r\n"
+                              "[Settings]\r\n"
+                              "WipeCluster=1\r\n"
+                              "Odd = \"spaced\"  \r\n"
+                              "\r\n"
+                              "[Tasks]\n"
+                              "Task1Name=Manual task\n";
+    ASSERT_TRUE(qortest::writeFile(file, before));
+
+    EXPECT_TRUE(platform::writeProfileString(file, "settings", "wipecluster", "2"));
+    EXPECT_TRUE(platform::writeProfileString(file, "Settings", "EnableLogging", "2"));
+    EXPECT_TRUE(platform::writeProfileString(file, "Fresh", "Key", "v"));
+    EXPECT_EQ(qortest::readFile(file), QByteArray("; comment \xFF\xFE not UTF-8\r\n"
+                                                  "[Settings]\r\n"
+                                                  "WipeCluster=2\r\n"
+                                                  "Odd = \"spaced\"  \r\n"
+                                                  "EnableLogging=2\r\n"
+                                                  "\r\n"
+                                                  "[Tasks]\n"
+                                                  "Task1Name=Manual task\n"
+                                                  "\r\n"
+                                                  "[Fresh]\r\n"
+                                                  "Key=v\r\n"));
+
+    // A null value removes the key, a null key the section; removing what is
+    // not there changes nothing.
+    EXPECT_TRUE(platform::writeProfileString(file, "Settings", "Odd", QString()));
+    EXPECT_TRUE(platform::writeProfileString(file, "Fresh", QString(), QString()));
+    EXPECT_TRUE(platform::writeProfileString(file, "Nowhere", "Key", QString()));
+    EXPECT_EQ(qortest::readFile(file), QByteArray("; comment \xFF\xFE not UTF-8\r\n"
+                                                  "[Settings]\r\n"
+                                                  "WipeCluster=2\r\n"
+                                                  "EnableLogging=2\r\n"
+                                                  "\r\n"
+                                                  "[Tasks]\n"
+                                                  "Task1Name=Manual task\n"
+                                                  "\r\n"));
+
+    // An empty (not null) value is a value.
+    const std::u16string f = w(file);
+    EXPECT_NE(win::WritePrivateProfileStringW(u"Tasks", u"Task1Name", u"", f.c_str()), 0);
+    EXPECT_EQ(platform::profileString(file, "Tasks", "Task1Name", "gone"), "");
+    EXPECT_EQ(win::WritePrivateProfileStringW(nullptr, u"k", u"v", f.c_str()), 0);
+}
+
+TEST(ProfileWrite, NewFileIsPrivateAndExistingKeepsItsMode)
+{
+    ScopedTestEnvironment env;
+    const QString fresh = env.path() + "/fresh.ini";
+    ::umask(022);
+    ASSERT_TRUE(platform::writeProfileString(fresh, "S", "k", "v"));
+    EXPECT_EQ(fileMode(fresh), mode_t(0600));
+    EXPECT_EQ(qortest::readFile(fresh), QByteArray("[S]\nk=v\n"));
+
+    const QString shared = env.path() + "/shared.ini";
+    ASSERT_TRUE(qortest::writeFile(shared, "[S]\nk=1\n"));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0640), 0);
+    ASSERT_TRUE(platform::writeProfileString(shared, "S", "k", "2"));
+    EXPECT_EQ(fileMode(shared), mode_t(0640));
+
+    // No folder is created for a file.
+    EXPECT_FALSE(platform::writeProfileString(env.path() + "/no/such/x.ini", "S", "k", "v"));
+    EXPECT_FALSE(QFileInfo::exists(env.path() + "/no"));
+}
+
+TEST(ProfileWrite, DoesNotReplaceASymbolicLink)
+{
+    ScopedTestEnvironment env;
+    const QString target = env.path() + "/target.ini";
+    const QString link = env.path() + "/link.ini";
+    ASSERT_TRUE(qortest::writeFile(target, "[S]\nk=1\n"));
+    ASSERT_TRUE(QFile::link(target, link));
+    EXPECT_FALSE(platform::writeProfileString(link, "S", "k", "2"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(qortest::readFile(target), QByteArray("[S]\nk=1\n"));
+    // Reading goes through the link as the system's reader does.
+    EXPECT_EQ(platform::profileString(link, "S", "k"), "1");
+}
+
+TEST(ProfileWrite, KeepsUtf16Files)
+{
+    ScopedTestEnvironment env;
+    const QString file = env.path() + "/wide.ini";
+    const QString text = QString::fromUtf8("[S]\r\nName=Z\xC3\xBCrich\r\n");
+    QByteArray data("\xFF\xFE", 2);
+    data += QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    ASSERT_TRUE(qortest::writeFile(file, data));
+    EXPECT_EQ(platform::profileString(file, "s", "name"), QString::fromUtf8("Z\xC3\xBCrich"));
+    ASSERT_TRUE(platform::writeProfileString(file, "S", "k", "1"));
+    const QString after = QString::fromUtf8("[S]\r\nName=Z\xC3\xBCrich\r\nk=1\r\n");
+    QByteArray expected("\xFF\xFE", 2);
+    expected += QByteArray(reinterpret_cast<const char*>(after.utf16()), after.size() * 2);
+    EXPECT_EQ(qortest::readFile(file), expected);
+}
+
+TEST(ProfileFiles, TakeWindowsPathsAndBareNames)
+{
+    ScopedTestEnvironment env;
+    ASSERT_TRUE(qortest::writeFile(env.root() + "/Data/x.ini", "[S]\nk=drive\n"));
+    ASSERT_TRUE(qortest::writeFile(platform::knownFolderPath(platform::KnownFolder::Windows) + "/win.ini",
+                                   "[S]\nk=windows\n"));
+    EXPECT_EQ(platform::profileString("C:\\Data\\x.ini", "S", "k"), "drive");
+    EXPECT_EQ(platform::profileString("win.ini", "S", "k"), "windows");
+    EXPECT_EQ(platform::profileString("relative\\x.ini", "S", "k", "none"), "none");
+}
+
+// The program writes its file with QSettings; the shell extension reads it
+// back with these functions.
+TEST(ProfileQSettings, ReadsAndWritesTheSameFile)
+{
+    ScopedTestEnvironment env;
+    const QString file = env.path() + "/qs.ini";
+    {
+        QSettings ini(file, QSettings::IniFormat);
+        ini.setValue("Settings/WipingFilesAlgorithm", QString("5"));
+        ini.setValue("Settings/WipeCluster", QString("2"));
+        ini.setValue("Settings/WinGeo", QString("1,-2,3"));
+        ini.setValue("Settings/Edge", QString(" padded "));
+        ini.setValue("Tasks/Task1AtDate", QString("Mon Jan 1 2024"));
+    }
+    EXPECT_EQ(platform::profileInt(file, "Settings", "WipingFilesAlgorithm", 0), 5u);
+    EXPECT_EQ(platform::profileInt(file, "settings", "wipecluster", 0), 2u);
+    EXPECT_EQ(platform::profileString(file, "Settings", "WinGeo"), "1,-2,3");
+    EXPECT_EQ(platform::profileString(file, "Settings", "Edge"), " padded ");
+    EXPECT_EQ(platform::profileString(file, "Tasks", "Task1AtDate"), "Mon Jan 1 2024");
+
+    // And QSettings reads what these functions write next to its own keys.
+    ASSERT_TRUE(platform::writeProfileString(file, "Settings", "EnableLogging", "2"));
+    QSettings ini(file, QSettings::IniFormat);
+    EXPECT_EQ(ini.value("Settings/EnableLogging").toString(), "2");
+    EXPECT_EQ(ini.value("Settings/WinGeo").toString(), "1,-2,3");
+}
+
+}  // namespace
