@@ -1,0 +1,30 @@
+#include "shellext/QorShellModule.h"
+
+#include "platform/SystemFacts.h"
+#include "platform/com/Modules.h"
+
+#include <atomic>
+
+namespace qorshell {
+
+namespace {
+
+std::atomic<long> g_locks{0};
+
+// QorSh64 is a 64-bit module: it never runs under WOW64 and always sees the
+// 64-bit registry, whatever the environment says of the host. Set when the
+// library is loaded, before any export can be called.
+const bool g_native64 = [] {
+    platform::setNative64Bit(true);
+    return true;
+}();
+
+}  // namespace
+
+void lockModule() { ++g_locks; }
+void unlockModule() { --g_locks; }
+long moduleLockCount() { return g_locks.load(); }
+
+QString modulePath() { return com::moduleFileName(reinterpret_cast<const void*>(&modulePath)); }
+
+}  // namespace qorshell
