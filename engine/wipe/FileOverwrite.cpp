@@ -1,0 +1,267 @@
+#include "engine/wipe/FileOverwrite.h"
+
+#include "engine/wipe/WipeAlgorithms.h"
+
+#include "platform/FileSystem.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+constexpr size_t kBufferAlignment = 4096;  // page: what direct I/O wants of memory
+static_assert(kWipeChunkSize % kBufferAlignment == 0, "the chunk must be whole pages");
+constexpr int kOpenRetries = 100;
+constexpr auto kOpenRetryDelay = std::chrono::milliseconds(50);
+
+quint64 roundUp(quint64 value, quint64 unit) { return (value + unit - 1) / unit * unit; }
+
+bool stopRequested(WipeProgressSink* sink) { return sink && sink->isStopRequested(); }
+
+// One page-aligned buffer per overwrite; zeroed before it is given back, so
+// no pattern or random state lingers in freed memory.
+class WriteBuffer
+{
+public:
+    explicit WriteBuffer(quint64 size)
+        : m_size(static_cast<size_t>(roundUp(size, kBufferAlignment))),
+          m_data(static_cast<unsigned char*>(std::aligned_alloc(kBufferAlignment, m_size)))
+    {
+        if (m_data)
+            std::memset(m_data, 0, m_size);
+    }
+    ~WriteBuffer()
+    {
+        if (m_data) {
+            std::memset(m_data, 0, m_size);
+            std::free(m_data);
+        }
+    }
+    WriteBuffer(const WriteBuffer&) = delete;
+    WriteBuffer& operator=(const WriteBuffer&) = delete;
+    unsigned char* data() const { return m_data; }
+
+private:
+    size_t m_size;
+    unsigned char* m_data;
+};
+
+}  // namespace
+
+bool overwriteHandle(platform::OverwriteFile& file, WipeProgressSink* sink, unsigned unit, quint64 length,
+                     WipeAlgorithmId id)
+{
+    if (length == 0)
+        length = file.size();
+    const unsigned passes = passCount(id);
+    if (passes == 0 || unit == 0)
+        return length == 0;
+    // A whole number of units, so no rounded chunk outgrows the buffer.
+    const quint64 bufferSize = roundUp(qMax<quint64>(kWipeChunkSize, unit), unit);
+    WriteBuffer buffer(bufferSize);
+    if (!buffer.data())
+        return false;
+
+    quint64 total = 0;
+    bool cutShort = false;
+    for (unsigned pass = 0; pass < passes; ++pass) {
+        quint64 remaining = length;
+        quint64 offset = 0;
+        unsigned chunkIndex = 0;
+        while (remaining > 0 && !stopRequested(sink)) {
+            const quint64 chunk = roundUp(qMin(bufferSize, remaining), unit);
+            fillPattern(id, pass, buffer.data(), static_cast<unsigned>(chunk), chunkIndex);
+            platform::FsStatus status;
+            const quint64 written = file.writeAt(offset, reinterpret_cast<const char*>(buffer.data()), chunk, &status);
+            if (written < chunk) {
+                total = 0;
+                break;
+            }
+            total += written;
+            ++chunkIndex;
+            offset += chunk;
+            remaining = chunk >= remaining ? 0 : remaining - chunk;
+        }
+        // A pass that may not have reached the disk counts as not written.
+        if (!file.sync().ok())
+            total = 0;
+        if (stopRequested(sink)) {
+            cutShort = remaining > 0 || pass + 1 < passes;
+            break;
+        }
+    }
+    return !cutShort && total / passes >= length;
+}
+
+WipeOutcome wipeEntryContent(const platform::Directory& dir, const QByteArray& name, WipeProgressSink* sink,
+                             WipeAlgorithmId id, bool clusterTips, bool dataStreams, QString* reason)
+{
+    platform::FileSystem& fs = platform::fileSystem();
+    const QString path = dir.childPath(name);
+    reason->clear();
+    if (sink)
+        sink->setCurrentFile(path);
+
+    platform::EntryInfo info;
+    platform::FsStatus status = fs.entryInfo(dir, name, &info);
+    if (status.notFound())
+        return WipeOutcome::Missing;
+    if (!status.ok()) {
+        *reason = status.reason();
+        return WipeOutcome::Failed;
+    }
+    switch (info.type) {
+    case platform::EntryType::Directory:
+        *reason = QStringLiteral("a folder");
+        return WipeOutcome::Folder;
+    case platform::EntryType::Symlink:
+        *reason = QStringLiteral("a symbolic link");
+        return WipeOutcome::NotRegular;
+    case platform::EntryType::Other:
+        *reason = QStringLiteral("not a regular file");
+        return WipeOutcome::NotRegular;
+    case platform::EntryType::File:
+        break;
+    }
+    if (info.links > 1) {
+        *reason = QStringLiteral("hard-linked");
+        return WipeOutcome::HardLinked;
+    }
+    if (info.readOnly) {
+        status = fs.setReadOnly(dir, name, false);
+        if (!status.ok()) {
+            *reason = status.reason();
+            return status.notFound() ? WipeOutcome::Missing : WipeOutcome::Failed;
+        }
+    }
+    platform::VolumeInfo volume;
+    const bool volumeKnown = fs.volumeInfo(dir.path(), &volume).ok();
+
+    // Only a lock held by someone else is worth waiting for; a file that is
+    // gone or refused for its rights is not.
+    std::unique_ptr<platform::OverwriteFile> file;
+    for (int attempt = 0;; ++attempt) {
+        status = fs.openForOverwrite(dir, name, &file);
+        if (status.ok())
+            break;
+        if (status.notFound())
+            return WipeOutcome::Missing;
+        const bool locked = status.error == win::ERROR_SHARING_VIOLATION || status.error == win::ERROR_BUSY;
+        if (!locked || attempt >= kOpenRetries) {
+            *reason = status.reason();
+            if (status.detail == QLatin1String("hard-linked"))
+                return WipeOutcome::HardLinked;
+            return WipeOutcome::Failed;
+        }
+        if (stopRequested(sink))
+            return WipeOutcome::Stopped;
+        std::this_thread::sleep_for(kOpenRetryDelay);
+        platform::EntryInfo still;
+        if (fs.entryInfo(dir, name, &still).notFound())
+            return WipeOutcome::Missing;
+    }
+
+    const unsigned unit = clusterTips ? file->clusterSize() : file->sectorSize();
+    const bool written = overwriteHandle(*file, sink, unit, 0, id);
+    file.reset();
+    if (stopRequested(sink))
+        return WipeOutcome::Stopped;
+    if (!written) {
+        *reason = QStringLiteral("a pass could not be written");
+        return WipeOutcome::Failed;
+    }
+
+    if (dataStreams && volumeKnown && volume.hasStreams) {
+        QList<platform::StreamInfo> streams;
+        status = fs.listStreams(dir, name, &streams);
+        if (!status.ok()) {
+            *reason = QStringLiteral("streams: ") + status.reason();
+            return WipeOutcome::Failed;
+        }
+        bool allStreams = true;
+        for (const platform::StreamInfo& stream : streams) {
+            std::unique_ptr<platform::OverwriteFile> streamFile;
+            status = fs.openStreamForOverwrite(dir, name, stream.name, &streamFile);
+            if (status.notFound())
+                continue;  // removed meanwhile
+            const bool ok = status.ok() && overwriteHandle(*streamFile, sink, unit, stream.size, id);
+            if (stopRequested(sink))
+                return WipeOutcome::Stopped;
+            if (!ok) {
+                allStreams = false;
+                *reason = QStringLiteral("stream %1: %2")
+                              .arg(stream.name, status.ok() ? QStringLiteral("not written") : status.reason());
+            }
+        }
+        if (!allStreams)
+            return WipeOutcome::Failed;
+    }
+    return WipeOutcome::Overwritten;
+}
+
+WipeOutcome wipeFileContent(const QString& path, WipeProgressSink* sink, WipeAlgorithmId id, bool clusterTips,
+                            bool dataStreams)
+{
+    if (path.isEmpty())
+        return WipeOutcome::Missing;
+    QString folder;
+    QByteArray name;
+    platform::splitPath(path, &folder, &name);
+    platform::Directory dir;
+    const platform::FsStatus status = platform::fileSystem().openDirectory(folder, &dir);
+    if (status.notFound() || name.isEmpty())
+        return WipeOutcome::Missing;
+    QString reason;
+    WipeOutcome outcome = WipeOutcome::Failed;
+    if (status.ok())
+        outcome = wipeEntryContent(dir, name, sink, id, clusterTips, dataStreams, &reason);
+    else
+        reason = status.reason();
+    switch (outcome) {
+    case WipeOutcome::Failed:
+    case WipeOutcome::HardLinked:
+    case WipeOutcome::NotRegular:
+    case WipeOutcome::Folder:
+        if (sink)
+            sink->reportProblem(QString::fromLatin1(WipeProgressSink::NotOverwritten), path, reason);
+        break;
+    case WipeOutcome::Overwritten:
+    case WipeOutcome::Stopped:
+    case WipeOutcome::Missing:
+        break;
+    }
+    return outcome;
+}
+
+win::UINT getVolumeInfo(const QString& root, QString* label, QString* fileSystem, bool includeRemovable)
+{
+    label->clear();
+    fileSystem->clear();
+    platform::VolumeInfo volume;
+    platform::fileSystem().volumeInfo(root, &volume);
+    if (volume.driveType == win::DRIVE_FIXED || (includeRemovable && volume.driveType == win::DRIVE_REMOVABLE)) {
+        *label = volume.label;
+        *fileSystem = volume.fileSystem;
+    }
+    return volume.driveType;
+}
+
+bool listDataStreams(const QString& path, QList<StreamEntry>* streams)
+{
+    QString folder;
+    QByteArray name;
+    platform::splitPath(path, &folder, &name);
+    platform::FileSystem& fs = platform::fileSystem();
+    platform::Directory dir;
+    if (name.isEmpty() || !fs.openDirectory(folder, &dir).ok())
+        return false;
+    QList<platform::StreamInfo> found;
+    if (!fs.listStreams(dir, name, &found).ok())
+        return false;
+    streams->clear();
+    for (const platform::StreamInfo& stream : found)
+        streams->append({stream.size, stream.name});
+    return true;
+}

@@ -1,0 +1,391 @@
+#include "engine/wipe/FileRemoval.h"
+
+#include "engine/wipe/FileOverwrite.h"
+#include "engine/wipe/RandomSource.h"
+
+#include "platform/FileSystem.h"
+#include "platform/RecycleBin.h"
+#include "platform/SystemFacts.h"
+
+#include <QFile>
+
+#include <chrono>
+#include <thread>
+
+std::atomic<bool> wipeBeforeDelete{false};
+
+namespace {
+
+constexpr char kNameTable[] = "{_~-^}=#@zx==";
+constexpr int kRenameRounds = 26;
+constexpr int kFolderRestoreTries = 10;
+constexpr auto kFolderRestoreDelay = std::chrono::milliseconds(100);
+
+bool stopRequested(WipeProgressSink* sink) { return sink && sink->isStopRequested(); }
+
+void report(WipeProgressSink* sink, const char* problem, const QString& path, const QString& reason)
+{
+    if (sink)
+        sink->reportProblem(QString::fromLatin1(problem), path, reason);
+}
+
+// The rounds of renameRandomly on an entry of an open folder; *current
+// follows every rename.
+void renameRandomlyIn(const platform::Directory& dir, QByteArray* current)
+{
+    platform::FileSystem& fs = platform::fileSystem();
+    // The folder path with its trailing separator, as the name room counts it.
+    const int folderLength = dir.path() == "/" ? 1 : dir.path().size() + 1;
+    for (int round = 0; round < kRenameRounds; ++round) {
+        QByteArray candidate = QFile::encodeName(makeRandomName(round, nameRoom(folderLength, 252)));
+        platform::FsStatus status = fs.rename(dir, *current, candidate);
+        if (status.ok()) {
+            *current = candidate;
+            continue;
+        }
+        if (status.error == win::ERROR_FILE_NOT_FOUND)
+            return;
+        candidate = QFile::encodeName(makeRandomName(round, nameRoom(folderLength, 63)));
+        status = fs.rename(dir, *current, candidate);
+        if (status.ok())
+            *current = candidate;
+        else if (status.error == win::ERROR_FILE_NOT_FOUND)
+            return;
+    }
+}
+
+// Overwrites (unless `wipe` is false), renames and deletes one entry that is
+// not a folder. True when it is gone.
+bool wipeAndRemoveEntry(const platform::Directory& dir, const QByteArray& name, WipeProgressSink* sink,
+                        const WipeOptions& options)
+{
+    platform::FileSystem& fs = platform::fileSystem();
+    const QString path = dir.childPath(name);
+    QString reason;
+    const WipeOutcome outcome =
+        wipeEntryContent(dir, name, sink, options.algorithm, options.clusterTips, options.dataStreams, &reason);
+    switch (outcome) {
+    case WipeOutcome::Missing:
+        return true;
+    case WipeOutcome::Stopped:
+        return false;  // a stopped file is never deleted unwiped
+    case WipeOutcome::Folder:
+        report(sink, WipeProgressSink::NotRemoved, path, reason);
+        return false;
+    case WipeOutcome::Failed:
+        report(sink, WipeProgressSink::NotOverwritten, path, reason);
+        break;
+    case WipeOutcome::Overwritten:
+    case WipeOutcome::NotRegular:
+    case WipeOutcome::HardLinked:
+        break;
+    }
+
+    QByteArray current = name;
+    renameRandomlyIn(dir, &current);
+    platform::EntryInfo info;
+    if (fs.entryInfo(dir, current, &info).ok() && info.readOnly && info.type != platform::EntryType::Symlink)
+        fs.setReadOnly(dir, current, false);
+    const platform::FsStatus status = fs.deleteFile(dir, current);
+    bool gone = status.ok() || status.notFound();
+    if (!gone) {
+        QString left = path;
+        if (current != name && !fs.rename(dir, current, name).ok())
+            left = dir.childPath(current);
+        report(sink, WipeProgressSink::NotRemoved, left, status.reason());
+    }
+    fs.syncDirectory(dir);
+    if (gone && outcome == WipeOutcome::HardLinked)
+        report(sink, WipeProgressSink::HardLinked, path, QString());
+    return gone;
+}
+
+// Renames an emptied folder at random and removes it; one that cannot be
+// removed gets its old name back (retried, as someone may hold it).
+bool removeEmptiedFolder(const platform::Directory& dir, const QByteArray& name, WipeProgressSink* sink)
+{
+    platform::FileSystem& fs = platform::fileSystem();
+    QByteArray current = name;
+    renameRandomlyIn(dir, &current);
+    const platform::FsStatus status = fs.removeDirectory(dir, current);
+    if (status.ok() || status.notFound()) {
+        fs.syncDirectory(dir);
+        return true;
+    }
+    bool restored = current == name;
+    for (int attempt = 0; !restored && attempt < kFolderRestoreTries; ++attempt) {
+        restored = fs.rename(dir, current, name).ok();
+        if (!restored)
+            std::this_thread::sleep_for(kFolderRestoreDelay);
+    }
+    report(sink, WipeProgressSink::NotRemoved, dir.childPath(restored ? name : current), status.reason());
+    fs.syncDirectory(dir);
+    return false;
+}
+
+int isFolderEmpty(const platform::Directory& dir)
+{
+    QList<platform::DirEntry> entries;
+    if (!platform::fileSystem().listDirectory(dir, &entries).ok())
+        return 1;
+    return entries.isEmpty() ? 1 : 0;
+}
+
+// Opens a sub-folder of the walk, on the walk's own file system only.
+bool openSubFolder(const platform::Directory& dir, const platform::DirEntry& entry, platform::Directory* sub,
+                   WipeProgressSink* sink)
+{
+    const QString path = dir.childPath(entry.name);
+    if (entry.info.device != dir.device()) {
+        report(sink, WipeProgressSink::NotRemoved, path, QStringLiteral("on another file system"));
+        return false;
+    }
+    const platform::FsStatus status = platform::fileSystem().openSubDirectory(dir, entry.name, sub);
+    if (status.notFound())
+        return false;
+    if (!status.ok()) {
+        report(sink, WipeProgressSink::NotRemoved, path, status.reason());
+        return false;
+    }
+    if (sub->device() != dir.device()) {
+        report(sink, WipeProgressSink::NotRemoved, path, QStringLiteral("on another file system"));
+        return false;
+    }
+    return true;
+}
+
+// Plain delete below an open folder. False when a stop ended it.
+bool deleteTreeIn(const platform::Directory& dir, WipeProgressSink* sink)
+{
+    platform::FileSystem& fs = platform::fileSystem();
+    QList<platform::DirEntry> entries;
+    const platform::FsStatus listed = fs.listDirectory(dir, &entries);
+    if (!listed.ok())
+        report(sink, WipeProgressSink::NotRemoved, dir.path(), listed.reason());
+    for (const platform::DirEntry& entry : entries) {
+        const QString path = dir.childPath(entry.name);
+        if (entry.info.type == platform::EntryType::Directory) {
+            platform::Directory sub;
+            if (openSubFolder(dir, entry, &sub, sink)) {
+                if (!deleteTreeIn(sub, sink))
+                    return false;
+                const platform::FsStatus status = fs.removeDirectory(dir, entry.name);
+                if (!status.ok() && !status.notFound())
+                    report(sink, WipeProgressSink::NotRemoved, path, status.reason());
+            }
+        } else {
+            if (entry.info.readOnly && entry.info.type != platform::EntryType::Symlink)
+                fs.setReadOnly(dir, entry.name, false);
+            const platform::FsStatus status = fs.deleteFile(dir, entry.name);
+            if (!status.ok() && !status.notFound())
+                report(sink, WipeProgressSink::NotRemoved, path, status.reason());
+        }
+        if (stopRequested(sink))
+            return false;
+    }
+    return true;
+}
+
+// The walk of wipeFolderTree below an open folder. False when a stop ended it.
+bool wipeTreeIn(const platform::Directory& dir, WipeProgressSink* sink, bool wiping, const WipeOptions& options)
+{
+    platform::FileSystem& fs = platform::fileSystem();
+    // One listing up front: entries renamed during the walk must not come
+    // round again.
+    QList<platform::DirEntry> entries;
+    const platform::FsStatus listed = fs.listDirectory(dir, &entries);
+    if (!listed.ok())
+        report(sink, WipeProgressSink::NotRemoved, dir.path(), listed.reason());
+    for (const platform::DirEntry& entry : entries) {
+        const QString path = dir.childPath(entry.name);
+        if (entry.info.type == platform::EntryType::Directory) {
+            platform::Directory sub;
+            if (openSubFolder(dir, entry, &sub, sink)) {
+                if (wiping) {
+                    if (!wipeTreeIn(sub, sink, wiping, options))
+                        return false;
+                    if (isFolderEmpty(sub) == 1) {
+                        sub = platform::Directory();
+                        removeEmptiedFolder(dir, entry.name, sink);
+                    } else {
+                        report(sink, WipeProgressSink::NotRemoved, path, QStringLiteral("not empty"));
+                    }
+                } else {
+                    if (!deleteTreeIn(sub, sink))
+                        return false;
+                    const platform::FsStatus status = fs.removeDirectory(dir, entry.name);
+                    if (!status.ok() && !status.notFound())
+                        report(sink, WipeProgressSink::NotRemoved, path, status.reason());
+                }
+            }
+        } else if (wiping) {
+            wipeAndRemoveEntry(dir, entry.name, sink, options);
+        } else {
+            const platform::FsStatus status = fs.deleteFile(dir, entry.name);
+            if (!status.ok() && !status.notFound())
+                report(sink, WipeProgressSink::NotRemoved, path, status.reason());
+        }
+        if (stopRequested(sink))
+            return false;
+    }
+    return true;
+}
+
+// Opens a folder a caller named; a missing one is nothing to do, anything
+// else that keeps it closed (a link in its place, no rights) is told.
+bool openNamedFolder(const QString& folder, platform::Directory* dir, WipeProgressSink* sink)
+{
+    if (folder.isEmpty())
+        return false;
+    const platform::FsStatus status = platform::fileSystem().openDirectory(folder, dir);
+    if (status.ok())
+        return true;
+    if (!status.notFound())
+        report(sink, WipeProgressSink::NotRemoved, folder,
+               status.error == win::ERROR_CANT_RESOLVE_FILENAME ? QStringLiteral("a symbolic link") : status.reason());
+    return false;
+}
+
+}  // namespace
+
+int nameRoom(int length, int cap)
+{
+    if (length >= 256)
+        return 0;
+    return qMin(255 - length, cap);
+}
+
+int isFolderEmpty(const QString& path)
+{
+    if (path.isEmpty())
+        return -1;
+    platform::Directory dir;
+    const platform::FsStatus status = platform::fileSystem().openDirectory(path, &dir);
+    if (status.notFound() || status.error == win::ERROR_CANT_RESOLVE_FILENAME)
+        return -1;
+    if (!status.ok())
+        return 1;
+    return isFolderEmpty(dir);
+}
+
+void deleteTree(const QString& folder, WipeProgressSink* sink)
+{
+    platform::Directory dir;
+    if (openNamedFolder(folder, &dir, sink))
+        deleteTreeIn(dir, sink);
+}
+
+QString makeRandomName(int round, int wanted)
+{
+    const quint32 t = platform::tickCount();
+    const quint32 c = nextRandom() & 0xFFFF;
+    const quint32 f = t + c;
+    const quint32 d = nextRandom();
+    const quint32 s = nextRandom() & 8;
+    const quint32 e = nextRandom();
+    const quint32 g = nextRandom();
+    const quint32 h = nextRandom() & 0xFFFF;
+    const char first = kNameTable[((f + e) >> s) & 9];
+    const char second = kNameTable[((d + g) >> s) & 9];
+    QString name = QString::asprintf("%c%c%.8X%.4x%u.%X", first, second, d, f >> s, static_cast<unsigned>(round), h);
+    if (name.size() > 260)
+        name.truncate(260);
+    if (name.size() < wanted)
+        name.insert(4, QString(wanted - name.size(), (f & 1) ? QChar('~') : QChar('$')));
+    return name;
+}
+
+bool renameRandomly(const QString& path, QString& current)
+{
+    current = path;
+    QString folder;
+    QByteArray name;
+    platform::splitPath(path, &folder, &name);
+    platform::Directory dir;
+    if (name.isEmpty() || !platform::fileSystem().openDirectory(folder, &dir).ok())
+        return true;
+    QByteArray currentName = name;
+    renameRandomlyIn(dir, &currentName);
+    if (currentName != name)
+        current = dir.childPath(currentName);
+    return true;
+}
+
+void wipeAndDeleteFile(const QString& path, WipeProgressSink* sink, const WipeOptions& options)
+{
+    if (path.isEmpty())
+        return;
+    QString folder;
+    QByteArray name;
+    platform::splitPath(path, &folder, &name);
+    platform::FileSystem& fs = platform::fileSystem();
+    platform::Directory dir;
+    const platform::FsStatus opened = fs.openDirectory(folder, &dir);
+    if (name.isEmpty() || opened.notFound())
+        return;
+    if (!opened.ok()) {
+        report(sink, WipeProgressSink::NotRemoved, path, opened.reason());
+        return;
+    }
+    if (!wipeBeforeDelete.load()) {
+        const platform::FsStatus status = fs.deleteFile(dir, name);
+        if (!status.ok() && !status.notFound())
+            report(sink, WipeProgressSink::NotRemoved, path, status.reason());
+        return;
+    }
+    wipeAndRemoveEntry(dir, name, sink, options);
+}
+
+void wipeFolderTree(const QString& folder, WipeProgressSink* sink, bool force, const WipeOptions& options)
+{
+    platform::Directory dir;
+    if (openNamedFolder(folder, &dir, sink))
+        wipeTreeIn(dir, sink, force || wipeBeforeDelete.load(), options);
+}
+
+win::HRESULT wipeRecycleBin(WipeProgressSink* sink, const WipeOptions& options)
+{
+    platform::FileSystem& fs = platform::fileSystem();
+    QList<platform::RecycleBinItem> items;
+    if (platform::listRecycleBin(&items)) {
+        for (const platform::RecycleBinItem& item : items) {
+            if (stopRequested(sink))
+                break;
+            QString folder;
+            QByteArray name;
+            platform::splitPath(item.path, &folder, &name);
+            platform::Directory dir;
+            const platform::FsStatus opened = fs.openDirectory(folder, &dir);
+            if (!opened.ok()) {
+                if (!opened.notFound())
+                    report(sink, WipeProgressSink::NotRemoved, item.path, opened.reason());
+                continue;
+            }
+            bool gone = false;
+            if (item.isFolder) {
+                platform::Directory sub;
+                platform::DirEntry entry;
+                entry.name = name;
+                if (fs.entryInfo(dir, name, &entry.info).ok() && entry.info.type == platform::EntryType::Directory
+                    && openSubFolder(dir, entry, &sub, sink)) {
+                    if (!wipeTreeIn(sub, sink, true, options))
+                        break;
+                    if (isFolderEmpty(sub) == 1) {
+                        sub = platform::Directory();
+                        gone = removeEmptiedFolder(dir, name, sink);
+                    } else {
+                        report(sink, WipeProgressSink::NotRemoved, item.path, QStringLiteral("not empty"));
+                    }
+                }
+            } else {
+                gone = wipeAndRemoveEntry(dir, name, sink, options);
+            }
+            if (gone)
+                platform::removeRecycleBinInfo(item);
+        }
+    }
+    // Emptying now would delete what the stop left unwiped.
+    if (stopRequested(sink))
+        return win::E_ABORT;
+    return platform::emptyRecycleBin();
+}

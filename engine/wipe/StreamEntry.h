@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// One named stream of a file (a "user.*" extended attribute).
+struct StreamEntry
+{
+    quint64 size = 0;  // bytes
+    QString name;      // what follows "user." in the attribute's name
+};

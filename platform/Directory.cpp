@@ -1,0 +1,44 @@
+#include "platform/Directory.h"
+
+#include <QFile>
+
+#include <unistd.h>
+
+namespace platform {
+
+Directory::Directory(int fd, const QString& path, quint64 device) : m_fd(fd), m_path(path), m_device(device) {}
+
+Directory::~Directory()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+Directory::Directory(Directory&& other) noexcept
+    : m_fd(other.m_fd), m_path(std::move(other.m_path)), m_device(other.m_device)
+{
+    other.m_fd = -1;
+}
+
+Directory& Directory::operator=(Directory&& other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = other.m_fd;
+        m_path = std::move(other.m_path);
+        m_device = other.m_device;
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+QString Directory::childPath(const QByteArray& name) const
+{
+    const QString child = QFile::decodeName(name);
+    if (m_path.isEmpty() || m_path == ".")
+        return child;
+    return m_path.endsWith('/') ? m_path + child : m_path + '/' + child;
+}
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+namespace platform {
+
+// An open folder. Move-only; closes itself.
+class Directory
+{
+public:
+    Directory() = default;
+    Directory(int fd, const QString& path, quint64 device);
+    ~Directory();
+    Directory(Directory&& other) noexcept;
+    Directory& operator=(Directory&& other) noexcept;
+    Directory(const Directory&) = delete;
+    Directory& operator=(const Directory&) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+    const QString& path() const { return m_path; }
+    quint64 device() const { return m_device; }
+    // The whole path of an entry, for messages.
+    QString childPath(const QByteArray& name) const;
+
+private:
+    int m_fd = -1;
+    QString m_path;
+    quint64 m_device = 0;
+};
+
+}  // namespace platform

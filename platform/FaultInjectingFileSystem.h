@@ -1,0 +1,101 @@
+#pragma once
+
+// A file system for tests: it passes every call to another one (normally the
+// Linux back end) and makes chosen calls fail, counts calls, and can stand in
+// for a volume with other properties. Faults that a real file system cannot
+// produce on demand (a delete that fails after the renames worked, a file
+// that stays locked) are set up here.
+
+#include "platform/FileSystem.h"
+
+#include <QMutex>
+
+#include <functional>
+#include <map>
+
+namespace platform {
+
+class FaultInjectingFileSystem : public FileSystem
+{
+public:
+    enum class Operation
+    {
+        OpenDirectory,
+        OpenSubDirectory,
+        ListDirectory,
+        EntryInfo,
+        OpenForOverwrite,
+        ListStreams,
+        OpenStream,
+        SetReadOnly,
+        DeleteFile,
+        RemoveDirectory,
+        Rename,        // matched against the source path
+        SyncDirectory,
+        VolumeInfo,
+        Write,         // a write of an opened file
+        Sync,          // a sync of an opened file
+    };
+
+    // Matches the whole path of the entry an operation acts on.
+    using PathMatcher = std::function<bool(const QString& path)>;
+
+    explicit FaultInjectingFileSystem(FileSystem& inner);
+
+    // The next `times` calls of the operation whose path matches fail with
+    // the status (times < 0: every call). Later rules are tried first.
+    void fail(Operation operation, PathMatcher matcher, const FsStatus& status, int times = -1);
+    // Every entry directly inside a folder.
+    static PathMatcher inFolder(const QString& folder);
+    static PathMatcher exactly(const QString& path);
+    static PathMatcher any();
+
+    // Replaces what volumeInfo reports (the inner call still decides whether
+    // the path exists).
+    void setVolume(const VolumeInfo& volume);
+    // Replaces the sector and cluster sizes of files opened for overwriting.
+    void setUnits(quint32 sector, quint32 cluster);
+
+    int calls(Operation operation) const;
+    void clear();
+
+    FsStatus openDirectory(const QString& path, Directory* out) override;
+    FsStatus openSubDirectory(const Directory& parent, const QByteArray& name, Directory* out) override;
+    FsStatus listDirectory(const Directory& dir, QList<DirEntry>* out) override;
+    FsStatus entryInfo(const Directory& dir, const QByteArray& name, EntryInfo* out) override;
+    FsStatus openForOverwrite(const Directory& dir, const QByteArray& name,
+                              std::unique_ptr<OverwriteFile>* out) override;
+    FsStatus listStreams(const Directory& dir, const QByteArray& name, QList<StreamInfo>* out) override;
+    FsStatus openStreamForOverwrite(const Directory& dir, const QByteArray& name, const QString& stream,
+                                    std::unique_ptr<OverwriteFile>* out) override;
+    FsStatus setReadOnly(const Directory& dir, const QByteArray& name, bool readOnly) override;
+    FsStatus deleteFile(const Directory& dir, const QByteArray& name) override;
+    FsStatus removeDirectory(const Directory& dir, const QByteArray& name) override;
+    FsStatus rename(const Directory& dir, const QByteArray& from, const QByteArray& to) override;
+    FsStatus syncDirectory(const Directory& dir) override;
+    FsStatus volumeInfo(const QString& path, VolumeInfo* out) override;
+
+    // Counts the call and returns the fault it meets, or success.
+    FsStatus check(Operation operation, const QString& path);
+
+private:
+    struct Rule
+    {
+        Operation operation;
+        PathMatcher matcher;
+        FsStatus status;
+        int remaining;
+    };
+    class File;
+
+    FileSystem& m_inner;
+    mutable QMutex m_mutex;
+    QList<Rule> m_rules;
+    std::map<Operation, int> m_calls;
+    bool m_hasVolume = false;
+    VolumeInfo m_volume;
+    quint32 m_sector = 0;
+    quint32 m_cluster = 0;
+};
+
+}  // namespace platform

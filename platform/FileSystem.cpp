@@ -1,0 +1,79 @@
+#include "platform/FileSystem.h"
+
+#include "platform/LinuxFileSystem.h"
+
+#include <QFile>
+
+#include <atomic>
+
+namespace platform {
+
+FileSystem::~FileSystem() = default;
+
+namespace {
+std::atomic<FileSystem*> currentFileSystem{nullptr};
+
+FileSystem& linuxFileSystem()
+{
+    static LinuxFileSystem instance;
+    return instance;
+}
+}  // namespace
+
+FileSystem& fileSystem()
+{
+    FileSystem* fs = currentFileSystem.load(std::memory_order_acquire);
+    return fs ? *fs : linuxFileSystem();
+}
+
+void setFileSystem(FileSystem* fileSystem) { currentFileSystem.store(fileSystem, std::memory_order_release); }
+
+void splitPath(const QString& path, QString* folder, QByteArray* name)
+{
+    QString work = path;
+    while (work.size() > 1 && work.endsWith('/'))
+        work.chop(1);
+    const int slash = work.lastIndexOf('/');
+    if (slash < 0) {
+        *folder = QStringLiteral(".");
+        *name = QFile::encodeName(work);
+    } else if (work == "/") {
+        *folder = work;
+        name->clear();
+    } else {
+        *folder = slash == 0 ? QStringLiteral("/") : work.left(slash);
+        *name = QFile::encodeName(work.mid(slash + 1));
+    }
+}
+
+FsStatus removeEntryTree(FileSystem& fs, const Directory& dir, const QByteArray& name)
+{
+    EntryInfo info;
+    FsStatus status = fs.entryInfo(dir, name, &info);
+    if (!status.ok())
+        return status;
+    if (info.type != EntryType::Directory) {
+        if (info.readOnly && info.type != EntryType::Symlink)
+            fs.setReadOnly(dir, name, false);
+        return fs.deleteFile(dir, name);
+    }
+    if (info.device != dir.device())
+        return FsStatus::refused(win::ERROR_NOT_SAME_DEVICE, QStringLiteral("on another file system"));
+    Directory sub;
+    status = fs.openSubDirectory(dir, name, &sub);
+    if (!status.ok())
+        return status;
+    if (sub.device() != dir.device())
+        return FsStatus::refused(win::ERROR_NOT_SAME_DEVICE, QStringLiteral("on another file system"));
+    QList<DirEntry> entries;
+    FsStatus first = fs.listDirectory(sub, &entries);
+    for (const DirEntry& entry : entries) {
+        const FsStatus s = removeEntryTree(fs, sub, entry.name);
+        if (first.ok() && !s.ok() && !s.notFound())
+            first = s;
+    }
+    status = fs.removeDirectory(dir, name);
+    return first.ok() ? status : first;
+}
+
+}  // namespace platform

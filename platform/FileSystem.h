@@ -1,0 +1,132 @@
+#pragma once
+
+// The file and volume services of the stand-in layer, as one interface so
+// that a test can put a fault-injecting fake in front of the real back end.
+//
+// Everything below works on an open folder (Directory) and an entry name in
+// it, never on a path that is looked up again: a folder swapped for a link
+// between two calls is not followed. Names are raw bytes as the file system
+// stores them, so a name that is not valid UTF-8 can still be reached; paths
+// (QString) are for messages and for the fake's matching only.
+//
+// Rules the back end keeps whatever the caller asks:
+// - no call follows a symbolic link at the entry it acts on;
+// - only a regular file with one link is opened for overwriting;
+// - a read-only entry (owner-write bit missing) is not deleted, as on Windows;
+// - a rename never replaces an existing entry.
+
+#include "platform/Directory.h"
+#include "platform/FsStatus.h"
+#include "platform/OverwriteFile.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+namespace platform {
+
+enum class EntryType
+{
+    File,       // regular file
+    Directory,
+    Symlink,
+    Other,      // FIFO, socket, device node
+};
+
+struct EntryInfo
+{
+    EntryType type = EntryType::Other;
+    quint64 size = 0;
+    quint64 links = 0;
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool readOnly = false;  // the owner-write bit is missing
+};
+
+struct DirEntry
+{
+    QByteArray name;  // raw
+    EntryInfo info;
+};
+
+struct StreamInfo
+{
+    QString name;  // what follows "user." in the attribute's name
+    quint64 size = 0;
+};
+
+struct VolumeInfo
+{
+    QString label;
+    QString fileSystem;   // "NTFS", "FAT32", "ext4", ...
+    win::UINT driveType = win::DRIVE_UNKNOWN;
+    bool hasStreams = false;  // user extended attributes work here
+    quint64 totalBytes = 0;
+    quint64 freeBytes = 0;
+    quint64 freeBytesToCaller = 0;
+};
+
+class FileSystem
+{
+public:
+    virtual ~FileSystem();
+
+    // A folder by path. The last component is not followed when it is a link
+    // (ERROR_CANT_RESOLVE_FILENAME); links in the components above it are the
+    // caller's own choice of path.
+    virtual FsStatus openDirectory(const QString& path, Directory* out) = 0;
+    // A sub-folder, not followed when it is a link.
+    virtual FsStatus openSubDirectory(const Directory& parent, const QByteArray& name, Directory* out) = 0;
+    // Every entry but "." and "..", with what lstat says of it. Entries that
+    // vanish while being listed are left out.
+    virtual FsStatus listDirectory(const Directory& dir, QList<DirEntry>* out) = 0;
+    // lstat.
+    virtual FsStatus entryInfo(const Directory& dir, const QByteArray& name, EntryInfo* out) = 0;
+
+    // Opens a regular file with one link for overwriting (direct I/O where the
+    // file system allows it). Anything else is refused with
+    // ERROR_ACCESS_DENIED; a file held by a lease gives ERROR_SHARING_VIOLATION.
+    virtual FsStatus openForOverwrite(const Directory& dir, const QByteArray& name,
+                                      std::unique_ptr<OverwriteFile>* out) = 0;
+    // The named streams of a regular file: its "user.*" extended attributes.
+    virtual FsStatus listStreams(const Directory& dir, const QByteArray& name, QList<StreamInfo>* out) = 0;
+    // One stream, opened for overwriting at its own size.
+    virtual FsStatus openStreamForOverwrite(const Directory& dir, const QByteArray& name, const QString& stream,
+                                            std::unique_ptr<OverwriteFile>* out) = 0;
+
+    // Sets or clears the read-only attribute (the owner-write bit). Links are
+    // refused.
+    virtual FsStatus setReadOnly(const Directory& dir, const QByteArray& name, bool readOnly) = 0;
+    // DeleteFileW: anything but a folder; a read-only entry is refused with
+    // ERROR_ACCESS_DENIED. A link is removed itself.
+    virtual FsStatus deleteFile(const Directory& dir, const QByteArray& name) = 0;
+    // RemoveDirectoryW: an empty folder (ERROR_DIR_NOT_EMPTY otherwise).
+    virtual FsStatus removeDirectory(const Directory& dir, const QByteArray& name) = 0;
+    // MoveFileW inside one folder. Never replaces: an existing target gives
+    // ERROR_ALREADY_EXISTS.
+    virtual FsStatus rename(const Directory& dir, const QByteArray& from, const QByteArray& to) = 0;
+    // Makes the folder's own changes (renames, deletes) durable.
+    virtual FsStatus syncDirectory(const Directory& dir) = 0;
+
+    // The volume holding a path.
+    virtual FsStatus volumeInfo(const QString& path, VolumeInfo* out) = 0;
+};
+
+// The file system in force: the Linux back end unless a test set another.
+FileSystem& fileSystem();
+// Not owned; nullptr restores the Linux back end.
+void setFileSystem(FileSystem* fileSystem);
+
+// Splits a path into its folder and its last component, ignoring trailing
+// "/". "/a/b/" gives "/a" and "b"; "b" gives "." and "b"; "/" gives an empty
+// name.
+void splitPath(const QString& path, QString* folder, QByteArray* name);
+
+// Removes an entry and, for a folder, everything below it, without following
+// links and without leaving the folder's file system; read-only entries have
+// the attribute cleared first. Returns the first failure (and goes on).
+FsStatus removeEntryTree(FileSystem& fs, const Directory& dir, const QByteArray& name);
+
+}  // namespace platform

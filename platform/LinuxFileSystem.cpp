@@ -1,0 +1,592 @@
+#include "platform/LinuxFileSystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+#include <sys/types.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr quint32 kDefaultSector = 512;
+constexpr char kStreamPrefix[] = "user.";
+
+EntryInfo toEntryInfo(const struct stat& st)
+{
+    EntryInfo info;
+    if (S_ISREG(st.st_mode))
+        info.type = EntryType::File;
+    else if (S_ISDIR(st.st_mode))
+        info.type = EntryType::Directory;
+    else if (S_ISLNK(st.st_mode))
+        info.type = EntryType::Symlink;
+    else
+        info.type = EntryType::Other;
+    info.size = static_cast<quint64>(st.st_size);
+    info.links = static_cast<quint64>(st.st_nlink);
+    info.device = static_cast<quint64>(st.st_dev);
+    info.inode = static_cast<quint64>(st.st_ino);
+    info.readOnly = (st.st_mode & S_IWUSR) == 0;
+    return info;
+}
+
+// A name handed to an *at() call must be one component.
+bool validName(const QByteArray& name)
+{
+    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\0');
+}
+
+FsStatus badName() { return FsStatus::refused(win::ERROR_INVALID_PARAMETER, QStringLiteral("invalid name")); }
+
+// Opens a regular file (with one link when asked) after looking at it, and
+// makes sure that what was opened is what was looked at.
+int openChecked(const Directory& dir, const QByteArray& name, int flags, bool singleLink, struct stat* st,
+                FsStatus* status)
+{
+    if (!validName(name)) {
+        *status = badName();
+        return -1;
+    }
+    struct stat before;
+    if (::fstatat(dir.fd(), name.constData(), &before, AT_SYMLINK_NOFOLLOW) != 0) {
+        *status = FsStatus::fromErrno(errno);
+        return -1;
+    }
+    if (!S_ISREG(before.st_mode)) {
+        *status = FsStatus::refused(win::ERROR_ACCESS_DENIED, QStringLiteral("not a regular file"));
+        return -1;
+    }
+    if (singleLink && before.st_nlink > 1) {
+        *status = FsStatus::refused(win::ERROR_ACCESS_DENIED, QStringLiteral("hard-linked"));
+        return -1;
+    }
+    int fd = -1;
+    do {
+        fd = ::openat(dir.fd(), name.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno == EINVAL && (flags & O_DIRECT)) {
+        // The file system does not take direct I/O: buffered writes, synced per pass.
+        do {
+            fd = ::openat(dir.fd(), name.constData(), (flags & ~O_DIRECT) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+    }
+    if (fd < 0) {
+        *status = FsStatus::fromErrno(errno);
+        return -1;
+    }
+    if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode) || st->st_dev != before.st_dev || st->st_ino != before.st_ino
+        || (singleLink && st->st_nlink > 1)) {
+        ::close(fd);
+        *status = FsStatus::refused(win::ERROR_ACCESS_DENIED, QStringLiteral("changed while being opened"));
+        return -1;
+    }
+    *status = FsStatus::success();
+    return fd;
+}
+
+void unitSizes(int fd, bool* direct, quint32* sector, quint32* cluster)
+{
+    *sector = kDefaultSector;
+    struct statx sx;
+    std::memset(&sx, 0, sizeof sx);
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_DIOALIGN, &sx) == 0 && (sx.stx_mask & STATX_DIOALIGN)) {
+        if (sx.stx_dio_offset_align == 0 || sx.stx_dio_mem_align > 4096) {
+            *direct = false;
+        } else {
+            *sector = sx.stx_dio_offset_align;
+        }
+    }
+    if (!*direct) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0 && (flags & O_DIRECT))
+            ::fcntl(fd, F_SETFL, flags & ~O_DIRECT);
+    }
+    struct statvfs vfs;
+    quint64 block = 0;
+    if (::fstatvfs(fd, &vfs) == 0)
+        block = vfs.f_bsize;
+    if (block < *sector)
+        block = *sector;
+    block = (block + *sector - 1) / *sector * *sector;
+    *cluster = static_cast<quint32>(block);
+}
+
+class LinuxOverwriteFile : public OverwriteFile
+{
+public:
+    LinuxOverwriteFile(int fd, const QString& path, quint64 size, bool direct)
+        : m_fd(fd), m_path(path), m_size(size), m_direct(direct)
+    {
+        unitSizes(m_fd, &m_direct, &m_sector, &m_cluster);
+    }
+    ~LinuxOverwriteFile() override { ::close(m_fd); }
+
+    QString path() const override { return m_path; }
+    quint64 size() const override { return m_size; }
+    quint32 sectorSize() const override { return m_sector; }
+    quint32 clusterSize() const override { return m_cluster; }
+
+    quint64 writeAt(quint64 offset, const char* data, quint64 n, FsStatus* status) override
+    {
+        quint64 done = 0;
+        while (done < n) {
+            const ssize_t r = ::pwrite(m_fd, data + done, n - done, static_cast<off_t>(offset + done));
+            if (r > 0) {
+                done += static_cast<quint64>(r);
+                continue;
+            }
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r < 0 && errno == EINVAL && m_direct) {
+                // Direct I/O refused this write after all: go on buffered.
+                const int flags = ::fcntl(m_fd, F_GETFL);
+                if (flags >= 0 && ::fcntl(m_fd, F_SETFL, flags & ~O_DIRECT) == 0) {
+                    m_direct = false;
+                    continue;
+                }
+            }
+            *status = r < 0 ? FsStatus::fromErrno(errno) : FsStatus::refused(win::ERROR_WRITE_FAULT, "wrote nothing");
+            return done;
+        }
+        *status = FsStatus::success();
+        return done;
+    }
+
+    FsStatus sync() override
+    {
+        int r;
+        do {
+            r = ::fdatasync(m_fd);
+        } while (r != 0 && errno == EINTR);
+        return r == 0 ? FsStatus::success() : FsStatus::fromErrno(errno);
+    }
+
+private:
+    int m_fd;
+    QString m_path;
+    quint64 m_size;
+    bool m_direct;
+    quint32 m_sector = kDefaultSector;
+    quint32 m_cluster = kDefaultSector;
+};
+
+// A stream is rewritten whole at each sync, at its own size: what a pass
+// writes past its end is dropped.
+class LinuxStreamFile : public OverwriteFile
+{
+public:
+    LinuxStreamFile(int fd, const QString& path, const QByteArray& attribute, quint64 size)
+        : m_fd(fd), m_path(path), m_attribute(attribute), m_data(static_cast<int>(size), '\0')
+    {
+        bool direct = false;
+        unitSizes(m_fd, &direct, &m_sector, &m_cluster);
+    }
+    ~LinuxStreamFile() override
+    {
+        m_data.fill('\0');
+        ::close(m_fd);
+    }
+
+    QString path() const override { return m_path; }
+    quint64 size() const override { return static_cast<quint64>(m_data.size()); }
+    quint32 sectorSize() const override { return m_sector; }
+    quint32 clusterSize() const override { return m_cluster; }
+
+    quint64 writeAt(quint64 offset, const char* data, quint64 n, FsStatus* status) override
+    {
+        const quint64 size = static_cast<quint64>(m_data.size());
+        if (offset < size)
+            std::memcpy(m_data.data() + offset, data, static_cast<size_t>(qMin(n, size - offset)));
+        *status = FsStatus::success();
+        return n;
+    }
+
+    FsStatus sync() override
+    {
+        if (::fsetxattr(m_fd, m_attribute.constData(), m_data.constData(), static_cast<size_t>(m_data.size()),
+                        XATTR_REPLACE)
+            != 0)
+            return FsStatus::fromErrno(errno);
+        return ::fsync(m_fd) == 0 ? FsStatus::success() : FsStatus::fromErrno(errno);
+    }
+
+private:
+    int m_fd;
+    QString m_path;
+    QByteArray m_attribute;
+    QByteArray m_data;
+    quint32 m_sector = kDefaultSector;
+    quint32 m_cluster = kDefaultSector;
+};
+
+QString fileSystemDisplayName(const QString& type)
+{
+    const QString t = type.toLower();
+    if (t == "ntfs" || t == "ntfs3")
+        return QStringLiteral("NTFS");
+    if (t == "vfat" || t == "fat")
+        return QStringLiteral("FAT32");
+    if (t == "msdos")
+        return QStringLiteral("FAT");
+    if (t == "exfat")
+        return QStringLiteral("exFAT");
+    if (t == "iso9660")
+        return QStringLiteral("CDFS");
+    if (t == "udf")
+        return QStringLiteral("UDF");
+    return type;
+}
+
+// "\040" and the like in /proc/self/mountinfo.
+QString unescapeMountField(const QByteArray& field)
+{
+    QByteArray out;
+    for (int i = 0; i < field.size(); ++i) {
+        if (field.at(i) == '\\' && i + 3 < field.size()) {
+            bool ok = false;
+            const int c = field.mid(i + 1, 3).toInt(&ok, 8);
+            if (ok) {
+                out.append(static_cast<char>(c));
+                i += 3;
+                continue;
+            }
+        }
+        out.append(field.at(i));
+    }
+    return QFile::decodeName(out);
+}
+
+// The file-system type and source device of the mount holding a path.
+bool mountOf(const QString& path, QString* type, QString* source)
+{
+    struct statx sx;
+    std::memset(&sx, 0, sizeof sx);
+    const QByteArray native = QFile::encodeName(path);
+    if (::statx(AT_FDCWD, native.constData(), 0, STATX_MNT_ID, &sx) != 0 || !(sx.stx_mask & STATX_MNT_ID))
+        return false;
+    QFile mounts(QStringLiteral("/proc/self/mountinfo"));
+    if (!mounts.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = mounts.readAll().split('\n');
+    for (const QByteArray& line : lines) {
+        const int dash = line.indexOf(" - ");
+        if (dash < 0)
+            continue;
+        const QList<QByteArray> head = line.left(dash).split(' ');
+        const QList<QByteArray> tail = line.mid(dash + 3).split(' ');
+        if (head.isEmpty() || tail.size() < 2 || head.at(0).toULongLong() != sx.stx_mnt_id)
+            continue;
+        *type = unescapeMountField(tail.at(0));
+        *source = unescapeMountField(tail.at(1));
+        return true;
+    }
+    return false;
+}
+
+QString labelOf(const QString& source)
+{
+    if (!source.startsWith('/'))
+        return QString();
+    const QString device = QFileInfo(source).canonicalFilePath();
+    QDir labels(QStringLiteral("/dev/disk/by-label"));
+    const QStringList names = labels.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        if (QFileInfo(labels.filePath(name)).canonicalFilePath() == device)
+            return unescapeMountField(name.toUtf8().replace("\\x", "\\"));
+    }
+    return QString();
+}
+
+bool isRemovable(dev_t device)
+{
+    const QString base = QStringLiteral("/sys/dev/block/%1:%2").arg(major(device)).arg(minor(device));
+    QFile own(base + "/removable");
+    if (!own.exists())
+        own.setFileName(base + "/../removable");  // a partition: ask its disk
+    if (!own.open(QIODevice::ReadOnly))
+        return false;
+    return own.readAll().trimmed() == "1";
+}
+
+}  // namespace
+
+FsStatus LinuxFileSystem::openDirectory(const QString& path, Directory* out)
+{
+    *out = Directory();
+    QString work = path;
+    while (work.size() > 1 && work.endsWith('/'))
+        work.chop(1);  // a trailing "/" would make the last link be followed
+    if (work.isEmpty())
+        return FsStatus::fromErrno(ENOENT);
+    const QByteArray native = QFile::encodeName(work);
+    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return FsStatus::fromErrno(errno);
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
+        ::close(fd);
+        return FsStatus::fromErrno(e);
+    }
+    *out = Directory(fd, work, static_cast<quint64>(st.st_dev));
+    return FsStatus::success();
+}
+
+FsStatus LinuxFileSystem::openSubDirectory(const Directory& parent, const QByteArray& name, Directory* out)
+{
+    *out = Directory();
+    if (!validName(name))
+        return badName();
+    const int fd = ::openat(parent.fd(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return FsStatus::fromErrno(errno);
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
+        ::close(fd);
+        return FsStatus::fromErrno(e);
+    }
+    *out = Directory(fd, parent.childPath(name), static_cast<quint64>(st.st_dev));
+    return FsStatus::success();
+}
+
+FsStatus LinuxFileSystem::listDirectory(const Directory& dir, QList<DirEntry>* out)
+{
+    out->clear();
+    const int fd = ::openat(dir.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return FsStatus::fromErrno(errno);
+    DIR* stream = ::fdopendir(fd);
+    if (!stream) {
+        const int e = errno;
+        ::close(fd);
+        return FsStatus::fromErrno(e);
+    }
+    FsStatus status;
+    for (;;) {
+        errno = 0;
+        const struct dirent* d = ::readdir(stream);
+        if (!d) {
+            if (errno != 0)
+                status = FsStatus::fromErrno(errno);
+            break;
+        }
+        const QByteArray name(d->d_name);
+        if (name == "." || name == "..")
+            continue;
+        struct stat st;
+        if (::fstatat(dir.fd(), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;  // gone meanwhile
+        out->append({name, toEntryInfo(st)});
+    }
+    ::closedir(stream);
+    return status;
+}
+
+FsStatus LinuxFileSystem::entryInfo(const Directory& dir, const QByteArray& name, EntryInfo* out)
+{
+    if (!validName(name))
+        return badName();
+    struct stat st;
+    if (::fstatat(dir.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return FsStatus::fromErrno(errno);
+    *out = toEntryInfo(st);
+    return FsStatus::success();
+}
+
+FsStatus LinuxFileSystem::openForOverwrite(const Directory& dir, const QByteArray& name,
+                                           std::unique_ptr<OverwriteFile>* out)
+{
+    out->reset();
+    struct stat st;
+    FsStatus status;
+    const int fd = openChecked(dir, name, O_RDWR | O_DIRECT, true, &st, &status);
+    if (fd < 0)
+        return status;
+    const int flags = ::fcntl(fd, F_GETFL);
+    const bool direct = flags >= 0 && (flags & O_DIRECT);
+    *out = std::make_unique<LinuxOverwriteFile>(fd, dir.childPath(name), static_cast<quint64>(st.st_size), direct);
+    return FsStatus::success();
+}
+
+FsStatus LinuxFileSystem::listStreams(const Directory& dir, const QByteArray& name, QList<StreamInfo>* out)
+{
+    out->clear();
+    struct stat st;
+    FsStatus status;
+    const int fd = openChecked(dir, name, O_RDONLY, false, &st, &status);
+    if (fd < 0)
+        return status;
+    QByteArray names;
+    for (;;) {
+        const ssize_t size = ::flistxattr(fd, nullptr, 0);
+        if (size < 0) {
+            status = FsStatus::fromErrno(errno);
+            break;
+        }
+        names.resize(static_cast<int>(size));
+        const ssize_t got = size == 0 ? 0 : ::flistxattr(fd, names.data(), names.size());
+        if (got < 0 && errno == ERANGE)
+            continue;  // grew meanwhile
+        if (got < 0) {
+            status = FsStatus::fromErrno(errno);
+            break;
+        }
+        names.resize(static_cast<int>(got));
+        for (const QByteArray& attribute : names.split('\0')) {
+            if (!attribute.startsWith(kStreamPrefix) || attribute.size() == int(sizeof kStreamPrefix) - 1)
+                continue;
+            const ssize_t valueSize = ::fgetxattr(fd, attribute.constData(), nullptr, 0);
+            if (valueSize < 0)
+                continue;  // removed meanwhile
+            out->append({QString::fromUtf8(attribute.mid(int(sizeof kStreamPrefix) - 1)),
+                         static_cast<quint64>(valueSize)});
+        }
+        break;
+    }
+    ::close(fd);
+    return status;
+}
+
+FsStatus LinuxFileSystem::openStreamForOverwrite(const Directory& dir, const QByteArray& name, const QString& stream,
+                                                 std::unique_ptr<OverwriteFile>* out)
+{
+    out->reset();
+    struct stat st;
+    FsStatus status;
+    const int fd = openChecked(dir, name, O_RDWR, true, &st, &status);
+    if (fd < 0)
+        return status;
+    const QByteArray attribute = QByteArray(kStreamPrefix) + stream.toUtf8();
+    const ssize_t size = ::fgetxattr(fd, attribute.constData(), nullptr, 0);
+    if (size < 0) {
+        const int e = errno;
+        ::close(fd);
+        return FsStatus::fromErrno(e == ENODATA ? ENOENT : e);
+    }
+    *out = std::make_unique<LinuxStreamFile>(fd, dir.childPath(name) + ':' + stream, attribute,
+                                             static_cast<quint64>(size));
+    return FsStatus::success();
+}
+
+FsStatus LinuxFileSystem::setReadOnly(const Directory& dir, const QByteArray& name, bool readOnly)
+{
+    if (!validName(name))
+        return badName();
+    struct stat st;
+    if (::fstatat(dir.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return FsStatus::fromErrno(errno);
+    if (S_ISLNK(st.st_mode))
+        return FsStatus::refused(win::ERROR_ACCESS_DENIED, QStringLiteral("a symbolic link"));
+    const mode_t mode = readOnly ? (st.st_mode & ~S_IWUSR) : (st.st_mode | S_IWUSR);
+    if (::fchmodat(dir.fd(), name.constData(), mode & 07777, AT_SYMLINK_NOFOLLOW) != 0)
+        return FsStatus::fromErrno(errno);
+    return FsStatus::success();
+}
+
+FsStatus LinuxFileSystem::deleteFile(const Directory& dir, const QByteArray& name)
+{
+    if (!validName(name))
+        return badName();
+    struct stat st;
+    if (::fstatat(dir.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return FsStatus::fromErrno(errno);
+    if (S_ISDIR(st.st_mode))
+        return FsStatus::refused(win::ERROR_ACCESS_DENIED, QStringLiteral("a folder"));
+    if (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0)
+        return FsStatus::refused(win::ERROR_ACCESS_DENIED, QStringLiteral("read-only"));
+    if (::unlinkat(dir.fd(), name.constData(), 0) != 0)
+        return FsStatus::fromErrno(errno);
+    return FsStatus::success();
+}
+
+FsStatus LinuxFileSystem::removeDirectory(const Directory& dir, const QByteArray& name)
+{
+    if (!validName(name))
+        return badName();
+    if (::unlinkat(dir.fd(), name.constData(), AT_REMOVEDIR) != 0)
+        return FsStatus::fromErrno(errno == EEXIST ? ENOTEMPTY : errno);
+    return FsStatus::success();
+}
+
+FsStatus LinuxFileSystem::rename(const Directory& dir, const QByteArray& from, const QByteArray& to)
+{
+    if (!validName(from) || !validName(to))
+        return badName();
+    if (::renameat2(dir.fd(), from.constData(), dir.fd(), to.constData(), RENAME_NOREPLACE) == 0)
+        return FsStatus::success();
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return FsStatus::fromErrno(errno);
+    // No RENAME_NOREPLACE here. A file can still move without replacing
+    // anything (link fails on an existing name); a folder cannot.
+    struct stat st;
+    if (::fstatat(dir.fd(), from.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return FsStatus::fromErrno(errno);
+    if (S_ISDIR(st.st_mode))
+        return FsStatus::refused(win::ERROR_NOT_SUPPORTED, QStringLiteral("no safe rename of folders here"));
+    if (::linkat(dir.fd(), from.constData(), dir.fd(), to.constData(), 0) != 0)
+        return FsStatus::fromErrno(errno);
+    if (::unlinkat(dir.fd(), from.constData(), 0) != 0) {
+        const int e = errno;
+        ::unlinkat(dir.fd(), to.constData(), 0);
+        return FsStatus::fromErrno(e);
+    }
+    return FsStatus::success();
+}
+
+FsStatus LinuxFileSystem::syncDirectory(const Directory& dir)
+{
+    return ::fsync(dir.fd()) == 0 ? FsStatus::success() : FsStatus::fromErrno(errno);
+}
+
+FsStatus LinuxFileSystem::volumeInfo(const QString& path, VolumeInfo* out)
+{
+    *out = VolumeInfo();
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st;
+    if (native.isEmpty() || ::stat(native.constData(), &st) != 0) {
+        out->driveType = win::DRIVE_NO_ROOT_DIR;
+        return FsStatus::fromErrno(native.isEmpty() ? ENOENT : errno);
+    }
+    struct statvfs vfs;
+    if (::statvfs(native.constData(), &vfs) == 0) {
+        out->totalBytes = quint64(vfs.f_blocks) * vfs.f_frsize;
+        out->freeBytes = quint64(vfs.f_bfree) * vfs.f_frsize;
+        out->freeBytesToCaller = quint64(vfs.f_bavail) * vfs.f_frsize;
+    }
+    QString type, source;
+    if (mountOf(path, &type, &source)) {
+        out->fileSystem = fileSystemDisplayName(type);
+        out->label = labelOf(source);
+    }
+    static const QStringList remote = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs", "9p", "afs", "ceph"};
+    if (remote.contains(type))
+        out->driveType = win::DRIVE_REMOTE;
+    else if (type == "iso9660" || type == "udf")
+        out->driveType = win::DRIVE_CDROM;
+    else if (type == "tmpfs" || type == "ramfs")
+        out->driveType = win::DRIVE_RAMDISK;
+    else
+        out->driveType = isRemovable(st.st_dev) ? win::DRIVE_REMOVABLE : win::DRIVE_FIXED;
+    // A probe for an attribute that is not there tells whether user
+    // attributes work at all.
+    errno = 0;
+    const ssize_t probe = ::getxattr(native.constData(), "user.qor.probe", nullptr, 0);
+    out->hasStreams = probe >= 0 || errno == ENODATA;
+    return FsStatus::success();
+}
+
+}  // namespace platform

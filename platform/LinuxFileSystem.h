@@ -1,0 +1,38 @@
+#pragma once
+
+// The file and volume services on Linux. See FileSystem.h for the rules every
+// call keeps; here is how:
+// - entries are reached with the *at() calls relative to an open folder and
+//   O_NOFOLLOW / AT_SYMLINK_NOFOLLOW;
+// - a file to overwrite is checked with lstat, opened with
+//   O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC (+ O_DIRECT where the file
+//   system allows it) and checked again with fstat against what was looked at;
+// - streams are "user.*" extended attributes;
+// - renames use renameat2(RENAME_NOREPLACE); where a file system lacks it, a
+//   file is renamed by link and unlink and a folder rename fails.
+
+#include "platform/FileSystem.h"
+
+namespace platform {
+
+class LinuxFileSystem : public FileSystem
+{
+public:
+    FsStatus openDirectory(const QString& path, Directory* out) override;
+    FsStatus openSubDirectory(const Directory& parent, const QByteArray& name, Directory* out) override;
+    FsStatus listDirectory(const Directory& dir, QList<DirEntry>* out) override;
+    FsStatus entryInfo(const Directory& dir, const QByteArray& name, EntryInfo* out) override;
+    FsStatus openForOverwrite(const Directory& dir, const QByteArray& name,
+                              std::unique_ptr<OverwriteFile>* out) override;
+    FsStatus listStreams(const Directory& dir, const QByteArray& name, QList<StreamInfo>* out) override;
+    FsStatus openStreamForOverwrite(const Directory& dir, const QByteArray& name, const QString& stream,
+                                    std::unique_ptr<OverwriteFile>* out) override;
+    FsStatus setReadOnly(const Directory& dir, const QByteArray& name, bool readOnly) override;
+    FsStatus deleteFile(const Directory& dir, const QByteArray& name) override;
+    FsStatus removeDirectory(const Directory& dir, const QByteArray& name) override;
+    FsStatus rename(const Directory& dir, const QByteArray& from, const QByteArray& to) override;
+    FsStatus syncDirectory(const Directory& dir) override;
+    FsStatus volumeInfo(const QString& path, VolumeInfo* out) override;
+};
+
+}  // namespace platform

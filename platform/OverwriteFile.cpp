@@ -1,0 +1,7 @@
+#include "platform/OverwriteFile.h"
+
+namespace platform {
+
+OverwriteFile::~OverwriteFile() = default;
+
+}  // namespace platform

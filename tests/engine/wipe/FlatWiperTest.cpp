@@ -1,0 +1,305 @@
+#include "engine/wipe/FileOverwrite.h"
+#include "engine/wipe/FileRemoval.h"
+#include "engine/wipe/RandomSource.h"
+#include "engine/wipe/WipeAlgorithms.h"
+
+#include "platform/SystemFacts.h"
+
+#include "support/TestEnvironment.h"
+#include "WipeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using platform::FaultInjectingFileSystem;
+using Op = platform::FaultInjectingFileSystem::Operation;
+using wipetest::RecordingSink;
+
+// A private folder, the Linux file system behind a fault injector with
+// 512-byte sectors and 4096-byte clusters, and wiping switched on.
+class FlatWiper : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = env.path() + "/work";
+        ASSERT_TRUE(QDir().mkpath(folder));
+        faulty.fs.setUnits(512, 4096);
+        savedSwitch = wipeBeforeDelete.load();
+        wipeBeforeDelete = true;
+    }
+    void TearDown() override
+    {
+        wipeBeforeDelete = savedSwitch;
+        for (int fd : fds)
+            ::close(fd);
+    }
+    // Creates a file and keeps a descriptor on it, to look at its content
+    // after its names are gone.
+    int keep(const QString& path, const QByteArray& data)
+    {
+        EXPECT_TRUE(wipetest::makeFile(path, data));
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        EXPECT_GE(fd, 0);
+        fds.append(fd);
+        return fd;
+    }
+
+    qortest::ScopedTestEnvironment env;
+    wipetest::ScopedFaultyFileSystem faulty;
+    QString folder;
+    QList<int> fds;
+    bool savedSwitch = false;
+};
+
+QByteArray randomBytes(quint32 state, int size)
+{
+    const quint32 saved = randomState();
+    setRandomState(state);
+    QByteArray out(size, '\0');
+    fillRandom(reinterpret_cast<unsigned char*>(out.data()), unsigned(size));
+    setRandomState(saved);
+    return out;
+}
+
+class EachMethod : public FlatWiper, public ::testing::WithParamInterface<WipeAlgorithmId>
+{
+};
+
+TEST_P(EachMethod, LeavesItsLastPassAndRemovesTheFile)
+{
+    const WipeAlgorithmId id = GetParam();
+    const QString path = folder + "/secret.txt";
+    const int fd = keep(path, wipetest::sampleData(5000));
+    constexpr quint32 kState = 0x1234;
+    setRandomState(kState);
+    RecordingSink sink;
+
+    wipeAndDeleteFile(path, &sink, WipeOptions{id, false, false});
+
+    EXPECT_TRUE(wipetest::namesIn(folder).isEmpty());
+    EXPECT_EQ(faulty.fs.calls(Op::Rename), 26);
+    EXPECT_TRUE(sink.problems.isEmpty()) << sink.problems.join('\n').toStdString();
+    EXPECT_EQ(sink.files, QStringList{path});
+    // Every pass wrote 5120 bytes (5000 rounded up to the sector).
+    const QByteArray content = wipetest::readAll(fd);
+    ASSERT_EQ(content.size(), 5120);
+    QByteArray expected;
+    switch (id) {
+    case WIPE_ZEROS:
+        expected = QByteArray(5120, '\0');
+        break;
+    case WIPE_GUTMANN:
+        // Seven random passes of 1280 steps come before the last one.
+        expected = randomBytes(randomStateAfter(kState, 7 * 1280), 5120);
+        break;
+    default:
+        expected = randomBytes(kState, 5120);
+        break;
+    }
+    EXPECT_EQ(content, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(FlatWiper, EachMethod,
+                         ::testing::Values(WIPE_ZEROS, WIPE_PSEUDO_RANDOM, WIPE_DOD_3, WIPE_DOD_7, WIPE_GUTMANN));
+
+TEST_F(FlatWiper, ClusterTipsReachTheEndOfTheCluster)
+{
+    const QString path = folder + "/tips.txt";
+    const int fd = keep(path, wipetest::sampleData(1000));
+    wipeFileContent(path, nullptr, WIPE_ZEROS, true, false);
+    EXPECT_EQ(wipetest::readAll(fd), QByteArray(4096, '\0'));
+    EXPECT_TRUE(QFile::exists(path));  // overwriting alone neither renames nor deletes
+}
+
+TEST_F(FlatWiper, StopEndsTheOverwriteAndLeavesTheFileInPlace)
+{
+    const QString path = folder + "/big.bin";
+    const QByteArray original = wipetest::sampleData(1 << 20);
+    const int fd = keep(path, original);
+    RecordingSink sink(3);  // stops before the fourth chunk of the first pass
+
+    wipeAndDeleteFile(path, &sink, WipeOptions{WIPE_DOD_3, false, false});
+
+    EXPECT_EQ(wipetest::namesIn(folder), QStringList{"big.bin"});
+    EXPECT_EQ(faulty.fs.calls(Op::Rename), 0);
+    EXPECT_EQ(faulty.fs.calls(Op::DeleteFile), 0);
+    const QByteArray content = wipetest::readAll(fd);
+    EXPECT_EQ(content.left(3 * 131072), QByteArray(3 * 131072, '\0'));
+    EXPECT_EQ(content.mid(3 * 131072), original.mid(3 * 131072));
+    EXPECT_FALSE(content.contains(char(0xFF)));  // pass 2 never ran
+    EXPECT_TRUE(sink.problems.isEmpty());
+}
+
+TEST_F(FlatWiper, ClearSwitchDeletesWithoutOverwritingAndKeepsReadOnlyFiles)
+{
+    wipeBeforeDelete = false;
+    const QString path = folder + "/plain.txt";
+    const QByteArray original = wipetest::sampleData(3000);
+    const int fd = keep(path, original);
+    wipeAndDeleteFile(path, nullptr, WipeOptions{});
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(wipetest::readAll(fd), original);
+
+    // Read-only files at the top stay (the delete is refused, as on Windows);
+    // below it the plain tree delete clears the attribute first.
+    const QString tree = folder + "/tree";
+    const int kept = keep(tree + "/a.txt", original);
+    wipetest::makeFile(tree + "/locked.txt", original);
+    ASSERT_TRUE(QFile::setPermissions(tree + "/locked.txt", QFile::ReadOwner));
+    wipetest::makeFile(tree + "/sub/ro.txt", original);
+    ASSERT_TRUE(QFile::setPermissions(tree + "/sub/ro.txt", QFile::ReadOwner));
+    wipetest::makeFile(tree + "/sub/b.txt", original);
+    RecordingSink sink;
+    wipeFolderTree(tree, &sink, false, WipeOptions{});
+    EXPECT_EQ(wipetest::readAll(kept), original);
+    EXPECT_EQ(wipetest::namesIn(tree), QStringList{"locked.txt"});
+    EXPECT_EQ(wipetest::contentOf(tree + "/locked.txt"), original);
+    EXPECT_EQ(sink.problems, QStringList{"not removed: " + tree + "/locked.txt"});
+    EXPECT_EQ(faulty.fs.calls(Op::OpenForOverwrite), 0);
+}
+
+TEST_F(FlatWiper, ReadOnlyFileIsWipedAndRemovedWhenWiping)
+{
+    const QString path = folder + "/ro.txt";
+    const int fd = keep(path, wipetest::sampleData(700));
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner));
+    wipeAndDeleteFile(path, nullptr, WipeOptions{});
+    EXPECT_TRUE(wipetest::namesIn(folder).isEmpty());
+    EXPECT_EQ(wipetest::readAll(fd), QByteArray(1024, '\0'));
+}
+
+TEST_F(FlatWiper, FolderTreeIsWipedAndItsSubFoldersRemovedButNotTheTop)
+{
+    const QString top = folder + "/top";
+    const int a = keep(top + "/a.txt", wipetest::sampleData(100));
+    const int b = keep(top + "/sub/b.txt", wipetest::sampleData(200));
+    const int c = keep(top + "/sub/deeper/c.txt", wipetest::sampleData(300));
+    ASSERT_TRUE(QDir().mkpath(top + "/empty"));
+    RecordingSink sink;
+
+    wipeFolderTree(top, &sink, true, WipeOptions{});
+
+    EXPECT_TRUE(QFileInfo(top).isDir());
+    EXPECT_TRUE(wipetest::namesIn(top).isEmpty());
+    for (int fd : {a, b, c})
+        EXPECT_EQ(wipetest::readAll(fd), QByteArray(512, '\0'));
+    EXPECT_TRUE(sink.problems.isEmpty()) << sink.problems.join('\n').toStdString();
+}
+
+TEST_F(FlatWiper, StopDuringATreeWalkLeavesTheRestUntouched)
+{
+    const QString top = folder + "/top";
+    for (int i = 0; i < 5; ++i)
+        wipetest::makeFile(top + QStringLiteral("/sub/f%1.txt").arg(i), wipetest::sampleData(100));
+    RecordingSink sink(3);  // three polls per small file, then one after it: stops there
+    wipeFolderTree(top, &sink, true, WipeOptions{});
+    EXPECT_EQ(wipetest::namesIn(top + "/sub").size(), 4);
+    EXPECT_TRUE(QFileInfo(top + "/sub").isDir());
+}
+
+TEST_F(FlatWiper, FileWhoseDeleteFailsGetsItsOldNameBack)
+{
+    const QString path = folder + "/stuck.txt";
+    keep(path, wipetest::sampleData(2000));
+    faulty.fs.fail(Op::DeleteFile, FaultInjectingFileSystem::inFolder(folder),
+                   platform::FsStatus::refused(win::ERROR_ACCESS_DENIED, "in use"));
+    RecordingSink sink;
+
+    wipeAndDeleteFile(path, &sink, WipeOptions{});
+
+    EXPECT_EQ(wipetest::namesIn(folder), QStringList{"stuck.txt"});
+    EXPECT_EQ(faulty.fs.calls(Op::Rename), 27);  // 26 rounds and the way back
+    EXPECT_EQ(wipetest::contentOf(path), QByteArray(2048, '\0'));
+    EXPECT_EQ(sink.problems, QStringList{"not removed: " + path});
+    EXPECT_EQ(sink.reasons, QStringList{"in use"});
+}
+
+TEST_F(FlatWiper, FailedOverwriteIsToldAndTheFileStillRemoved)
+{
+    const QString path = folder + "/unwritable.txt";
+    keep(path, wipetest::sampleData(100));
+    faulty.fs.fail(Op::Write, FaultInjectingFileSystem::any(), platform::FsStatus::fromErrno(EIO));
+    RecordingSink sink;
+    wipeAndDeleteFile(path, &sink, WipeOptions{});
+    EXPECT_TRUE(wipetest::namesIn(folder).isEmpty());
+    EXPECT_EQ(sink.problems, QStringList{"not overwritten: " + path});
+}
+
+TEST_F(FlatWiper, LockedFileIsRetriedAndAVanishedOneEndsAtOnce)
+{
+    const QString path = folder + "/locked.txt";
+    const int fd = keep(path, wipetest::sampleData(100));
+    faulty.fs.fail(Op::OpenForOverwrite, FaultInjectingFileSystem::exactly(path),
+                   platform::FsStatus::fromErrno(EAGAIN), 2);
+    EXPECT_EQ(wipeFileContent(path, nullptr, WIPE_ZEROS, false, false), WipeOutcome::Overwritten);
+    EXPECT_EQ(faulty.fs.calls(Op::OpenForOverwrite), 3);
+    EXPECT_EQ(wipetest::readAll(fd), QByteArray(512, '\0'));
+
+    faulty.fs.clear();
+    const QString gone = folder + "/gone.txt";
+    wipetest::makeFile(gone, "x");
+    faulty.fs.fail(
+        Op::OpenForOverwrite,
+        [gone](const QString& p) { return p == gone && QFile::remove(gone); }, platform::FsStatus::fromErrno(EAGAIN));
+    EXPECT_EQ(wipeFileContent(gone, nullptr, WIPE_ZEROS, false, false), WipeOutcome::Missing);
+    EXPECT_EQ(faulty.fs.calls(Op::OpenForOverwrite), 1);
+
+    // Refused for its rights: not retried.
+    faulty.fs.clear();
+    faulty.fs.fail(Op::OpenForOverwrite, FaultInjectingFileSystem::exactly(path), platform::FsStatus::fromErrno(EACCES));
+    EXPECT_EQ(wipeFileContent(path, nullptr, WIPE_ZEROS, false, false), WipeOutcome::Failed);
+    EXPECT_EQ(faulty.fs.calls(Op::OpenForOverwrite), 1);
+}
+
+TEST_F(FlatWiper, RenamesFollowTheFileAndStopWhenItVanishes)
+{
+    const QString path = folder + "/moving.txt";
+    wipetest::makeFile(path, "data");
+    faulty.fs.fail(Op::Rename, FaultInjectingFileSystem::any(), platform::FsStatus::fromErrno(ENOENT));
+    faulty.fs.fail(Op::Rename, FaultInjectingFileSystem::any(), platform::FsStatus::success(), 2);
+    QString current;
+    EXPECT_TRUE(renameRandomly(path, current));
+    EXPECT_EQ(faulty.fs.calls(Op::Rename), 3);
+    EXPECT_EQ(QFileInfo(current).path(), folder);
+    EXPECT_EQ(wipetest::contentOf(current), QByteArray("data"));
+    EXPECT_EQ(wipetest::namesIn(folder), QStringList{QFileInfo(current).fileName()});
+
+    // A trailing separator: the folder is renamed inside its parent.
+    faulty.fs.clear();
+    ASSERT_TRUE(QDir().mkpath(folder + "/sub"));
+    renameRandomly(folder + "/sub/", current);
+    EXPECT_EQ(QFileInfo(current).path(), folder);
+    EXPECT_TRUE(QFileInfo(current).isDir());
+    EXPECT_FALSE(QFileInfo::exists(folder + "/sub"));
+}
+
+TEST_F(FlatWiper, RandomRenameNeverReplacesAnExistingFile)
+{
+    platform::setTickCountSource([] { return quint64(1000); });
+    const QString path = folder + "/mine.txt";
+    wipetest::makeFile(path, "mine");
+    // The name the first attempt of the first round will pick.
+    setRandomState(77);
+    const QString taken = makeRandomName(0, nameRoom(folder.size() + 1, 252));
+    wipetest::makeFile(folder + '/' + taken, "victim");
+    setRandomState(77);
+
+    QString current;
+    renameRandomly(path, current);
+
+    EXPECT_EQ(wipetest::contentOf(folder + '/' + taken), QByteArray("victim"));
+    EXPECT_EQ(wipetest::contentOf(current), QByteArray("mine"));
+    EXPECT_EQ(wipetest::namesIn(folder).size(), 2);
+}
+
+}  // namespace
