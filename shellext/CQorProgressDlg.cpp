@@ -92,6 +92,14 @@ void CQorProgressDlg::setCurrentFile(const QString& path)
         window->setItemText(IDC_FILE_PATH, path);
 }
 
+void CQorProgressDlg::reportProblem(const QString& problem, const QString& path, const QString& reason)
+{
+    if (m_problemHandler)
+        m_problemHandler(problem, path, reason);
+}
+
+void CQorProgressDlg::setProblemHandler(ProblemHandler handler) { m_problemHandler = std::move(handler); }
+
 void CQorProgressDlg::setItems(const QStringList& paths)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -15,11 +15,14 @@
 // invoked the command; setCurrentFile, isCancelled, takeItems and EndDialog
 // on the worker.
 
+#include "engine/wipe/WipeProgressSink.h"
+
 #include "platform/com/HostServices.h"
 
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -46,11 +49,14 @@ inline const QString kFilePathPlaceholder = QStringLiteral("File Path");
 inline const QString kStopText = QStringLiteral("Stop");
 inline const QString kStopQuestion = QStringLiteral("Are you sure you want to cancel deleting/wiping?");
 
-class CQorProgressDlg
+class CQorProgressDlg : public WipeProgressSink
 {
 public:
+    // What the worker does with the wiper's reports of things left undone.
+    using ProblemHandler = std::function<void(const QString& problem, const QString& path, const QString& reason)>;
+
     CQorProgressDlg();
-    ~CQorProgressDlg();
+    ~CQorProgressDlg() override;
     CQorProgressDlg(const CQorProgressDlg&) = delete;
     CQorProgressDlg& operator=(const CQorProgressDlg&) = delete;
 
@@ -66,10 +72,15 @@ public:
     bool OnInitDialog();
     void OnStop();
 
-    // WipeProgressSink: the cancel flag (the host hears of every question).
+    // The cancel flag (the host hears of every question).
     bool isCancelled();
-    // WipeProgressSink: shows path in control 106 once the window exists.
-    void setCurrentFile(const QString& path);
+
+    // WipeProgressSink: isCancelled; the path in control 106 once the window
+    // exists; problems to the handler the worker set (none: dropped).
+    bool isStopRequested() override { return isCancelled(); }
+    void setCurrentFile(const QString& path) override;
+    void reportProblem(const QString& problem, const QString& path, const QString& reason) override;
+    void setProblemHandler(ProblemHandler handler);
 
     void setItems(const QStringList& paths);
     int takeItems(QStringList* out);
@@ -80,6 +91,7 @@ public:
 private:
     std::atomic<int> m_cancelFlag{0};
     QStringList m_paths;
+    ProblemHandler m_problemHandler;  // the worker's own
 
     // Guards the window's lifetime for the worker's calls. The dialog's own
     // thread, which creates and deletes the window, reads it without the lock

@@ -1,5 +1,7 @@
 #include "shellext/QorShellModule.h"
 
+#include "engine/wipe/FileRemoval.h"
+
 #include "platform/SystemFacts.h"
 #include "platform/com/Modules.h"
 
@@ -11,11 +13,13 @@ namespace {
 
 std::atomic<long> g_locks{0};
 
-// QorSh64 is a 64-bit module: it never runs under WOW64 and always sees the
-// 64-bit registry, whatever the environment says of the host. Set when the
-// library is loaded, before any export can be called.
-const bool g_native64 = [] {
+// Set when the library is loaded, before any export can be called:
+// - QorSh64 is a 64-bit module: it never runs under WOW64 and always sees the
+//   64-bit registry, whatever the environment says of the host;
+// - the extension has no "wipe before delete" option: it always wipes.
+const bool g_moduleSetUp = [] {
     platform::setNative64Bit(true);
+    wipeBeforeDelete.store(true);
     return true;
 }();
 

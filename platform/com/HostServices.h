@@ -11,6 +11,10 @@
 
 #include "platform/com/Window.h"
 
+namespace platform {
+class FileSystem;
+}
+
 namespace com {
 
 // MessageBoxW types and answers.
@@ -40,6 +44,10 @@ public:
     // Called on the thread that caused the event; the host may read the
     // window and press its buttons from inside the call.
     virtual void windowEvent(HWND window, WindowEvent event, int controlId) = 0;
+    // The file layer an extension's wiper is to work through, or null for the
+    // system's. A test host counts and fails file operations with it, as it
+    // would with a filter driver on Windows.
+    virtual platform::FileSystem* fileSystem() { return nullptr; }
 
 protected:
     ~HostServices() = default;
