@@ -1,0 +1,150 @@
+#include "platform/RegistryNode.h"
+
+#include <algorithm>
+
+namespace platform {
+
+QString registryFoldName(const QString& name)
+{
+    QString folded = name;
+    for (QChar& c : folded) {
+        // Surrogate halves have no case of their own; folding them one by one
+        // would be meaningless, and the registry leaves them as they are.
+        if (!c.isSurrogate())
+            c = c.toUpper();
+    }
+    return folded;
+}
+
+namespace {
+
+template <typename Node>
+auto lowerBound(std::vector<Node>& children, const QString& folded)
+{
+    return std::lower_bound(children.begin(), children.end(), folded,
+                            [](const Node& n, const QString& f) { return n.folded < f; });
+}
+
+template <typename Node>
+auto lowerBound(const std::vector<Node>& children, const QString& folded)
+{
+    return std::lower_bound(children.cbegin(), children.cend(), folded,
+                            [](const Node& n, const QString& f) { return n.folded < f; });
+}
+
+}  // namespace
+
+const RegistryNode* RegistryNode::child(const QString& childName) const
+{
+    const QString f = registryFoldName(childName);
+    auto it = lowerBound(children, f);
+    return it != children.cend() && it->folded == f ? &*it : nullptr;
+}
+
+RegistryNode* RegistryNode::child(const QString& childName)
+{
+    const QString f = registryFoldName(childName);
+    auto it = lowerBound(children, f);
+    return it != children.end() && it->folded == f ? &*it : nullptr;
+}
+
+RegistryNode& RegistryNode::ensureChild(const QString& childName, bool* created)
+{
+    const QString f = registryFoldName(childName);
+    auto it = lowerBound(children, f);
+    if (it != children.end() && it->folded == f) {
+        if (created)
+            *created = false;
+        return *it;
+    }
+    RegistryNode node;
+    node.name = childName;
+    node.folded = f;
+    if (created)
+        *created = true;
+    return *children.insert(it, std::move(node));
+}
+
+bool RegistryNode::removeChild(const QString& childName)
+{
+    const QString f = registryFoldName(childName);
+    auto it = lowerBound(children, f);
+    if (it == children.end() || it->folded != f)
+        return false;
+    children.erase(it);
+    return true;
+}
+
+const RegistryNode* RegistryNode::find(const QStringList& path) const
+{
+    const RegistryNode* node = this;
+    for (const QString& part : path) {
+        node = node->child(part);
+        if (!node)
+            return nullptr;
+    }
+    return node;
+}
+
+RegistryNode* RegistryNode::find(const QStringList& path)
+{
+    RegistryNode* node = this;
+    for (const QString& part : path) {
+        node = node->child(part);
+        if (!node)
+            return nullptr;
+    }
+    return node;
+}
+
+RegistryNode& RegistryNode::ensurePath(const QStringList& path, bool* created)
+{
+    bool any = false;
+    RegistryNode* node = this;
+    for (const QString& part : path) {
+        bool made = false;
+        node = &node->ensureChild(part, &made);
+        any = any || made;
+    }
+    if (created)
+        *created = any;
+    return *node;
+}
+
+const RegistryValue* RegistryNode::value(const QString& valueName) const
+{
+    const QString f = registryFoldName(valueName);
+    for (const RegistryValue& v : values) {
+        if (v.folded == f)
+            return &v;
+    }
+    return nullptr;
+}
+
+bool RegistryNode::setValue(const QString& valueName, win::DWORD type, const QByteArray& data)
+{
+    const QString f = registryFoldName(valueName);
+    for (RegistryValue& v : values) {
+        if (v.folded == f) {
+            if (v.type == type && v.data == data)
+                return false;
+            v.type = type;
+            v.data = data;
+            return true;
+        }
+    }
+    values.push_back(RegistryValue{valueName, f, type, data});
+    return true;
+}
+
+bool RegistryNode::removeValue(const QString& valueName)
+{
+    const QString f = registryFoldName(valueName);
+    auto it = std::find_if(values.begin(), values.end(), [&f](const RegistryValue& v) { return v.folded == f; });
+    if (it == values.end())
+        return false;
+    values.erase(it);
+    return true;
+}
+
+}  // namespace platform
