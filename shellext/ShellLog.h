@@ -6,6 +6,7 @@
 // program does, so both can append to it; UTF-8 with LF line ends like the
 // program's own lines, and a file the extension creates is owner-only.
 
+#include <QDateTime>
 #include <QString>
 
 namespace qorshell {
@@ -22,7 +23,7 @@ public:
     bool writeLine(const QString& line);
 
     // The header's third line for a moment, without the action.
-    static QString dateTimeText(const class QDateTime& when);
+    static QString dateTimeText(const QDateTime& when);
 
 private:
     bool append(const QByteArray& bytes);

@@ -54,10 +54,11 @@ void removeSelectedFolder(const QString& path, CQorProgressDlg* dialog)
     QString current;
     renameRandomly(path, current);
     QString folder;
+    QString originalFolder;
     QByteArray currentName;
     QByteArray originalName;
     platform::splitPath(current, &folder, &currentName);
-    platform::splitPath(path, nullptr, &originalName);
+    platform::splitPath(path, &originalFolder, &originalName);
     platform::FileSystem& fs = platform::fileSystem();
     platform::Directory dir;
     platform::FsStatus status = fs.openDirectory(folder, &dir);
