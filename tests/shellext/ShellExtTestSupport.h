@@ -83,7 +83,14 @@ public:
 
     int messageBox(com::HWND owner, const QString& text, const QString& caption, com::UINT type) override;
     void windowEvent(com::HWND window, com::WindowEvent event, int controlId) override;
-    platform::FileSystem* fileSystem() override { return &m_fileLayer; }
+    // Asked by each worker as it starts: a test may hold the worker there.
+    platform::FileSystem* fileSystem() override
+    {
+        if (m_workerStart)
+            m_workerStart();
+        return &m_fileLayer;
+    }
+    void onWorkerStart(std::function<void()> handler) { m_workerStart = std::move(handler); }
 
 private:
     mutable std::mutex m_mutex;
@@ -96,6 +103,7 @@ private:
     int m_checks = 0;
     bool m_stopped = false;
     std::function<void(com::HWND, com::WindowEvent, int)> m_handler;
+    std::function<void()> m_workerStart;
     platform::FaultInjectingFileSystem m_fileLayer{platform::fileSystem()};
 };
 
