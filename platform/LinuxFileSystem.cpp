@@ -321,9 +321,30 @@ bool isRemovable(dev_t device)
     return own.readAll().trimmed() == "1";
 }
 
+// Why a folder could not be opened with O_DIRECTORY | O_NOFOLLOW: a link in
+// its place and a file are told apart from a missing path.
+FsStatus folderOpenFailure(int dirFd, const char* name, int error)
+{
+    if (error == ENOTDIR || error == ELOOP) {
+        struct stat st;
+        if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISLNK(st.st_mode))
+                return FsStatus::refused(win::ERROR_CANT_RESOLVE_FILENAME, QStringLiteral("a symbolic link"));
+            if (!S_ISDIR(st.st_mode)) {
+                FsStatus status = FsStatus::fromErrno(ENOTDIR);
+                status.error = win::ERROR_DIRECTORY;
+                return status;
+            }
+        }
+    }
+    return FsStatus::fromErrno(error);
+}
+
 }  // namespace
 
-FsStatus LinuxFileSystem::openDirectory(const QString& path, Directory* out)
+namespace {
+
+FsStatus openFolder(const QString& path, bool followLast, Directory* out)
 {
     *out = Directory();
     QString work = path;
@@ -332,9 +353,9 @@ FsStatus LinuxFileSystem::openDirectory(const QString& path, Directory* out)
     if (work.isEmpty())
         return FsStatus::fromErrno(ENOENT);
     const QByteArray native = QFile::encodeName(work);
-    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLast ? 0 : O_NOFOLLOW));
     if (fd < 0)
-        return FsStatus::fromErrno(errno);
+        return folderOpenFailure(AT_FDCWD, native.constData(), errno);
     struct stat st;
     if (::fstat(fd, &st) != 0) {
         const int e = errno;
@@ -345,6 +366,18 @@ FsStatus LinuxFileSystem::openDirectory(const QString& path, Directory* out)
     return FsStatus::success();
 }
 
+}  // namespace
+
+FsStatus LinuxFileSystem::openDirectory(const QString& path, Directory* out)
+{
+    return openFolder(path, false, out);
+}
+
+FsStatus LinuxFileSystem::openContainingDirectory(const QString& path, Directory* out)
+{
+    return openFolder(path, true, out);
+}
+
 FsStatus LinuxFileSystem::openSubDirectory(const Directory& parent, const QByteArray& name, Directory* out)
 {
     *out = Directory();
@@ -352,7 +385,7 @@ FsStatus LinuxFileSystem::openSubDirectory(const Directory& parent, const QByteA
         return badName();
     const int fd = ::openat(parent.fd(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        return FsStatus::fromErrno(errno);
+        return folderOpenFailure(parent.fd(), name.constData(), errno);
     struct stat st;
     if (::fstat(fd, &st) != 0) {
         const int e = errno;

@@ -241,8 +241,7 @@ bool openNamedFolder(const QString& folder, platform::Directory* dir, WipeProgre
     if (status.ok())
         return true;
     if (!status.notFound())
-        report(sink, WipeProgressSink::NotRemoved, folder,
-               status.error == win::ERROR_CANT_RESOLVE_FILENAME ? QStringLiteral("a symbolic link") : status.reason());
+        report(sink, WipeProgressSink::NotRemoved, folder, status.reason());
     return false;
 }
 
@@ -261,7 +260,7 @@ int isFolderEmpty(const QString& path)
         return -1;
     platform::Directory dir;
     const platform::FsStatus status = platform::fileSystem().openDirectory(path, &dir);
-    if (status.notFound() || status.error == win::ERROR_CANT_RESOLVE_FILENAME)
+    if (status.notFound() || status.error == win::ERROR_CANT_RESOLVE_FILENAME || status.error == win::ERROR_DIRECTORY)
         return -1;
     if (!status.ok())
         return 1;
@@ -302,7 +301,7 @@ bool renameRandomly(const QString& path, QString& current)
     QByteArray name;
     platform::splitPath(path, &folder, &name);
     platform::Directory dir;
-    if (name.isEmpty() || !platform::fileSystem().openDirectory(folder, &dir).ok())
+    if (name.isEmpty() || !platform::fileSystem().openContainingDirectory(folder, &dir).ok())
         return true;
     QByteArray currentName = name;
     renameRandomlyIn(dir, &currentName);
@@ -320,7 +319,7 @@ void wipeAndDeleteFile(const QString& path, WipeProgressSink* sink, const WipeOp
     platform::splitPath(path, &folder, &name);
     platform::FileSystem& fs = platform::fileSystem();
     platform::Directory dir;
-    const platform::FsStatus opened = fs.openDirectory(folder, &dir);
+    const platform::FsStatus opened = fs.openContainingDirectory(folder, &dir);
     if (name.isEmpty() || opened.notFound())
         return;
     if (!opened.ok()) {

@@ -94,6 +94,8 @@ TEST_F(LinkSafety, NamedLinksAreRemovedThemselves)
     EXPECT_EQ(isFolderEmpty(tree + "/sub/link-dir"), -1);
     expectOutsideUntouched();
     EXPECT_TRUE(QFileInfo(tree + "/sub/link-dir").isSymLink());
+    EXPECT_TRUE(sink.problems.contains("not removed: " + tree + "/sub/link-dir"));
+    EXPECT_EQ(sink.reasons.constLast(), QString("a symbolic link"));
 }
 
 }  // namespace

@@ -1,0 +1,181 @@
+#include "platform/LinuxFileSystem.h"
+
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using platform::Directory;
+using platform::FsStatus;
+
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
+class LinuxFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        base = env.path() + "/files";
+        ASSERT_TRUE(qortest::writeFile(base + "/plain.txt", "plain"));
+        ASSERT_TRUE(qortest::writeFile(base + "/outside.txt", "outside"));
+        ASSERT_TRUE(qortest::writeFile(base + "/ro.txt", "ro"));
+        ASSERT_TRUE(QFile::setPermissions(base + "/ro.txt", QFile::ReadOwner));
+        ASSERT_TRUE(QDir().mkpath(base + "/dir"));
+        ASSERT_EQ(::symlink("outside.txt", native(base + "/link").constData()), 0);
+        ASSERT_EQ(::symlink("dir", native(base + "/dirlink").constData()), 0);
+        ASSERT_EQ(::mkfifo(native(base + "/fifo").constData(), 0600), 0);
+        ASSERT_TRUE(qortest::writeFile(base + "/twice.txt", "twice"));
+        ASSERT_EQ(::link(native(base + "/twice.txt").constData(), native(base + "/twice2.txt").constData()), 0);
+        ASSERT_TRUE(fs.openDirectory(base, &dir).ok());
+    }
+
+    qortest::ScopedTestEnvironment env;
+    platform::LinuxFileSystem fs;
+    QString base;
+    Directory dir;
+};
+
+TEST_F(LinuxFiles, OnlyRegularSingleLinkFilesOpenForOverwriting)
+{
+    struct Row
+    {
+        const char* name;
+        win::LONG error;
+        const char* detail;
+    };
+    const Row rows[] = {
+        {"plain.txt", win::ERROR_SUCCESS, ""},
+        {"link", win::ERROR_ACCESS_DENIED, "not a regular file"},
+        {"fifo", win::ERROR_ACCESS_DENIED, "not a regular file"},
+        {"dir", win::ERROR_ACCESS_DENIED, "not a regular file"},
+        {"twice.txt", win::ERROR_ACCESS_DENIED, "hard-linked"},
+        {"missing", win::ERROR_FILE_NOT_FOUND, ""},
+        {"../files/plain.txt", win::ERROR_INVALID_PARAMETER, "invalid name"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<platform::OverwriteFile> file;
+        const FsStatus status = fs.openForOverwrite(dir, row.name, &file);
+        EXPECT_EQ(status.error, row.error);
+        EXPECT_EQ(status.detail, QString(row.detail));
+        EXPECT_EQ(bool(file), status.ok());
+        if (file) {
+            EXPECT_EQ(file->size(), 5u);
+            EXPECT_GT(file->sectorSize(), 0u);
+            EXPECT_EQ(file->clusterSize() % file->sectorSize(), 0u);
+        }
+    }
+    EXPECT_EQ(qortest::readFile(base + "/outside.txt"), QByteArray("outside"));
+}
+
+TEST_F(LinuxFiles, WritesReachTheFileInWholeUnits)
+{
+    std::unique_ptr<platform::OverwriteFile> file;
+    ASSERT_TRUE(fs.openForOverwrite(dir, "plain.txt", &file).ok());
+    const quint64 unit = file->sectorSize();
+    void* buffer = std::aligned_alloc(4096, 4096 > unit ? 4096 : unit);
+    std::memset(buffer, 'X', unit);
+    FsStatus status;
+    EXPECT_EQ(file->writeAt(0, static_cast<const char*>(buffer), unit, &status), unit);
+    EXPECT_TRUE(status.ok());
+    EXPECT_TRUE(file->sync().ok());
+    std::free(buffer);
+    file.reset();
+    EXPECT_EQ(qortest::readFile(base + "/plain.txt"), QByteArray(int(unit), 'X'));
+}
+
+TEST_F(LinuxFiles, DeleteRefusesReadOnlyFilesAndFoldersAndRemovesLinksThemselves)
+{
+    EXPECT_EQ(fs.deleteFile(dir, "ro.txt").error, win::ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(QFileInfo::exists(base + "/ro.txt"));
+    EXPECT_EQ(fs.deleteFile(dir, "dir").error, win::ERROR_ACCESS_DENIED);
+    EXPECT_EQ(fs.deleteFile(dir, "missing").error, win::ERROR_FILE_NOT_FOUND);
+    EXPECT_TRUE(fs.deleteFile(dir, "link").ok());
+    EXPECT_TRUE(fs.deleteFile(dir, "dirlink").ok());
+    EXPECT_EQ(qortest::readFile(base + "/outside.txt"), QByteArray("outside"));
+    EXPECT_TRUE(QFileInfo(base + "/dir").isDir());
+
+    EXPECT_TRUE(fs.setReadOnly(dir, "ro.txt", false).ok());
+    EXPECT_TRUE(fs.deleteFile(dir, "ro.txt").ok());
+    ASSERT_EQ(::symlink("outside.txt", native(base + "/link2").constData()), 0);
+    EXPECT_FALSE(fs.setReadOnly(dir, "link2", true).ok());
+    EXPECT_TRUE(QFileInfo(base + "/outside.txt").isWritable());
+}
+
+TEST_F(LinuxFiles, RenameNeverReplaces)
+{
+    EXPECT_EQ(fs.rename(dir, "plain.txt", "outside.txt").error, win::ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(qortest::readFile(base + "/outside.txt"), QByteArray("outside"));
+    EXPECT_EQ(qortest::readFile(base + "/plain.txt"), QByteArray("plain"));
+    EXPECT_EQ(fs.rename(dir, "missing", "other").error, win::ERROR_FILE_NOT_FOUND);
+    EXPECT_TRUE(fs.rename(dir, "plain.txt", "moved.txt").ok());
+    EXPECT_EQ(qortest::readFile(base + "/moved.txt"), QByteArray("plain"));
+    EXPECT_TRUE(fs.rename(dir, "dir", "dir2").ok());
+}
+
+TEST_F(LinuxFiles, FoldersAreNotOpenedThroughALink)
+{
+    Directory other;
+    EXPECT_EQ(fs.openDirectory(base + "/dirlink", &other).error, win::ERROR_CANT_RESOLVE_FILENAME);
+    EXPECT_EQ(fs.openDirectory(base + "/dirlink/", &other).error, win::ERROR_CANT_RESOLVE_FILENAME);
+    EXPECT_EQ(fs.openSubDirectory(dir, "dirlink", &other).error, win::ERROR_CANT_RESOLVE_FILENAME);
+    EXPECT_FALSE(other.isOpen());
+    EXPECT_TRUE(fs.openSubDirectory(dir, "dir", &other).ok());
+    EXPECT_EQ(other.path(), base + "/dir");
+    EXPECT_EQ(other.device(), dir.device());
+}
+
+TEST_F(LinuxFiles, NamesThatAreNotUtf8CanBeListedAndRemoved)
+{
+    const QByteArray odd("odd-\xff\xfe.bin");
+    const int fd = ::openat(dir.fd(), odd.constData(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    QList<platform::DirEntry> entries;
+    ASSERT_TRUE(fs.listDirectory(dir, &entries).ok());
+    bool found = false;
+    for (const auto& e : entries)
+        found = found || e.name == odd;
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(fs.deleteFile(dir, odd).ok());
+}
+
+TEST_F(LinuxFiles, VolumeOfTheTestFolder)
+{
+    platform::VolumeInfo volume;
+    ASSERT_TRUE(fs.volumeInfo(base, &volume).ok());
+    EXPECT_FALSE(volume.fileSystem.isEmpty());
+    EXPECT_GT(volume.totalBytes, 0u);
+    EXPECT_GE(volume.freeBytes, volume.freeBytesToCaller);
+    EXPECT_EQ(fs.volumeInfo(base + "/missing", &volume).error, win::ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(volume.driveType, win::DRIVE_NO_ROOT_DIR);
+}
+
+TEST(SplitPath, FolderAndName)
+{
+    struct Row
+    {
+        const char* path;
+        const char* folder;
+        const char* name;
+    };
+    for (const Row row : {Row{"/a/b", "/a", "b"}, Row{"/a/b/", "/a", "b"}, Row{"/b", "/", "b"}, Row{"b", ".", "b"},
+                          Row{"/", "/", ""}, Row{"/a//b", "/a/", "b"}}) {
+        QString folder;
+        QByteArray name;
+        platform::splitPath(row.path, &folder, &name);
+        EXPECT_EQ(folder, QString(row.folder)) << row.path;
+        EXPECT_EQ(name, QByteArray(row.name)) << row.path;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+#include "platform/RecycleBin.h"
+
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QStringList names(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+class RecycleBin : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        home = env.path() + "/data/Trash";
+        drive = env.path() + "/driveD";
+        env.setVar("QOR_DRIVES", "D=" + drive);
+        uid = QString::number(::getuid());
+        put(home, "report.txt", "report%20v2.txt");
+        put(drive + "/.Trash-" + uid, "d.txt", "notes/d.txt");
+        ASSERT_TRUE(QDir().mkpath(drive + "/.Trash"));
+        ASSERT_EQ(::chmod(QFile::encodeName(drive + "/.Trash").constData(), 01777), 0);
+        put(drive + "/.Trash/" + uid, "shared.txt", "/elsewhere/shared.txt");
+    }
+
+    void put(const QString& trash, const QString& name, const QString& path)
+    {
+        ASSERT_TRUE(qortest::writeFile(trash + "/files/" + name, "x"));
+        ASSERT_TRUE(qortest::writeFile(trash + "/info/" + name + ".trashinfo",
+                                       "[Trash Info]\nPath=" + path.toUtf8() + "\nDeletionDate=2024-01-01T00:00:00\n"));
+    }
+
+    qortest::ScopedTestEnvironment env;
+    QString home, drive, uid;
+};
+
+TEST_F(RecycleBin, ListsHomeAndDriveTrashWithOriginalNames)
+{
+    EXPECT_EQ(platform::recycleBinFolders(),
+              (QStringList{home, drive + "/.Trash/" + uid, drive + "/.Trash-" + uid}));
+    QList<platform::RecycleBinItem> items;
+    ASSERT_TRUE(platform::listRecycleBin(&items));
+    ASSERT_EQ(items.size(), 3);
+    QMap<QString, platform::RecycleBinItem> byPath;
+    for (const auto& item : items)
+        byPath[item.path] = item;
+    const auto report = byPath.value(home + "/files/report.txt");
+    EXPECT_EQ(report.displayName, QString("report v2.txt"));
+    EXPECT_EQ(report.originalPath, QString("/report v2.txt"));
+    EXPECT_EQ(report.infoPath, home + "/info/report.txt.trashinfo");
+    EXPECT_EQ(byPath.value(drive + "/.Trash-" + uid + "/files/d.txt").originalPath, drive + "/notes/d.txt");
+    EXPECT_EQ(byPath.value(drive + "/.Trash/" + uid + "/files/shared.txt").displayName, QString("shared.txt"));
+}
+
+TEST_F(RecycleBin, UnsafeTrashFoldersAreNotUsed)
+{
+    // A shared .Trash without the sticky bit, and a per-user one that is a link.
+    ASSERT_EQ(::chmod(QFile::encodeName(drive + "/.Trash").constData(), 0777), 0);
+    ASSERT_TRUE(QDir(drive + "/.Trash-" + uid).removeRecursively());
+    ASSERT_TRUE(qortest::writeFile(env.path() + "/elsewhere/files/keep.txt", "keep"));
+    ASSERT_EQ(::symlink(QFile::encodeName(env.path() + "/elsewhere").constData(),
+                        QFile::encodeName(drive + "/.Trash-" + uid).constData()), 0);
+    EXPECT_EQ(platform::recycleBinFolders(), QStringList{home});
+    EXPECT_EQ(platform::emptyRecycleBin(), win::S_OK);
+    EXPECT_EQ(qortest::readFile(env.path() + "/elsewhere/files/keep.txt"), QByteArray("keep"));
+}
+
+TEST_F(RecycleBin, EmptyingRemovesItemsInfoAndSizesWithoutFollowingLinks)
+{
+    ASSERT_TRUE(qortest::writeFile(env.path() + "/outside/keep.txt", "keep"));
+    ASSERT_EQ(::symlink(QFile::encodeName(env.path() + "/outside").constData(),
+                        QFile::encodeName(home + "/files/folderlink").constData()), 0);
+    ASSERT_TRUE(qortest::writeFile(home + "/files/tree/ro.txt", "ro"));
+    ASSERT_TRUE(QFile::setPermissions(home + "/files/tree/ro.txt", QFile::ReadOwner));
+    ASSERT_TRUE(qortest::writeFile(home + "/directorysizes", "1 2 tree\n"));
+
+    EXPECT_EQ(platform::emptyRecycleBin(), win::S_OK);
+
+    for (const QString& trash : platform::recycleBinFolders()) {
+        EXPECT_TRUE(names(trash + "/files").isEmpty()) << trash.toStdString();
+        EXPECT_TRUE(names(trash + "/info").isEmpty()) << trash.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(home + "/directorysizes"));
+    EXPECT_EQ(qortest::readFile(env.path() + "/outside/keep.txt"), QByteArray("keep"));
+    QList<platform::RecycleBinItem> items;
+    EXPECT_TRUE(platform::listRecycleBin(&items));
+    EXPECT_TRUE(items.isEmpty());
+}
+
+}  // namespace
