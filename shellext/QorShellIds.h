@@ -9,9 +9,11 @@
 
 namespace qorshell {
 
-inline const com::CLSID CLSID_QorShellExt = com::CLSID::fromString(QStringLiteral("{8F43D7A6-4DA3-40CA-907F-67D02A38B2B1}"));
+inline const com::CLSID CLSID_QorShellExt =
+    com::CLSID::fromString(QStringLiteral("{8F43D7A6-4DA3-40CA-907F-67D02A38B2B1}"));
 inline const com::IID IID_IQorShellExt = com::IID::fromString(QStringLiteral("{6DF3C938-918A-4198-AEAF-538A025457A0}"));
-inline const com::IID LIBID_QorShellLib = com::IID::fromString(QStringLiteral("{C430F7AF-2441-432A-B316-D233CCBFC90F}"));
+inline const com::IID LIBID_QorShellLib =
+    com::IID::fromString(QStringLiteral("{C430F7AF-2441-432A-B316-D233CCBFC90F}"));
 
 // The class identifier as the registrar script writes it: the letters of its
 // third group in small letters. Registry key names ignore case, so this names

@@ -33,12 +33,16 @@ bool ShellLog::writeHeader(bool recycleBin)
 {
     QString text = QStringLiteral("\n") + QString(39, QLatin1Char('*')) + QStringLiteral("\n");
     text += dateTimeText(platform::currentDateTime());
-    text += recycleBin ? QStringLiteral("   Wiping Recycle Bin") : QStringLiteral("   Wiping Files/Folders from the Shortcut Menu");
+    text += recycleBin ? QStringLiteral("   Wiping Recycle Bin")
+                       : QStringLiteral("   Wiping Files/Folders from the Shortcut Menu");
     text += QLatin1Char('\n');
     return append(text.toUtf8());
 }
 
-bool ShellLog::writeLine(const QString& line) { return append((line + QLatin1Char('\n')).toUtf8()); }
+bool ShellLog::writeLine(const QString& line)
+{
+    return append((line + QLatin1Char('\n')).toUtf8());
+}
 
 bool ShellLog::append(const QByteArray& bytes)
 {

@@ -30,7 +30,10 @@ using CLSID = platform::Guid;
 using REFIID = const IID&;
 using REFCLSID = const CLSID&;
 
-constexpr HRESULT hr(quint32 code) { return static_cast<HRESULT>(code); }
+constexpr HRESULT hr(quint32 code)
+{
+    return static_cast<HRESULT>(code);
+}
 
 constexpr HRESULT S_OK = 0;
 constexpr HRESULT S_FALSE = 1;
@@ -54,8 +57,14 @@ constexpr HRESULT DISP_E_MEMBERNOTFOUND = hr(0x80020003u);
 constexpr HRESULT DISP_E_UNKNOWNNAME = hr(0x80020006u);
 constexpr HRESULT DISP_E_BADINDEX = hr(0x8002000Bu);
 
-constexpr bool succeeded(HRESULT result) { return result >= 0; }
-constexpr bool failed(HRESULT result) { return result < 0; }
+constexpr bool succeeded(HRESULT result)
+{
+    return result >= 0;
+}
+constexpr bool failed(HRESULT result)
+{
+    return result < 0;
+}
 
 // HRESULT_FROM_WIN32: 0 stays 0, a Win32 error code gets the Win32 facility.
 constexpr HRESULT hresultFromWin32(LONG error)
@@ -66,14 +75,21 @@ constexpr HRESULT hresultFromWin32(LONG error)
 
 // MAKE_HRESULT(SEVERITY_SUCCESS, 0, code): how IContextMenu::QueryContextMenu
 // reports the number of command ids it used.
-constexpr HRESULT successCode(quint16 code) { return static_cast<HRESULT>(code); }
+constexpr HRESULT successCode(quint16 code)
+{
+    return static_cast<HRESULT>(code);
+}
 // HRESULT_CODE.
-constexpr quint16 resultCode(HRESULT result) { return static_cast<quint16>(static_cast<quint32>(result) & 0xFFFFu); }
+constexpr quint16 resultCode(HRESULT result)
+{
+    return static_cast<quint16>(static_cast<quint32>(result) & 0xFFFFu);
+}
 
 // The HRESULT as Windows tools print it: "0x80004005".
 inline QString hresultText(HRESULT result)
 {
-    return QStringLiteral("0x") + QString::number(static_cast<quint32>(result), 16).rightJustified(8, QChar('0')).toUpper();
+    return QStringLiteral("0x") +
+           QString::number(static_cast<quint32>(result), 16).rightJustified(8, QChar('0')).toUpper();
 }
 
 }  // namespace com

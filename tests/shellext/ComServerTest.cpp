@@ -15,7 +15,8 @@ using namespace shellexttest;
 
 namespace {
 
-const platform::Guid kIQorShellExt = platform::Guid::fromString(QStringLiteral("{6DF3C938-918A-4198-AEAF-538A025457A0}"));
+const platform::Guid kIQorShellExt =
+    platform::Guid::fromString(QStringLiteral("{6DF3C938-918A-4198-AEAF-538A025457A0}"));
 
 class ComServer : public ::testing::Test
 {
@@ -29,15 +30,15 @@ protected:
 TEST(ShellExtExports, DefinedDynamicSymbolsAreExactlyTheFourExports)
 {
     QProcess nm;
-    nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"),
-                                    QStringLiteral(QOR_SHELLEXT_LIBRARY)});
+    nm.start(QStringLiteral("nm"),
+             {QStringLiteral("-D"), QStringLiteral("--defined-only"), QStringLiteral(QOR_SHELLEXT_LIBRARY)});
     ASSERT_TRUE(nm.waitForFinished(30000));
     ASSERT_EQ(nm.exitCode(), 0);
     QSet<QString> names;
     for (const QString& line : QString::fromUtf8(nm.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
         names << line.section(' ', -1);
-    EXPECT_EQ(names, (QSet<QString>{"DllCanUnloadNow", "DllGetClassObject", "DllRegisterServer",
-                                    "DllUnregisterServer"}));
+    EXPECT_EQ(names,
+              (QSet<QString>{"DllCanUnloadNow", "DllGetClassObject", "DllRegisterServer", "DllUnregisterServer"}));
 }
 
 TEST_F(ComServer, ForeignClassIsNotAvailable)

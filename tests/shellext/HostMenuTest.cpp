@@ -17,7 +17,8 @@ using namespace shellexttest;
 namespace {
 
 const QString kFilesQuestion = QStringLiteral(
-    "question: \"Norquill\": \"Do you really want to burn (wipe) these files/folders? You won't be able to recover it!\"");
+    "question: \"Norquill\": \"Do you really want to burn (wipe) these files/folders? You won't be able to recover "
+    "it!\"");
 
 class HostMenu : public ::testing::Test
 {
@@ -161,8 +162,8 @@ TEST_F(HostMenu, StopDuringTheFirstFileLeavesItAndTheOthers)
     const QStringList files = makeFiles(3, kSize);
     QString output;
     EXPECT_EQ(menu(QStringList{QStringLiteral("--answer"), QStringLiteral("yes"), QStringLiteral("--stop-at-file"),
-                               QStringLiteral("1")}
-                       + files,
+                               QStringLiteral("1")} +
+                       files,
                    &output),
               0);
     EXPECT_TRUE(output.contains(QStringLiteral(

@@ -44,15 +44,15 @@ TEST_F(Registration, WritesClassProgIdsTypeLibraryAndHandlerKeys)
     const QString module = QFileInfo(QStringLiteral(QOR_SHELLEXT_LIBRARY)).canonicalFilePath();
     // Written with the letters of its third group in small letters.
     const QString classKey = kClasses + "\\CLSID\\{8F43D7A6-4DA3-40ca-907F-67D02A38B2B1}";
-    EXPECT_EQ(registryTree(classKey),
-              (QStringList{".=QorShellExt Class", "InprocServer32/.=" + module, "InprocServer32/ThreadingModel=Apartment",
-                           "ProgID/.=QorShell.QorShellExt.1", "TypeLib/.={C430F7AF-2441-432A-B316-D233CCBFC90F}",
-                           "VersionIndependentProgID/.=QorShell.QorShellExt", "[InprocServer32]", "[ProgID]",
-                           "[Programmable]", "[TypeLib]", "[VersionIndependentProgID]"}));
+    EXPECT_EQ(
+        registryTree(classKey),
+        (QStringList{".=QorShellExt Class", "InprocServer32/.=" + module, "InprocServer32/ThreadingModel=Apartment",
+                     "ProgID/.=QorShell.QorShellExt.1", "TypeLib/.={C430F7AF-2441-432A-B316-D233CCBFC90F}",
+                     "VersionIndependentProgID/.=QorShell.QorShellExt", "[InprocServer32]", "[ProgID]",
+                     "[Programmable]", "[TypeLib]", "[VersionIndependentProgID]"}));
     EXPECT_EQ(registryTree(kClasses + "\\TypeLib\\{C430F7AF-2441-432A-B316-D233CCBFC90F}\\1.0"),
-              (QStringList{".=QorShell 1.0 Type Library (FileSystem Wipe)", "0/win64/.=" + module,
-                           "FLAGS/.=0", "HELPDIR/.=" + QFileInfo(module).absolutePath(), "[0]", "[FLAGS]",
-                           "[HELPDIR]"}));
+              (QStringList{".=QorShell 1.0 Type Library (FileSystem Wipe)", "0/win64/.=" + module, "FLAGS/.=0",
+                           "HELPDIR/.=" + QFileInfo(module).absolutePath(), "[0]", "[FLAGS]", "[HELPDIR]"}));
     EXPECT_EQ(registryTree(kClasses + "\\Interface\\{6DF3C938-918A-4198-AEAF-538A025457A0}"),
               (QStringList{".=IQorShellExt", "ProxyStubClsid/.={00020424-0000-0000-C000-000000000046}",
                            "ProxyStubClsid32/.={00020424-0000-0000-C000-000000000046}",
@@ -114,6 +114,6 @@ TEST_F(Registration, UsesTheNativeViewUnderAWow64Environment)
     EXPECT_TRUE(registryKeyExists(kHandlerKeys[2]));
     EXPECT_FALSE(registryKeyExists(QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Classes\\Wow6432Node")));
     EXPECT_TRUE(registryKeyExists(kClasses + "\\CLSID\\" + kClassId));
-    EXPECT_FALSE(registryKeyExists(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Classes\\CLSID\\")
-                                   + kClassId));
+    EXPECT_FALSE(
+        registryKeyExists(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Classes\\CLSID\\") + kClassId));
 }

@@ -77,9 +77,10 @@ TEST_F(Worker, GutmannFromTheProgramsSettingsRuns35PassesPerFileAndLogsTheHeader
     EXPECT_EQ(lines.at(0), QStringLiteral("Started at earlier"));
     EXPECT_EQ(lines.at(1), QString());
     EXPECT_EQ(lines.at(2), QString(39, '*'));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\S.*\\S   \\d.*\\d.*   Wiping Files/Folders from the Shortcut Menu$"))
-                    .match(lines.at(3))
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^\\S.*\\S   \\d.*\\d.*   Wiping Files/Folders from the Shortcut Menu$"))
+            .match(lines.at(3))
+            .hasMatch())
         << lines.at(3).toStdString();
     EXPECT_EQ(lines.at(4), QString());
 }
@@ -93,8 +94,8 @@ TEST_F(Worker, LogsNothingWithLoggingOffAndCreatesAPrivateLogWithItOn)
     writeProgramSettings(1, 1, 1, 2);
     runMenu(library, makeFiles(1, 10));
     ASSERT_TRUE(QFileInfo::exists(logPath()));
-    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-                                      | QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     EXPECT_EQ(QFile::permissions(logPath()) & others, QFile::Permissions());
 }
 
@@ -119,7 +120,7 @@ struct StoredOptionsCase
     int cluster;    // 2 ticked, 1 not, 0 never stored
     int passes;
     enum Fill { Zeros, Random } fill;
-    int size;       // the kept file's size: to its sector, or with cluster tips to its cluster
+    int size;  // the kept file's size: to its sector, or with cluster tips to its cluster
 };
 
 class StoredOptions : public Worker, public ::testing::WithParamInterface<StoredOptionsCase>
@@ -171,8 +172,8 @@ TEST_F(Worker, EndsTheDialogWhenItHasNothingToDo)
 
     // Only paths that name nothing: the list is passed over, the dialog ends.
     makeQorFolder();
-    auto missing = std::async(std::launch::async,
-                              [&] { return runMenu(library, {selection + QStringLiteral("/gone")}); });
+    auto missing =
+        std::async(std::launch::async, [&] { return runMenu(library, {selection + QStringLiteral("/gone")}); });
     ASSERT_EQ(missing.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     EXPECT_EQ(missing.get().invoke, com::S_OK);
 }
