@@ -110,6 +110,12 @@ FsStatus FaultInjectingFileSystem::openDirectory(const QString& path, Directory*
     return status.ok() ? m_inner.openDirectory(path, out) : status;
 }
 
+FsStatus FaultInjectingFileSystem::openContainingDirectory(const QString& path, Directory* out)
+{
+    const FsStatus status = check(Operation::OpenDirectory, path);
+    return status.ok() ? m_inner.openContainingDirectory(path, out) : status;
+}
+
 FsStatus FaultInjectingFileSystem::openSubDirectory(const Directory& parent, const QByteArray& name, Directory* out)
 {
     const FsStatus status = check(Operation::OpenSubDirectory, parent.childPath(name));

@@ -77,6 +77,10 @@ public:
     // (ERROR_CANT_RESOLVE_FILENAME); links in the components above it are the
     // caller's own choice of path.
     virtual FsStatus openDirectory(const QString& path, Directory* out) = 0;
+    // The folder that holds an entry the caller named by its whole path: the
+    // path is the caller's choice, links in it included. Only the entry
+    // itself is then kept from being followed.
+    virtual FsStatus openContainingDirectory(const QString& path, Directory* out) = 0;
     // A sub-folder, not followed when it is a link.
     virtual FsStatus openSubDirectory(const Directory& parent, const QByteArray& name, Directory* out) = 0;
     // Every entry but "." and "..", with what lstat says of it. Entries that

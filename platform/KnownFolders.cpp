@@ -102,7 +102,11 @@ QString systemRoot()
 
 QString loginName()
 {
-    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name && *pw->pw_name)
+    // getpwuid_r: the shell extension's workers ask from several threads at once.
+    passwd entry{};
+    passwd* pw = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(::geteuid(), &entry, buffer, sizeof buffer, &pw) == 0 && pw && pw->pw_name && *pw->pw_name)
         return QString::fromLocal8Bit(pw->pw_name);
     const QString user = envPath("USER");
     return user.isEmpty() ? QStringLiteral("user") : user;

@@ -342,7 +342,9 @@ FsStatus folderOpenFailure(int dirFd, const char* name, int error)
 
 }  // namespace
 
-FsStatus LinuxFileSystem::openDirectory(const QString& path, Directory* out)
+namespace {
+
+FsStatus openFolder(const QString& path, bool followLast, Directory* out)
 {
     *out = Directory();
     QString work = path;
@@ -351,7 +353,7 @@ FsStatus LinuxFileSystem::openDirectory(const QString& path, Directory* out)
     if (work.isEmpty())
         return FsStatus::fromErrno(ENOENT);
     const QByteArray native = QFile::encodeName(work);
-    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLast ? 0 : O_NOFOLLOW));
     if (fd < 0)
         return folderOpenFailure(AT_FDCWD, native.constData(), errno);
     struct stat st;
@@ -362,6 +364,18 @@ FsStatus LinuxFileSystem::openDirectory(const QString& path, Directory* out)
     }
     *out = Directory(fd, work, static_cast<quint64>(st.st_dev));
     return FsStatus::success();
+}
+
+}  // namespace
+
+FsStatus LinuxFileSystem::openDirectory(const QString& path, Directory* out)
+{
+    return openFolder(path, false, out);
+}
+
+FsStatus LinuxFileSystem::openContainingDirectory(const QString& path, Directory* out)
+{
+    return openFolder(path, true, out);
 }
 
 FsStatus LinuxFileSystem::openSubDirectory(const Directory& parent, const QByteArray& name, Directory* out)

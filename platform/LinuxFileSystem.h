@@ -19,6 +19,7 @@ class LinuxFileSystem : public FileSystem
 {
 public:
     FsStatus openDirectory(const QString& path, Directory* out) override;
+    FsStatus openContainingDirectory(const QString& path, Directory* out) override;
     FsStatus openSubDirectory(const Directory& parent, const QByteArray& name, Directory* out) override;
     FsStatus listDirectory(const Directory& dir, QList<DirEntry>* out) override;
     FsStatus entryInfo(const Directory& dir, const QByteArray& name, EntryInfo* out) override;

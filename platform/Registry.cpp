@@ -7,6 +7,8 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <dlfcn.h>
+
 #include <array>
 #include <cstring>
 #include <unordered_set>
@@ -39,11 +41,40 @@ RegKey g_classesRoot{RootKind::ClassesRoot, {}, KEY_ALL_ACCESS, false, true};
 RegKey g_currentUser{RootKind::CurrentUser, {}, KEY_ALL_ACCESS, false, true};
 RegKey g_localMachine{RootKind::LocalMachine, {}, KEY_ALL_ACCESS, false, true};
 
-QMutex g_handleMutex;
-std::unordered_set<const RegKey*>& openHandles()
+// The open handles. On Windows a key handle is valid in every module of the
+// process; here each module that links the layer has its own copy of this
+// code, so a program that hands keys to modules it loads (a shell extension's
+// host passes the clicked item's class key) exports QorRegistryHandleTable,
+// and every copy then shares that program's table.
+struct HandleTable
 {
-    static std::unordered_set<const RegKey*> handles;
-    return handles;
+    QMutex mutex;
+    std::unordered_set<const RegKey*> handles;
+};
+
+HandleTable& ownHandleTable()
+{
+    static HandleTable table;
+    return table;
+}
+
+}  // namespace
+}  // namespace win
+
+extern "C" __attribute__((visibility("default"))) void* QorRegistryHandleTable() { return &win::ownHandleTable(); }
+
+namespace win {
+namespace {
+
+HandleTable& handleTable()
+{
+    static HandleTable* const table = [] {
+        using Getter = void* (*)();
+        auto getter = reinterpret_cast<Getter>(::dlsym(RTLD_DEFAULT, "QorRegistryHandleTable"));
+        void* shared = getter ? getter() : nullptr;
+        return shared ? static_cast<HandleTable*>(shared) : &ownHandleTable();
+    }();
+    return *table;
 }
 
 const REGSAM kWriteRights = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | DELETE_ACCESS | 0x00040000 /* WRITE_DAC */
@@ -67,8 +98,9 @@ bool lookup(HKEY key, RegKey* out)
         out->view32 = platform::isWow64Process();
         return true;
     }
-    QMutexLocker lock(&g_handleMutex);
-    if (openHandles().count(key) == 0)
+    HandleTable& table = handleTable();
+    QMutexLocker lock(&table.mutex);
+    if (table.handles.count(key) == 0)
         return false;
     *out = *key;
     return true;
@@ -78,8 +110,9 @@ HKEY newHandle(const RegKey& key)
 {
     auto* handle = new RegKey(key);
     handle->predefined = false;
-    QMutexLocker lock(&g_handleMutex);
-    openHandles().insert(handle);
+    HandleTable& table = handleTable();
+    QMutexLocker lock(&table.mutex);
+    table.handles.insert(handle);
     return handle;
 }
 
@@ -445,8 +478,9 @@ LONG RegCloseKey(HKEY key)
     if (isPredefined(key))
         return ERROR_SUCCESS;
     {
-        QMutexLocker lock(&g_handleMutex);
-        if (openHandles().erase(key) == 0)
+        HandleTable& table = handleTable();
+        QMutexLocker lock(&table.mutex);
+        if (table.handles.erase(key) == 0)
             return ERROR_INVALID_HANDLE;
     }
     delete key;

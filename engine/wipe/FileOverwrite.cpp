@@ -1,12 +1,15 @@
 #include "engine/wipe/FileOverwrite.h"
 
+#include "engine/wipe/ChunkPrefiller.h"
 #include "engine/wipe/WipeAlgorithms.h"
+#include "engine/wipe/WipePatterns.h"
 
 #include "platform/FileSystem.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -60,21 +63,42 @@ bool overwriteHandle(platform::OverwriteFile& file, WipeProgressSink* sink, unsi
         return length == 0;
     // A whole number of units, so no rounded chunk outgrows the buffer.
     const quint64 bufferSize = roundUp(qMax<quint64>(kWipeChunkSize, unit), unit);
-    WriteBuffer buffer(bufferSize);
-    if (!buffer.data())
+    WriteBuffer first(bufferSize);
+    if (!first.data())
         return false;
+    // Random passes of more than one chunk fill the next chunk into a second
+    // buffer while the current one is written.
+    std::unique_ptr<WriteBuffer> second;
+    std::unique_ptr<ChunkPrefiller> prefiller;
 
     quint64 total = 0;
     bool cutShort = false;
     for (unsigned pass = 0; pass < passes; ++pass) {
+        const bool overlap = wipePass(id, pass).kind == WipePass::Random && length > bufferSize;
+        if (overlap && !prefiller) {
+            second = std::make_unique<WriteBuffer>(bufferSize);
+            if (second->data())
+                prefiller = std::make_unique<ChunkPrefiller>();
+        }
+        unsigned char* current = first.data();
+        unsigned char* next = second ? second->data() : nullptr;
+        bool prefilled = false;
         quint64 remaining = length;
         quint64 offset = 0;
         unsigned chunkIndex = 0;
         while (remaining > 0 && !stopRequested(sink)) {
             const quint64 chunk = roundUp(qMin(bufferSize, remaining), unit);
-            fillPattern(id, pass, buffer.data(), static_cast<unsigned>(chunk), chunkIndex);
+            if (prefilled)
+                prefiller->wait();
+            else
+                fillPattern(id, pass, current, static_cast<unsigned>(chunk), chunkIndex);
+            prefilled = overlap && prefiller && chunk < remaining;
+            if (prefilled) {
+                const quint64 nextChunk = roundUp(qMin(bufferSize, remaining - chunk), unit);
+                prefiller->start(id, pass, next, static_cast<unsigned>(nextChunk), chunkIndex + 1);
+            }
             platform::FsStatus status;
-            const quint64 written = file.writeAt(offset, reinterpret_cast<const char*>(buffer.data()), chunk, &status);
+            const quint64 written = file.writeAt(offset, reinterpret_cast<const char*>(current), chunk, &status);
             if (written < chunk) {
                 total = 0;
                 break;
@@ -83,7 +107,11 @@ bool overwriteHandle(platform::OverwriteFile& file, WipeProgressSink* sink, unsi
             ++chunkIndex;
             offset += chunk;
             remaining = chunk >= remaining ? 0 : remaining - chunk;
+            if (prefilled)
+                std::swap(current, next);
         }
+        if (prefiller)
+            prefiller->wait();
         // A pass that may not have reached the disk counts as not written.
         if (!file.sync().ok())
             total = 0;
@@ -210,7 +238,7 @@ WipeOutcome wipeFileContent(const QString& path, WipeProgressSink* sink, WipeAlg
     QByteArray name;
     platform::splitPath(path, &folder, &name);
     platform::Directory dir;
-    const platform::FsStatus status = platform::fileSystem().openDirectory(folder, &dir);
+    const platform::FsStatus status = platform::fileSystem().openContainingDirectory(folder, &dir);
     if (status.notFound() || name.isEmpty())
         return WipeOutcome::Missing;
     QString reason;
@@ -255,7 +283,7 @@ bool listDataStreams(const QString& path, QList<StreamEntry>* streams)
     platform::splitPath(path, &folder, &name);
     platform::FileSystem& fs = platform::fileSystem();
     platform::Directory dir;
-    if (name.isEmpty() || !fs.openDirectory(folder, &dir).ok())
+    if (name.isEmpty() || !fs.openContainingDirectory(folder, &dir).ok())
         return false;
     QList<platform::StreamInfo> found;
     if (!fs.listStreams(dir, name, &found).ok())

@@ -301,7 +301,7 @@ bool renameRandomly(const QString& path, QString& current)
     QByteArray name;
     platform::splitPath(path, &folder, &name);
     platform::Directory dir;
-    if (name.isEmpty() || !platform::fileSystem().openDirectory(folder, &dir).ok())
+    if (name.isEmpty() || !platform::fileSystem().openContainingDirectory(folder, &dir).ok())
         return true;
     QByteArray currentName = name;
     renameRandomlyIn(dir, &currentName);
@@ -319,7 +319,7 @@ void wipeAndDeleteFile(const QString& path, WipeProgressSink* sink, const WipeOp
     platform::splitPath(path, &folder, &name);
     platform::FileSystem& fs = platform::fileSystem();
     platform::Directory dir;
-    const platform::FsStatus opened = fs.openDirectory(folder, &dir);
+    const platform::FsStatus opened = fs.openContainingDirectory(folder, &dir);
     if (name.isEmpty() || opened.notFound())
         return;
     if (!opened.ok()) {

@@ -112,6 +112,57 @@ TEST_P(EachMethod, LeavesItsLastPassAndRemovesTheFile)
 INSTANTIATE_TEST_SUITE_P(FlatWiper, EachMethod,
                          ::testing::Values(WIPE_ZEROS, WIPE_PSEUDO_RANDOM, WIPE_DOD_3, WIPE_DOD_7, WIPE_GUTMANN));
 
+TEST_F(FlatWiper, MultiChunkRandomPassesTakeTheStreamInChunkOrder)
+{
+    // Chunks are filled ahead on a helper while the previous one is written;
+    // the file must still hold the stream in order. Gutmann: 8 random passes.
+    const QString path = folder + "/large.bin";
+    const int size = 5 * 131072 + 1000;
+    const int rounded = 5 * 131072 + 1024;
+    const int fd = keep(path, wipetest::sampleData(size));
+    setRandomState(31337);
+    EXPECT_EQ(wipeFileContent(path, nullptr, WIPE_GUTMANN, false, false), WipeOutcome::Overwritten);
+    EXPECT_EQ(wipetest::readAll(fd), randomBytes(randomStateAfter(31337, 7 * (rounded / 4)), rounded));
+    EXPECT_EQ(randomState(), randomStateAfter(31337, 8 * (rounded / 4)));
+    EXPECT_EQ(faulty.fs.calls(Op::Sync), 35);
+}
+
+TEST_F(FlatWiper, AFileNamedThroughALinkedFolderIsWiped)
+{
+    // The path is the caller's: a link among its folders is followed, only
+    // the file itself would not be.
+    const int fd = keep(folder + "/real/file.txt", wipetest::sampleData(100));
+    ASSERT_EQ(::symlink(QFile::encodeName(folder + "/real").constData(),
+                        QFile::encodeName(folder + "/alias").constData()), 0);
+    wipetest::RecordingSink sink;
+    wipeAndDeleteFile(folder + "/alias/file.txt", &sink, WipeOptions{});
+    EXPECT_TRUE(wipetest::namesIn(folder + "/real").isEmpty());
+    EXPECT_EQ(wipetest::readAll(fd), QByteArray(512, '\0'));
+    EXPECT_TRUE(sink.problems.isEmpty());
+}
+
+TEST_F(FlatWiper, VolumeNamesOnlyForFixedDrivesOrRemovableOnesWhenAsked)
+{
+    platform::VolumeInfo removable;
+    removable.label = "STICK";
+    removable.fileSystem = "FAT32";
+    removable.driveType = win::DRIVE_REMOVABLE;
+    faulty.fs.setVolume(removable);
+    QString label, name;
+    EXPECT_EQ(getVolumeInfo(folder, &label, &name, false), win::DRIVE_REMOVABLE);
+    EXPECT_TRUE(label.isEmpty() && name.isEmpty());
+    EXPECT_EQ(getVolumeInfo(folder, &label, &name, true), win::DRIVE_REMOVABLE);
+    EXPECT_EQ(label, QString("STICK"));
+    EXPECT_EQ(name, QString("FAT32"));
+    faulty.fs.clear();
+    // The real volume of the test folder: a disk, or a RAM disk where /tmp is one.
+    const win::UINT type = getVolumeInfo(folder, &label, &name, false);
+    EXPECT_TRUE(type == win::DRIVE_FIXED || type == win::DRIVE_RAMDISK || type == win::DRIVE_REMOVABLE) << type;
+    EXPECT_EQ(name.isEmpty(), type != win::DRIVE_FIXED);
+    EXPECT_EQ(getVolumeInfo(folder + "/missing", &label, &name, true), win::DRIVE_NO_ROOT_DIR);
+    EXPECT_TRUE(name.isEmpty());
+}
+
 TEST_F(FlatWiper, ClusterTipsReachTheEndOfTheCluster)
 {
     const QString path = folder + "/tips.txt";
@@ -256,7 +307,8 @@ TEST_F(FlatWiper, LockedFileIsRetriedAndAVanishedOneEndsAtOnce)
 
     // Refused for its rights: not retried.
     faulty.fs.clear();
-    faulty.fs.fail(Op::OpenForOverwrite, FaultInjectingFileSystem::exactly(path), platform::FsStatus::fromErrno(EACCES));
+    faulty.fs.fail(Op::OpenForOverwrite, FaultInjectingFileSystem::exactly(path),
+                   platform::FsStatus::fromErrno(EACCES));
     EXPECT_EQ(wipeFileContent(path, nullptr, WIPE_ZEROS, false, false), WipeOutcome::Failed);
     EXPECT_EQ(faulty.fs.calls(Op::OpenForOverwrite), 1);
 }

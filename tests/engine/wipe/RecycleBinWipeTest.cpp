@@ -24,24 +24,26 @@ protected:
         trash = env.path() + "/data/Trash";
         outside = env.path() + "/outside.txt";
         ASSERT_TRUE(wipetest::makeFile(outside, outsideData));
-        add("a.txt", false);
-        add("folder", true);
+        add("a.txt");
+        add("folder");
         ASSERT_TRUE(wipetest::makeFile(trash + "/files/folder/sub/y.txt", wipetest::sampleData(300)));
         ASSERT_TRUE(wipetest::makeFile(trash + "/files/folder/x.txt", wipetest::sampleData(200)));
         ASSERT_TRUE(wipetest::makeFile(trash + "/files/a.txt", wipetest::sampleData(100)));
-        ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(trash + "/files/link").constData()),
-                  0);
-        add("link", false);
+        ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(),
+                            QFile::encodeName(trash + "/files/link").constData()), 0);
+        add("link");
         ASSERT_TRUE(wipetest::makeFile(trash + "/directorysizes", "300 1 folder\n"));
         fd = ::open(QFile::encodeName(trash + "/files/a.txt").constData(), O_RDONLY);
         ASSERT_GE(fd, 0);
     }
     void TearDown() override { ::close(fd); }
 
-    void add(const QString& name, bool)
+    // The .trashinfo of an item.
+    void add(const QString& name)
     {
         ASSERT_TRUE(wipetest::makeFile(trash + "/info/" + name + ".trashinfo",
-                                       "[Trash Info]\nPath=/home/u/" + name.toUtf8() + "\nDeletionDate=2024-01-01T00:00:00\n"));
+                                       "[Trash Info]\nPath=/home/u/" + name.toUtf8()
+                                           + "\nDeletionDate=2024-01-01T00:00:00\n"));
     }
 
     qortest::ScopedTestEnvironment env;

@@ -28,7 +28,9 @@ TEST(RemovalBasics, NameRoom)
 TEST(RemovalBasics, RandomNameShape)
 {
     platform::setTickCountSource([] { return quint64(0xABCDEF); });
-    const QRegularExpression shape(QStringLiteral("^[{_@z]{2}[0-9A-F]{2}[~$]*[0-9A-F]{6}[0-9a-f]{4,}\\d+\\.[0-9A-F]+$"));
+    // Two table characters, the filler run at position 4, then the numbers.
+    const QRegularExpression shape(
+        QStringLiteral("^[{_@z]{2}[0-9A-F]{2}[~$]*[0-9A-F]{6}[0-9a-f]{4,}\\d+\\.[0-9A-F]+$"));
     for (int i = 0; i < 200; ++i) {
         const int round = i % 26;
         const QString bare = makeRandomName(round, 0);
