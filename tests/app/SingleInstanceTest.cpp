@@ -156,8 +156,7 @@ TEST_F(SingleInstance, StartByAnotherUserIsNotACopy)
     // is refused there (or cannot reach it) and starts on its own; the first
     // neither answers it nor counts it in its poll, and keeps its socket.
     for (const bool firstIsNobody : {true, false}) {
-        const QString socket =
-            (firstIsNobody ? theirs.path() + "/runtime" : env.path() + "/runtime") + "/shared.sock";
+        const QString socket = (firstIsNobody ? theirs.path() + "/runtime" : env.path() + "/runtime") + "/shared.sock";
         ProgramRun first;
         ProgramRun second;
         if (firstIsNobody)
@@ -173,7 +172,9 @@ TEST_F(SingleInstance, StartByAnotherUserIsNotACopy)
         EXPECT_FALSE(first.sawEvent(QStringLiteral("poll shown"), 1500)) << firstIsNobody;
         EXPECT_FALSE(first.events().contains(QStringLiteral("activation shown")));
         EXPECT_FALSE(first.events().contains(QStringLiteral("window shown page=1")));
-        struct stat st{};
+        struct stat st
+        {
+        };
         ASSERT_EQ(::lstat(QFile::encodeName(socket).constData(), &st), 0);
         EXPECT_EQ(st.st_uid, firstIsNobody ? kNobody : 0u);
     }

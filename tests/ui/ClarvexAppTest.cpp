@@ -21,8 +21,8 @@ TEST(ClarvexApp, ShowsOnlyAHiddenWindowAndHonoursTheOpenTrayMenu)
         bool shows;
     };
     const Row rows[] = {
-        {false, false, true, true},  {false, false, false, true}, {true, false, true, false},
-        {false, true, true, false},  {false, true, false, true},
+        {false, false, true, true}, {false, false, false, true}, {true, false, true, false},
+        {false, true, true, false}, {false, true, false, true},
     };
     for (const Row& row : rows) {
         window->setVisible(row.visible);

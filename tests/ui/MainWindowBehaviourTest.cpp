@@ -36,7 +36,7 @@ struct BoxSeen
 };
 
 std::unique_ptr<ModalAnswer> answerBox(BoxSeen* seen, QMessageBox::StandardButton press,
-                                      const QString& pressText = QString())
+                                       const QString& pressText = QString())
 {
     return ModalAnswer::to<QMessageBox>([=](QMessageBox* box) {
         seen->title = box->windowTitle();
@@ -130,15 +130,21 @@ TEST_F(WindowTools, PasswordMatchTable)
         bool match;
     };
     const Row rows[] = {
-        {"", "", true},     {"a", "", false},     {"", "a", false},     {"Secret", "secret", false},
-        {"ab", "ab ", false}, {"x y", "x y", true}, {"pässwort", "pässwort", true},
+        {"", "", true},
+        {"a", "", false},
+        {"", "a", false},
+        {"Secret", "secret", false},
+        {"ab", "ab ", false},
+        {"x y", "x y", true},
+        {"pässwort", "pässwort", true},
     };
     window->checkBox_EnablePassword->setChecked(true);
     for (const Row& row : rows) {
         window->lineEdit_Password->setText(QString::fromUtf8(row.password));
         window->lineEdit_PasswordConfirm->setText(QString::fromUtf8(row.confirm));
         window->slotCheckPasswordMatching();  // also for texts that did not change
-        EXPECT_EQ(window->label_PasswordMatch->text(), row.match ? QStringLiteral("(ok)") : QStringLiteral("(doesn't match)"))
+        EXPECT_EQ(window->label_PasswordMatch->text(),
+                  row.match ? QStringLiteral("(ok)") : QStringLiteral("(doesn't match)"))
             << row.password << "|" << row.confirm;
         EXPECT_EQ(window->checkBox_EnablePassword->isEnabled(), row.match);
         EXPECT_TRUE(window->checkBox_EnablePassword->isChecked());  // its own state stays
@@ -201,9 +207,9 @@ TEST_F(WindowTools, InfoTabCloseRemovesOnlyTheInfoPanel)
 TEST_F(WindowTools, TaskHeaderHidesOnToolsButKeepsTheWhatsThisButton)
 {
     window->show();
-    QWidget* const header[] = {window->horizontalSlider,           window->label_13, window->label_14,
-                               window->radioButton_ManualSettings, window->radioButton_SliderSettings,
-                               window->frame,                      window->frame_2,  window->frame_6};
+    QWidget* const header[] = {
+        window->horizontalSlider,           window->label_13, window->label_14, window->radioButton_ManualSettings,
+        window->radioButton_SliderSettings, window->frame,    window->frame_2,  window->frame_6};
     for (const bool show : {false, true}) {
         window->showTaskHeader(show);
         for (QWidget* w : header)
@@ -370,8 +376,9 @@ TEST_F(WindowRun, UnsavedSchedulePromptsOncePerChangeAndClearsTheMark)
         tasks[1]->modified = true;
         tasks[1]->scheduled = row.scheduled;
         BoxSeen seen;
-        auto answer = answerBox(&seen, QMessageBox::NoButton,
-                  row.apply ? QStringLiteral("   Apply changes   ") : QStringLiteral("   Discard changes   "));
+        auto answer =
+            answerBox(&seen, QMessageBox::NoButton,
+                      row.apply ? QStringLiteral("   Apply changes   ") : QStringLiteral("   Discard changes   "));
         // With Apply the schedule dialog follows the box, modally; it is cancelled.
         bool schedulerShown = false;
         auto scheduler = ModalAnswer::to<SchedulerDialog>([&](SchedulerDialog* dialog) {
