@@ -6,22 +6,28 @@
 // on a result behaves as it would there.
 
 #include "platform/Guid.h"
+#include "platform/WinError.h"
 
 #include <QString>
 #include <QtGlobal>
 
 namespace com {
 
-using HRESULT = qint32;
+// The scalar types and results the rest of the layer already names.
+using win::DWORD;
+using win::E_ABORT;
+using win::E_FAIL;
+using win::HRESULT;
+using win::LONG;
+using win::S_FALSE;
+using win::S_OK;
+using win::UINT;
+using win::WCHAR;
 using ULONG = quint32;
-using DWORD = quint32;
-using UINT = quint32;
-using LONG = qint32;
 using BOOL = qint32;
 using WORD = quint16;
 using LCID = quint32;
 using DISPID = qint32;
-using WCHAR = char16_t;
 using UINT_PTR = quintptr;
 using INT_PTR = qintptr;
 
@@ -35,13 +41,9 @@ constexpr HRESULT hr(quint32 code)
     return static_cast<HRESULT>(code);
 }
 
-constexpr HRESULT S_OK = 0;
-constexpr HRESULT S_FALSE = 1;
 constexpr HRESULT E_NOTIMPL = hr(0x80004001u);
 constexpr HRESULT E_NOINTERFACE = hr(0x80004002u);
 constexpr HRESULT E_POINTER = hr(0x80004003u);
-constexpr HRESULT E_ABORT = hr(0x80004004u);
-constexpr HRESULT E_FAIL = hr(0x80004005u);
 constexpr HRESULT E_UNEXPECTED = hr(0x8000FFFFu);
 constexpr HRESULT E_ACCESSDENIED = hr(0x80070005u);
 constexpr HRESULT E_OUTOFMEMORY = hr(0x8007000Eu);
