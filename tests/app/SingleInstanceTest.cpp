@@ -18,6 +18,20 @@ namespace {
 
 const QString kReadyHidden = QStringLiteral("ready autorun=1 window=hidden page=1");
 
+// The program copied into `folder`, readable and runnable by everyone. A
+// copy that polls the process list sees only the starts of its own file, not
+// those of tests running beside it.
+QString privateProgramCopy(const QTemporaryDir& folder)
+{
+    const QString copy = folder.filePath(QStringLiteral("Fendrel"));
+    ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
+    if (!QFile::copy(QStringLiteral(QOR_FENDREL_BINARY), copy))
+        return QString();
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                    QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    return copy;
+}
+
 // A first copy started with "-autorun": running, its window hidden.
 bool startHiddenFirstCopy(ProgramRun& first)
 {
@@ -62,9 +76,8 @@ TEST_F(SingleInstance, NoCopyRunningMeansANormalStart)
 TEST_F(SingleInstance, SameFileFromAnotherFolderIsNotACopy)
 {
     QTemporaryDir folder;
-    const QString copy = folder.filePath(QStringLiteral("Fendrel"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QOR_FENDREL_BINARY), copy));
-    ASSERT_TRUE(QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser));
+    const QString copy = privateProgramCopy(folder);
+    ASSERT_FALSE(copy.isEmpty());
 
     // By name the two programs never meet; made to meet on one socket, each
     // end refuses the other.
@@ -84,11 +97,14 @@ TEST_F(SingleInstance, SameFileFromAnotherFolderIsNotACopy)
 
 TEST_F(SingleInstance, ElevatedCopyNoticesASecondStartThroughItsPoll)
 {
-    ProgramRun first;
+    QTemporaryDir folder;
+    const QString program = privateProgramCopy(folder);
+    ASSERT_FALSE(program.isEmpty());
+    ProgramRun first(program);
     first.environment().insert(QStringLiteral("QOR_ELEVATED"), QStringLiteral("1"));
     first.environment().insert(QStringLiteral("QOR_TEST_DROP_ACTIVATION"), QStringLiteral("1"));
     ASSERT_TRUE(startHiddenFirstCopy(first));
-    ProgramRun second;
+    ProgramRun second(program);
     second.environment().insert(QStringLiteral("QOR_ELEVATED"), QStringLiteral("0"));
     ASSERT_TRUE(second.start());
     EXPECT_TRUE(first.waitForEvent(QStringLiteral("poll shown"), 5000));
@@ -137,6 +153,9 @@ TEST_F(SingleInstance, StartByAnotherUserIsNotACopy)
         ::chmod(path.constData(), 0700);
     }
     ::chmod(QFile::encodeName(theirs.path()).constData(), 0711);
+    QTemporaryDir programFolder;
+    const QString program = privateProgramCopy(programFolder);
+    ASSERT_FALSE(program.isEmpty());
     const auto asNobody = [&](ProgramRun& run) {
         QProcessEnvironment& e = run.environment();
         e.insert(QStringLiteral("HOME"), theirs.path() + "/home");
@@ -157,8 +176,8 @@ TEST_F(SingleInstance, StartByAnotherUserIsNotACopy)
     // neither answers it nor counts it in its poll, and keeps its socket.
     for (const bool firstIsNobody : {true, false}) {
         const QString socket = (firstIsNobody ? theirs.path() + "/runtime" : env.path() + "/runtime") + "/shared.sock";
-        ProgramRun first;
-        ProgramRun second;
+        ProgramRun first(program);
+        ProgramRun second(program);
         if (firstIsNobody)
             asNobody(first);
         else
