@@ -289,10 +289,10 @@ void Controller::startClean(bool start)
         snapshot.spaceAlgorithm =
             w->getWidgetValue(QStringLiteral("comboBox_WipingSpaceAlgorithm"), SettingKindComboBox);
         snapshot.wipeMft = w->isWidgetChecked(QStringLiteral("checkBox_WipeMFT"), false);
-        snapshot.wipeBeforeDelete = w->isWidgetChecked(taskIndex == 0
-                                                           ? QStringLiteral("checkBox_WipeBeforeDeleteManualTask")
-                                                           : QStringLiteral("checkBox_WipeBeforeDeleteScheduledTask"),
-                                                       false);
+        snapshot.wipeBeforeDelete =
+            w->isWidgetChecked(taskIndex == 0 ? QStringLiteral("checkBox_WipeBeforeDeleteManualTask")
+                                              : QStringLiteral("checkBox_WipeBeforeDeleteScheduledTask"),
+                               false);
     }
     m_thread = new WipingThread(tasks, snapshot);
     connect(m_thread, &QThread::finished, this, &Controller::slotFinishClean);

@@ -11,8 +11,7 @@ constexpr int kProblemLogLevel = 2;
 
 WipingThread::WipingThread(TaskController* taskController, const RunSnapshot& snapshot)
     : QThread(nullptr), m_taskController(taskController), m_snapshot(snapshot)
-{
-}
+{}
 
 WipingThread::~WipingThread()
 {

@@ -10,13 +10,13 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include <cerrno>
-#include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace platform {
 
@@ -34,7 +34,9 @@ constexpr int kMaxRequestBytes = 64;
 
 bool isUsableFolder(const QByteArray& path, bool mustBeOwnerOnly)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return false;
     if (!mustBeOwnerOnly)
@@ -174,8 +176,7 @@ ActivationAnswer requestActivation(int rounds, int stepMs)
 
 InstanceChannel::InstanceChannel(Handler handler, QObject* parent)
     : QObject(parent), m_handler(std::move(handler)), m_dropRequests(qgetenv("QOR_TEST_DROP_ACTIVATION") == "1")
-{
-}
+{}
 
 InstanceChannel::~InstanceChannel()
 {
@@ -187,7 +188,9 @@ InstanceChannel::~InstanceChannel()
     delete m_notifier;
     ::close(m_fd);
     // Another copy may have replaced a file it took for stale; leave that one.
-    struct stat st{};
+    struct stat st
+    {
+    };
     const QByteArray native = QFile::encodeName(m_path);
     if (::lstat(native.constData(), &st) == 0 && quint64(st.st_dev) == m_device && quint64(st.st_ino) == m_inode)
         ::unlink(native.constData());
@@ -209,7 +212,9 @@ bool InstanceChannel::listen()
     bool bound = bindIt();
     if (!bound && errno == EADDRINUSE) {
         // Replace only a socket of ours that nobody answers on.
-        struct stat st{};
+        struct stat st
+        {
+        };
         const bool ours = ::lstat(native.constData(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::geteuid();
         if (ours) {
             const int probe = connectTo(path);
@@ -225,7 +230,9 @@ bool InstanceChannel::listen()
         return false;
     }
     ::chmod(native.constData(), 0600);
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::listen(fd, kMaxConnections) != 0 || ::lstat(native.constData(), &st) != 0) {
         ::close(fd);
         ::unlink(native.constData());

@@ -1,5 +1,6 @@
 #include "platform/KnownFolders.h"
 
+#include "platform/PrivateFiles.h"
 #include "platform/SystemFacts.h"
 
 #include <QDir>
@@ -36,23 +37,6 @@ bool isUnknown(KnownFolder f)
 {
     QMutexLocker lock(&g_unknownMutex);
     return unknownFolders().contains(int(f));
-}
-
-// mkdir -p with owner-only mode for every folder it creates (D11); folders
-// that exist keep their mode.
-bool makePathPrivate(const QString& path)
-{
-    if (path.isEmpty())
-        return false;
-    if (QFileInfo(path).isDir())
-        return true;
-    const QString parent = QFileInfo(path).absolutePath();
-    if (parent != path && !makePathPrivate(parent))
-        return false;
-    const QByteArray native = QFile::encodeName(path);
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-        return false;
-    return QFileInfo(path).isDir();
 }
 
 QString rawPath(KnownFolder folder)
@@ -96,13 +80,17 @@ QString systemRoot()
         root = data + "/QOR/C";
     }
     root = QDir::cleanPath(QFileInfo(root).absoluteFilePath());
-    makePathPrivate(root);
+    makePrivateFolder(root);
     return root;
 }
 
 QString loginName()
 {
-    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name && *pw->pw_name)
+    // getpwuid_r: the shell extension's workers ask from several threads at once.
+    passwd entry{};
+    passwd* pw = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(::geteuid(), &entry, buffer, sizeof buffer, &pw) == 0 && pw && pw->pw_name && *pw->pw_name)
         return QString::fromLocal8Bit(pw->pw_name);
     const QString user = envPath("USER");
     return user.isEmpty() ? QStringLiteral("user") : user;
@@ -118,7 +106,7 @@ QString knownFolderPath(KnownFolder folder)
 QString ensureKnownFolder(KnownFolder folder)
 {
     const QString path = knownFolderPath(folder);
-    if (path.isEmpty() || !makePathPrivate(path))
+    if (path.isEmpty() || !makePrivateFolder(path))
         return QString();
     return path;
 }

@@ -7,6 +7,9 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <dlfcn.h>
+
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <unordered_set>
@@ -39,11 +42,40 @@ RegKey g_classesRoot{RootKind::ClassesRoot, {}, KEY_ALL_ACCESS, false, true};
 RegKey g_currentUser{RootKind::CurrentUser, {}, KEY_ALL_ACCESS, false, true};
 RegKey g_localMachine{RootKind::LocalMachine, {}, KEY_ALL_ACCESS, false, true};
 
-QMutex g_handleMutex;
-std::unordered_set<const RegKey*>& openHandles()
+// The open handles. On Windows a key handle is valid in every module of the
+// process; here each module that links the layer has its own copy of this
+// code, so a program that hands keys to modules it loads (a shell extension's
+// host passes the clicked item's class key) exports QorRegistryHandleTable,
+// and every copy then shares that program's table.
+struct HandleTable
 {
-    static std::unordered_set<const RegKey*> handles;
-    return handles;
+    QMutex mutex;
+    std::unordered_set<const RegKey*> handles;
+};
+
+HandleTable& ownHandleTable()
+{
+    static HandleTable table;
+    return table;
+}
+
+}  // namespace
+}  // namespace win
+
+extern "C" __attribute__((visibility("default"))) void* QorRegistryHandleTable() { return &win::ownHandleTable(); }
+
+namespace win {
+namespace {
+
+HandleTable& handleTable()
+{
+    static HandleTable* const table = [] {
+        using Getter = void* (*)();
+        auto getter = reinterpret_cast<Getter>(::dlsym(RTLD_DEFAULT, "QorRegistryHandleTable"));
+        void* shared = getter ? getter() : nullptr;
+        return shared ? static_cast<HandleTable*>(shared) : &ownHandleTable();
+    }();
+    return *table;
 }
 
 const REGSAM kWriteRights = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | DELETE_ACCESS | 0x00040000 /* WRITE_DAC */
@@ -67,8 +99,9 @@ bool lookup(HKEY key, RegKey* out)
         out->view32 = platform::isWow64Process();
         return true;
     }
-    QMutexLocker lock(&g_handleMutex);
-    if (openHandles().count(key) == 0)
+    HandleTable& table = handleTable();
+    QMutexLocker lock(&table.mutex);
+    if (table.handles.count(key) == 0)
         return false;
     *out = *key;
     return true;
@@ -78,8 +111,9 @@ HKEY newHandle(const RegKey& key)
 {
     auto* handle = new RegKey(key);
     handle->predefined = false;
-    QMutexLocker lock(&g_handleMutex);
-    openHandles().insert(handle);
+    HandleTable& table = handleTable();
+    QMutexLocker lock(&table.mutex);
+    table.handles.insert(handle);
     return handle;
 }
 
@@ -259,11 +293,33 @@ std::vector<const RegistryNode*> subkeysOf(const Resolved& r)
     return out;
 }
 
-const std::vector<RegistryValue>& valuesOf(const Resolved& r)
+// The values a key shows: through HKCR the HKCU key's values over the HKLM
+// key's, name by name, so a per-user key (a menu handler registered for one
+// user) does not hide the machine's values of the same class.
+std::vector<RegistryValue> valuesOf(const Resolved& r)
 {
-    static const std::vector<RegistryValue> none;
-    const RegistryNode* node = r.valuesNode();
-    return node ? node->values : none;
+    std::vector<RegistryValue> out;
+    for (const RegistryNode* node : r.nodes) {
+        if (!node)
+            continue;
+        for (const RegistryValue& v : node->values) {
+            const bool shadowed = std::any_of(out.begin(), out.end(),
+                                              [&v](const RegistryValue& o) { return o.folded == v.folded; });
+            if (!shadowed)
+                out.push_back(v);
+        }
+    }
+    return out;
+}
+
+// The first place (HKCU before HKLM for HKCR) whose key holds the value.
+int valuePlace(const Resolved& r, const QString& valueName)
+{
+    for (size_t i = 0; i < r.nodes.size(); ++i) {
+        if (r.nodes[i] && r.nodes[i]->value(valueName))
+            return int(i);
+    }
+    return -1;
 }
 
 LONG copyName(const QString& name, WCHAR* buffer, DWORD* chars)
@@ -445,8 +501,9 @@ LONG RegCloseKey(HKEY key)
     if (isPredefined(key))
         return ERROR_SUCCESS;
     {
-        QMutexLocker lock(&g_handleMutex);
-        if (openHandles().erase(key) == 0)
+        HandleTable& table = handleTable();
+        QMutexLocker lock(&table.mutex);
+        if (table.handles.erase(key) == 0)
             return ERROR_INVALID_HANDLE;
     }
     delete key;
@@ -467,11 +524,10 @@ LONG RegQueryValueExW(HKEY key, const QString& valueName, DWORD* type, BYTE* dat
     const LONG rc = resolveHandle(snap, k, &r);
     if (rc != ERROR_SUCCESS)
         return rc;
-    const RegistryNode* node = r.valuesNode();
-    const RegistryValue* v = node ? node->value(valueName) : nullptr;
-    if (!v)
+    const int at = valuePlace(r, valueName);
+    if (at < 0)
         return ERROR_FILE_NOT_FOUND;
-    return copyData(*v, type, data, dataSize);
+    return copyData(*r.nodes[size_t(at)]->value(valueName), type, data, dataSize);
 }
 
 LONG RegSetValueExW(HKEY key, const QString& valueName, DWORD type, const BYTE* data, DWORD dataSize)
@@ -515,10 +571,10 @@ LONG RegDeleteValueW(HKEY key, const QString& valueName)
     const LONG rc = resolveHandle(snap, k, &r);
     if (rc != ERROR_SUCCESS)
         return rc;
-    const RegistryNode* node = r.valuesNode();
-    if (!node || !node->value(valueName))
+    const int at = valuePlace(r, valueName);
+    if (at < 0)
         return ERROR_FILE_NOT_FOUND;
-    const Place place = r.writePlace();
+    const Place place = r.places[size_t(at)];
     if (!mayWrite(place))
         return ERROR_ACCESS_DENIED;
     return RegistryStore::instance().modify(place.hive, [&](RegistryNode& root, bool* changed) {
@@ -575,7 +631,7 @@ LONG RegEnumValueW(HKEY key, DWORD index, WCHAR* name, DWORD* nameChars, DWORD* 
     LONG rc = resolveHandle(snap, k, &r);
     if (rc != ERROR_SUCCESS)
         return rc;
-    const std::vector<RegistryValue>& values = valuesOf(r);
+    const std::vector<RegistryValue> values = valuesOf(r);
     if (index >= values.size())
         return ERROR_NO_MORE_ITEMS;
     const RegistryValue& v = values[index];
@@ -604,7 +660,8 @@ LONG RegQueryInfoKeyW(HKEY key, DWORD* subKeys, DWORD* maxSubKeyLen, DWORD* valu
         longestKey = qMax(longestKey, DWORD(s->name.size()));
     DWORD longestName = 0;
     DWORD largestData = 0;
-    for (const RegistryValue& v : valuesOf(r)) {
+    const std::vector<RegistryValue> valueList = valuesOf(r);
+    for (const RegistryValue& v : valueList) {
         longestName = qMax(longestName, DWORD(v.name.size()));
         largestData = qMax(largestData, DWORD(v.data.size()));
     }
@@ -613,7 +670,7 @@ LONG RegQueryInfoKeyW(HKEY key, DWORD* subKeys, DWORD* maxSubKeyLen, DWORD* valu
     if (maxSubKeyLen)
         *maxSubKeyLen = longestKey;
     if (values)
-        *values = DWORD(valuesOf(r).size());
+        *values = DWORD(valueList.size());
     if (maxValueNameLen)
         *maxValueNameLen = longestName;
     if (maxValueLen)

@@ -1,6 +1,7 @@
 #include "platform/RegistryStore.h"
 
 #include "platform/RegistryHive.h"
+#include "platform/PrivateFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,22 +30,6 @@ QString errnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); 
 void logFailure(const char* what, const QString& file, int err)
 {
     qWarning("registry: %s: %s: %s", what, qPrintable(file), qPrintable(errnoText(err)));
-}
-
-// mkdir -p, owner-only for every folder it makes (folders that exist keep
-// their mode).
-bool makePathPrivate(const QString& path)
-{
-    if (path.isEmpty())
-        return false;
-    if (QFileInfo(path).isDir())
-        return true;
-    const QString parent = QFileInfo(path).absolutePath();
-    if (parent != path && !makePathPrivate(parent))
-        return false;
-    if (::mkdir(nativePath(path).constData(), 0700) != 0 && errno != EEXIST)
-        return false;
-    return QFileInfo(path).isDir();
 }
 
 qint64 nanoseconds(const timespec& ts) { return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec; }
@@ -267,7 +252,7 @@ win::LONG RegistryStore::modify(RegistryHiveId hive, const Change& change)
 {
     const QString file = path(hive);
     QMutexLocker lock(&m_mutex);
-    if (!makePathPrivate(QFileInfo(file).absolutePath())) {
+    if (!makePrivateFolder(QFileInfo(file).absolutePath())) {
         logFailure("create folder for", file, errno);
         return win::ERROR_ACCESS_DENIED;
     }

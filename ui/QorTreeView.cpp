@@ -4,10 +4,7 @@
 #include "core/ProgressController.h"
 #include "core/TaskController.h"
 
-QorTreeView::QorTreeView(QWidget* parent)
-    : QTreeView(parent)
-{
-}
+QorTreeView::QorTreeView(QWidget* parent) : QTreeView(parent) {}
 
 bool QorTreeView::hasChildAtOwnPosition(const QModelIndex& index)
 {

@@ -86,8 +86,9 @@ void TestHooks::afterStart(bool autorun)
     const MainWindow* window = MainWindow::instance(false);
     print(QStringLiteral("ready autorun=%1 window=%2 page=%3")
               .arg(autorun ? 1 : 0)
-              .arg(!window ? QStringLiteral("none") : window->isHidden() ? QStringLiteral("hidden")
-                                                                          : QStringLiteral("shown"))
+              .arg(!window              ? QStringLiteral("none")
+                   : window->isHidden() ? QStringLiteral("hidden")
+                                        : QStringLiteral("shown"))
               .arg(window ? window->toolBox->currentIndex() : -1));
     if (!runAsked())
         return;

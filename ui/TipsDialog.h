@@ -23,8 +23,8 @@ public:
     // False when "Don't show again" is ticked.
     bool showAgain() const;
 
-    QLabel* label = nullptr;               // the title line
-    QTextBrowser* textBrowser = nullptr;   // the tip, rich text
-    QCheckBox* checkBox = nullptr;         // "Don't show again"
-    QPushButton* pushButton = nullptr;     // "Ok": accepts
+    QLabel* label = nullptr;              // the title line
+    QTextBrowser* textBrowser = nullptr;  // the tip, rich text
+    QCheckBox* checkBox = nullptr;        // "Don't show again"
+    QPushButton* pushButton = nullptr;    // "Ok": accepts
 };

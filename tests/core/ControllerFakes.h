@@ -98,7 +98,10 @@ class FakeSplash : public SplashView
 public:
     explicit FakeSplash(QStringList* log) : log(log) {}
     ~FakeSplash() override { *log << QStringLiteral("splash deleted"); }
-    void showStatus(const QString& text, int step) override { *log << QStringLiteral("status %1 %2").arg(step).arg(text); }
+    void showStatus(const QString& text, int step) override
+    {
+        *log << QStringLiteral("status %1 %2").arg(step).arg(text);
+    }
     int execModal() override
     {
         *log << QStringLiteral("splash modal");

@@ -47,7 +47,10 @@ protected:
         g_settingsStore = nullptr;
     }
     QStringList& events() { return ui.window.events; }
-    bool runEnded() { return waitUntil([&] { return !controller->isRunning(); }); }
+    bool runEnded()
+    {
+        return waitUntil([&] { return !controller->isRunning(); });
+    }
 
     qortest::ScopedTestEnvironment env;
     FakeUserInterface ui;
@@ -73,9 +76,9 @@ TEST_F(WipingRun, JobReportsThroughAllSevenSignalsInOrderThenTheRunEnds)
     EXPECT_TRUE(controller->isBusy());
     ASSERT_TRUE(runEnded());
     EXPECT_TRUE(tasks[0]->ranOnWorker);
-    EXPECT_EQ(events(), QStringList({"bar init 0 10 Wiping", "button 1 1", "bar value 5", "bar shown 1",
-                                     "log:    /a/%1b: wiped", "log:", "log:  Cleaning %2", "pages enabled",
-                                     "bar shown 0"}));
+    EXPECT_EQ(events(),
+              QStringList({"bar init 0 10 Wiping", "button 1 1", "bar value 5", "bar shown 1", "log:    /a/%1b: wiped",
+                           "log:", "log:  Cleaning %2", "pages enabled", "bar shown 0"}));
     EXPECT_EQ(tasks[0]->endsLogged, 0);  // it ended by itself
     EXPECT_FALSE(tasks[0]->running);
     EXPECT_FALSE(controller->isBusy());
@@ -183,7 +186,8 @@ TEST_F(WipingRun, WiperProblemBecomesItsOwnLevelTwoLogLine)
     tasks[0]->job = [](WipingThread* t) {
         WipeProgressSink* sink = t;
         sink->setCurrentFile(QStringLiteral("/x"));
-        sink->reportProblem(QStringLiteral("not removed"), QStringLiteral("/d/%1f"), QStringLiteral("Permission denied"));
+        sink->reportProblem(QStringLiteral("not removed"), QStringLiteral("/d/%1f"),
+                            QStringLiteral("Permission denied"));
         sink->reportProblem(QStringLiteral("not overwritten"), QStringLiteral("/d/g"), QString());
         return true;
     };

@@ -10,11 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include <future>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <future>
 
 using platform::ActivationAnswer;
 using platform::InstanceChannel;
@@ -75,7 +75,9 @@ TEST_F(InstanceChannelTest, WithoutRuntimeFolderUsesAnOwnerOnlyFolder)
     const QString path = platform::instanceChannelPath();
     const QString folder = env.path() + QStringLiteral("/tmp/qor-%1").arg(::geteuid());
     EXPECT_EQ(QFileInfo(path).absolutePath(), folder);
-    struct stat st{};
+    struct stat st
+    {
+    };
     ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 
@@ -119,7 +121,9 @@ TEST_F(InstanceChannelTest, SocketFileIsOwnerOnlyAndRemovedWithTheChannel)
         InstanceChannel channel([] { return true; });
         ASSERT_TRUE(channel.listen());
         path = channel.path();
-        struct stat st{};
+        struct stat st
+        {
+        };
         ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
         EXPECT_TRUE(S_ISSOCK(st.st_mode));
         EXPECT_EQ(st.st_mode & 0777, 0600u);

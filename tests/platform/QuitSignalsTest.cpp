@@ -25,7 +25,10 @@ QList<int> receivedAfterRaising(QuitSignalWatcher& watcher, const QList<int>& si
 }
 
 volatile sig_atomic_t g_previousHandlerRan = 0;
-void previousHandler(int) { g_previousHandlerRan = 1; }
+void previousHandler(int)
+{
+    g_previousHandlerRan = 1;
+}
 
 }  // namespace
 
@@ -38,10 +41,14 @@ TEST(QuitSignals, TermIntAndHupBecomeQuitRequestsInOrder)
 
 TEST(QuitSignals, OnlyOneWatcherAtATimeAndPreviousHandlersComeBack)
 {
-    struct sigaction mine{};
+    struct sigaction mine
+    {
+    };
     mine.sa_handler = previousHandler;
     sigemptyset(&mine.sa_mask);
-    struct sigaction saved{};
+    struct sigaction saved
+    {
+    };
     ::sigaction(SIGHUP, &mine, &saved);
     {
         QuitSignalWatcher first;

@@ -375,9 +375,9 @@ TEST(Registry, ClassesRootMergesUserOverMachine)
     ASSERT_EQ(putText(HKEY_CURRENT_USER, QStringLiteral("Software\\Classes\\.usr"), QString(), QStringLiteral("u")),
               ERROR_SUCCESS);
 
-    // Values come from the user's key alone when it exists.
+    // The user's values win name by name; the machine's others still show.
     EXPECT_EQ(getText(HKEY_CLASSES_ROOT, QStringLiteral(".TXT"), QString()), QStringLiteral("u"));
-    EXPECT_TRUE(getText(HKEY_CLASSES_ROOT, QStringLiteral(".txt"), QStringLiteral("Only")).isNull());
+    EXPECT_EQ(getText(HKEY_CLASSES_ROOT, QStringLiteral(".txt"), QStringLiteral("Only")), QStringLiteral("m"));
     EXPECT_EQ(getText(HKEY_CLASSES_ROOT, QStringLiteral(".doc"), QString()), QStringLiteral("m"));
     EXPECT_EQ(getText(HKEY_CLASSES_ROOT, QStringLiteral(".usr"), QString()), QStringLiteral("u"));
     EXPECT_EQ(getText(HKEY_CLASSES_ROOT, QStringLiteral(".txt\\A"), QString()), QStringLiteral("m"));
@@ -391,9 +391,30 @@ TEST(Registry, ClassesRootMergesUserOverMachine)
     DWORD subKeyCount = 0, values = 0;
     EXPECT_EQ(RegQueryInfoKeyW(h, &subKeyCount, nullptr, &values, nullptr, nullptr), ERROR_SUCCESS);
     EXPECT_EQ(subKeyCount, 3u);
-    EXPECT_EQ(values, 1u);
+    EXPECT_EQ(values, 2u);
     RegCloseKey(h);
     EXPECT_FALSE(exists(HKEY_CLASSES_ROOT, QStringLiteral(".none")));
+}
+
+TEST(Registry, PerUserClassKeyKeepsTheMachineDefaultVisible)
+{
+    // A menu handler registered for one user creates the Recycle Bin's class
+    // key under HKCU without a default value; the class must keep its name.
+    qortest::ScopedTestEnvironment env;
+    env.setVar("QOR_ELEVATED", "0");
+    const QString bin = QStringLiteral("CLSID\\{645FF040-5081-101B-9F08-00AA002F954E}");
+    ASSERT_EQ(putText(HKEY_CURRENT_USER, "Software\\Classes\\" + bin + "\\shellex\\ContextMenuHandlers\\X",
+                      QString(), QStringLiteral("{1}")),
+              ERROR_SUCCESS);
+    EXPECT_EQ(getText(HKEY_CLASSES_ROOT, bin, QString()), QStringLiteral("Recycle Bin"));
+
+    // Deleting through HKCR takes the value from where it shows: the machine
+    // copy needs elevation.
+    HKEY h = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, bin, 0, KEY_SET_VALUE | KEY_QUERY_VALUE, &h), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteValueW(h, QString()), ERROR_ACCESS_DENIED);
+    RegCloseKey(h);
+    EXPECT_EQ(getText(HKEY_CLASSES_ROOT, bin, QString()), QStringLiteral("Recycle Bin"));
 }
 
 TEST(Registry, ClassesRootWritesGoToTheMachineUnlessTheUserHasTheKey)

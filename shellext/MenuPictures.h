@@ -1,0 +1,15 @@
+#pragma once
+
+// The library's pictures: the 14 x 14 menu bitmap (resource 104), from which
+// the dialog's icon and logo are drawn as well.
+
+#include "platform/com/Bitmap.h"
+
+namespace qorshell {
+
+constexpr int kMenuBitmapSize = 14;
+
+// A new bitmap owned by the caller (DeleteObject); null when memory runs out.
+com::HBITMAP loadMenuBitmap();
+
+}  // namespace qorshell

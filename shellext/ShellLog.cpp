@@ -1,0 +1,57 @@
+#include "shellext/ShellLog.h"
+
+#include "platform/SystemFacts.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace qorshell {
+
+ShellLog::ShellLog(const QString& path) : m_path(path) {}
+
+QString ShellLog::dateTimeText(const QDateTime& when)
+{
+    const QLocale locale = QLocale::system();
+    const QString date = locale.toString(when.date(), QLocale::ShortFormat);
+    // The long time format with its seconds, as the system's default time
+    // format has it; Qt's long format adds the time zone, which goes.
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    static const QRegularExpression zone(QStringLiteral("\\s*\\bt+\\b\\s*"));
+    format.replace(zone, QStringLiteral(" "));
+    format = format.trimmed();
+    if (!format.contains(QLatin1Char('s')))
+        format = QStringLiteral("HH:mm:ss");
+    const QString time = locale.toString(when.time(), format);
+    if (date.isEmpty() || time.isEmpty())
+        return QString();
+    return date + QStringLiteral("   ") + time;
+}
+
+bool ShellLog::writeHeader(bool recycleBin)
+{
+    QString text = QStringLiteral("\n") + QString(39, QLatin1Char('*')) + QStringLiteral("\n");
+    text += dateTimeText(platform::currentDateTime());
+    text += recycleBin ? QStringLiteral("   Wiping Recycle Bin")
+                       : QStringLiteral("   Wiping Files/Folders from the Shortcut Menu");
+    text += QLatin1Char('\n');
+    return append(text.toUtf8());
+}
+
+bool ShellLog::writeLine(const QString& line)
+{
+    return append((line + QLatin1Char('\n')).toUtf8());
+}
+
+bool ShellLog::append(const QByteArray& bytes)
+{
+    QFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
+    const bool written = file.write(bytes) == bytes.size();
+    file.close();
+    return written;
+}
+
+}  // namespace qorshell

@@ -1,0 +1,139 @@
+// QorShellHost: plays Explorer for a shell extension, on the terminal.
+//
+//   QorShellHost regsvr [-u] LIBRARY
+//   QorShellHost menu [OPTIONS] PATH...          files and folders
+//   QorShellHost menu [OPTIONS] --recycle-bin    the Recycle Bin
+//
+// It prints what a person would see and what the extension answered: the
+// handlers found, the menu items, the questions and answers, the progress
+// window, and the HRESULT of every call.
+
+#include "shellext/host/ConsoleHostServices.h"
+#include "shellext/host/ShellExtensionHost.h"
+
+#include "platform/SystemFacts.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace {
+
+std::optional<bool> yesNo(const QString& text, bool* ok)
+{
+    *ok = true;
+    if (text.isEmpty())
+        return std::nullopt;
+    if (text.compare(QStringLiteral("yes"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(QStringLiteral("no"), Qt::CaseInsensitive) == 0)
+        return false;
+    *ok = false;
+    return std::nullopt;
+}
+
+bool hasDisplay()
+{
+    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY")
+           || qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Explorer is a 64-bit program: it reads the 64-bit registry view.
+    platform::setNative64Bit(true);
+
+    bool headless = false;
+    for (int i = 1; i < argc; ++i)
+        headless = headless || QByteArray(argv[i]) == "--headless";
+    std::unique_ptr<QCoreApplication> app;
+    const bool widgets = !headless && hasDisplay();
+    if (widgets)
+        app = std::make_unique<QApplication>(argc, argv);
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Plays Explorer for a shell extension."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("regsvr or menu"));
+    parser.addPositionalArgument(QStringLiteral("arguments"), QStringLiteral("the library, or the paths"));
+    parser.addOptions({
+        {QStringLiteral("u"), QStringLiteral("regsvr: unregister")},
+        {QStringLiteral("recycle-bin"), QStringLiteral("menu: the Recycle Bin's menu")},
+        {QStringLiteral("folders"), QStringLiteral("menu: the folders' menu (default: folders when all paths are)")},
+        {QStringLiteral("answer"), QStringLiteral("Answer the confirmation with yes or no."), QStringLiteral("yes|no")},
+        {QStringLiteral("stop-at-file"),
+         QStringLiteral("Press Stop once file N is being overwritten (after its first write)."), QStringLiteral("N")},
+        {QStringLiteral("stop-answer"), QStringLiteral("Answer Stop's question (default yes when Stop is scripted)."),
+         QStringLiteral("yes|no")},
+        {QStringLiteral("flags"), QStringLiteral("QueryContextMenu flags (1: CMF_DEFAULTONLY)."), QStringLiteral("N")},
+        {QStringLiteral("verb"), QStringLiteral("Invoke this command offset, whatever the menu shows."),
+         QStringLiteral("N")},
+        {QStringLiteral("verb-name"), QStringLiteral("Invoke this verb text."), QStringLiteral("TEXT")},
+        {QStringLiteral("no-invoke"), QStringLiteral("Show the menu only.")},
+        {QStringLiteral("ansi-info"), QStringLiteral("Send the plain CMINVOKECOMMANDINFO.")},
+        {QStringLiteral("headless"), QStringLiteral("No windows, even with a display.")},
+    });
+    parser.process(*app);
+
+    QTextStream out(stdout);
+    ConsoleHostServices services(out);
+    services.setUseWidgets(widgets);
+    setConsoleHostServices(&services);
+    ShellExtensionHost host(services);
+
+    const QStringList args = parser.positionalArguments();
+    const QString command = args.value(0);
+    int status = 2;
+    if (command == QLatin1String("regsvr") && args.size() == 2) {
+        status = host.registerServer(QFileInfo(args.at(1)).absoluteFilePath(), parser.isSet(QStringLiteral("u")));
+    } else if (command == QLatin1String("menu")) {
+        bool ok = true;
+        bool stopOk = true;
+        services.setScriptedAnswer(yesNo(parser.value(QStringLiteral("answer")), &ok));
+        std::optional<bool> stopAnswer = yesNo(parser.value(QStringLiteral("stop-answer")), &stopOk);
+        const int stopAt = parser.value(QStringLiteral("stop-at-file")).toInt();
+        if (stopAt > 0) {
+            services.setStopAtFile(stopAt);
+            if (!stopAnswer)
+                stopAnswer = true;
+        }
+        services.setScriptedStopAnswer(stopAnswer);
+        if (!ok || !stopOk) {
+            std::fprintf(stderr, "answers are yes or no\n");
+            return 2;
+        }
+        ShellExtensionHost::MenuRequest request;
+        for (qsizetype i = 1; i < args.size(); ++i)
+            request.paths << QFileInfo(args.at(i)).absoluteFilePath();
+        if (parser.isSet(QStringLiteral("recycle-bin"))) {
+            request.target = ShellExtensionHost::Target::RecycleBin;
+        } else {
+            bool allFolders = !request.paths.isEmpty();
+            for (const QString& p : request.paths)
+                allFolders = allFolders && QFileInfo(p).isDir() && !QFileInfo(p).isSymLink();
+            if (parser.isSet(QStringLiteral("folders")) || allFolders)
+                request.target = ShellExtensionHost::Target::Folders;
+        }
+        request.flags = parser.value(QStringLiteral("flags")).toUInt(nullptr, 0);
+        request.invoke = !parser.isSet(QStringLiteral("no-invoke"));
+        if (parser.isSet(QStringLiteral("verb")))
+            request.verbOffset = parser.value(QStringLiteral("verb")).toInt();
+        request.verbName = parser.value(QStringLiteral("verb-name"));
+        request.unicodeInfo = !parser.isSet(QStringLiteral("ansi-info"));
+        status = host.showMenu(request);
+    } else {
+        parser.showHelp(2);
+    }
+    setConsoleHostServices(nullptr);
+    return status;
+}

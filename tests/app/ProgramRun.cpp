@@ -1,0 +1,90 @@
+#include "ProgramRun.h"
+
+#include <QElapsedTimer>
+
+namespace qortest {
+
+ProgramRun::ProgramRun(const QString& program)
+    : m_program(program.isEmpty() ? QStringLiteral(QOR_FENDREL_BINARY) : program),
+      m_env(QProcessEnvironment::systemEnvironment())
+{
+    m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    m_env.insert(QStringLiteral("QOR_TEST_EVENTS"), QStringLiteral("1"));
+    m_env.remove(QStringLiteral("QOR_TEST_RUN"));
+    m_env.remove(QStringLiteral("QOR_TEST_DROP_ACTIVATION"));
+    m_env.remove(QStringLiteral("QOR_INSTANCE_SOCKET"));
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    m_process.setStandardErrorFile(QProcess::nullDevice());
+}
+
+ProgramRun::~ProgramRun()
+{
+    if (isRunning()) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+bool ProgramRun::start(const QStringList& arguments)
+{
+    m_process.setProcessEnvironment(m_env);
+    if (m_modifier)
+        m_process.setChildProcessModifier(m_modifier);
+    m_process.start(m_program, arguments);
+    return m_process.waitForStarted(5000);
+}
+
+void ProgramRun::collect(int waitMs)
+{
+    if (isRunning())
+        m_process.waitForReadyRead(waitMs);
+    m_buffer += m_process.readAllStandardOutput();
+    int end;
+    while ((end = m_buffer.indexOf('\n')) >= 0) {
+        const QString line = QString::fromUtf8(m_buffer.left(end));
+        m_buffer.remove(0, end + 1);
+        if (line.startsWith(QLatin1String("qor: ")))
+            m_events << line.mid(5);
+    }
+}
+
+bool ProgramRun::waitForEvent(const QString& event, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        collect(20);
+        if (m_events.contains(event))
+            return true;
+        if (clock.elapsed() > timeoutMs || (!isRunning() && m_process.bytesAvailable() == 0)) {
+            collect(0);
+            return m_events.contains(event);
+        }
+    }
+}
+
+bool ProgramRun::sawEvent(const QString& event, int graceMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        collect(20);
+    } while (clock.elapsed() < graceMs && !m_events.contains(event));
+    return m_events.contains(event);
+}
+
+QStringList ProgramRun::events()
+{
+    collect(0);
+    return m_events;
+}
+
+int ProgramRun::waitForExit(int timeoutMs)
+{
+    if (!m_process.waitForFinished(timeoutMs))
+        return -1;
+    collect(0);
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
+}  // namespace qortest

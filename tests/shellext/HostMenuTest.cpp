@@ -1,0 +1,183 @@
+// The shortcut menu through QorShellHost, as a person meets it in Explorer.
+
+#include "ShellExtTestSupport.h"
+
+#include "support/TestEnvironment.h"
+
+#include "platform/KnownFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace shellexttest;
+
+namespace {
+
+const QString kFilesQuestion = QStringLiteral(
+    "question: \"Norquill\": \"Do you really want to burn (wipe) these files/folders? You won't be able to recover "
+    "it!\"");
+
+class HostMenu : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        env.setVar("QOR_ELEVATED", "1");
+        QString output;
+        ASSERT_EQ(runHost({QStringLiteral("regsvr"), QStringLiteral(QOR_SHELLEXT_LIBRARY)}, &output), 0)
+            << output.toStdString();
+        makeQorFolder();
+        selection = env.path() + QStringLiteral("/selection");
+        QDir().mkpath(selection);
+    }
+
+    QStringList makeFiles(int count, int size)
+    {
+        QStringList paths;
+        for (int i = 0; i < count; ++i) {
+            const QString path = selection + QStringLiteral("/file%1.bin").arg(i + 1);
+            contents[path] = randomBytes(size, quint32(i + 1));
+            qortest::writeFile(path, contents[path]);
+            paths << path;
+        }
+        return paths;
+    }
+
+    int menu(const QStringList& arguments, QString* output)
+    {
+        return runHost(QStringList{QStringLiteral("menu"), QStringLiteral("--headless")} + arguments, output);
+    }
+
+    qortest::ScopedTestEnvironment env;
+    QString selection;
+    QMap<QString, QByteArray> contents;
+};
+
+}  // namespace
+
+TEST_F(HostMenu, YesWipesTheThreeSelectedFiles)
+{
+    const QStringList files = makeFiles(3, 5000);
+    QString output;
+    EXPECT_EQ(menu(QStringList{QStringLiteral("--answer"), QStringLiteral("yes")} + files, &output), 0);
+    EXPECT_TRUE(output.contains(QStringLiteral("item: \"Wipe with Norquill\" id 1 picture 14x14")));
+    EXPECT_TRUE(output.contains(kFilesQuestion + QStringLiteral("\nanswer: Yes\n")));
+    EXPECT_TRUE(output.contains(QStringLiteral("InvokeCommand: 0x00000000")));
+    EXPECT_TRUE(output.contains(QStringLiteral("DllCanUnloadNow: 0x00000000")));
+    for (const QString& file : files)
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+    EXPECT_TRUE(QDir(selection).isEmpty()) << output.toStdString();
+}
+
+TEST_F(HostMenu, NoChangesNothing)
+{
+    const QStringList files = makeFiles(3, 5000);
+    QString output;
+    EXPECT_EQ(menu(QStringList{QStringLiteral("--answer"), QStringLiteral("no")} + files, &output), 0);
+    EXPECT_TRUE(output.contains(kFilesQuestion + QStringLiteral("\nanswer: No\n")));
+    EXPECT_FALSE(output.contains(QStringLiteral("window:")));
+    EXPECT_TRUE(output.contains(QStringLiteral("InvokeCommand: 0x00000000")));
+    for (const QString& file : files)
+        EXPECT_EQ(qortest::readFile(file), contents[file]) << file.toStdString();
+}
+
+TEST_F(HostMenu, SecurelyEmptiesTheRecycleBin)
+{
+    const QString trash = env.path() + QStringLiteral("/data/Trash");
+    qortest::writeFile(trash + QStringLiteral("/files/old.txt"), "old");
+    qortest::writeFile(trash + QStringLiteral("/info/old.txt.trashinfo"),
+                       "[Trash Info]\nPath=/home/u/old.txt\nDeletionDate=2024-01-01T10:00:00\n");
+    qortest::writeFile(trash + QStringLiteral("/files/folder/inner.txt"), "inner");
+    qortest::writeFile(trash + QStringLiteral("/info/folder.trashinfo"),
+                       "[Trash Info]\nPath=/home/u/folder\nDeletionDate=2024-01-01T10:00:00\n");
+    // The clicked class key's default differs from the Recycle Bin's own only
+    // in letter case.
+    setRegistryDefault(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\") + kRecycleBinClass,
+                       QStringLiteral("Recycle Bin"));
+    setRegistryDefault(QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Classes\\") + kRecycleBinClass,
+                       QStringLiteral("RECYCLE bin"));
+
+    QString output;
+    EXPECT_EQ(menu({QStringLiteral("--recycle-bin"), QStringLiteral("--answer"), QStringLiteral("yes")}, &output), 0);
+    EXPECT_TRUE(output.contains(QStringLiteral("item: \"Securely Empty with Norquill\"")));
+    EXPECT_TRUE(output.contains(
+        QStringLiteral("question: \"Norquill\": \"Do you really want to empty securely Recycle Bin?\"\nanswer: Yes")));
+    EXPECT_TRUE(QDir(trash + QStringLiteral("/files")).isEmpty()) << output.toStdString();
+    EXPECT_TRUE(QDir(trash + QStringLiteral("/info")).isEmpty());
+}
+
+TEST_F(HostMenu, DefaultOnlyAddsNoItem)
+{
+    const QStringList files = makeFiles(1, 100);
+    QString output;
+    EXPECT_EQ(menu(QStringList{QStringLiteral("--flags"), QStringLiteral("1")} + files, &output), 0);
+    EXPECT_TRUE(output.contains(QStringLiteral("QueryContextMenu: 0x00000000")));
+    EXPECT_FALSE(output.contains(QStringLiteral("item:")));
+    EXPECT_FALSE(output.contains(QStringLiteral("question:")));
+    EXPECT_TRUE(QFileInfo::exists(files.first()));
+}
+
+TEST_F(HostMenu, RefusesEveryVerbButOffsetZero)
+{
+    const QStringList files = makeFiles(1, 100);
+    const QList<QStringList> verbs = {
+        {QStringLiteral("--verb"), QStringLiteral("1")},
+        {QStringLiteral("--verb-name"), QStringLiteral("wipe")},
+        {QStringLiteral("--verb-name"), QStringLiteral("wipe"), QStringLiteral("--ansi-info")},
+        {QStringLiteral("--verb"), QStringLiteral("1"), QStringLiteral("--ansi-info")},
+    };
+    for (const QStringList& verb : verbs) {
+        SCOPED_TRACE(verb.join(' ').toStdString());
+        QString output;
+        EXPECT_EQ(menu(verb + QStringList{QStringLiteral("--answer"), QStringLiteral("yes")} + files, &output), 1);
+        EXPECT_TRUE(output.contains(QStringLiteral("InvokeCommand: 0x80004005")));
+        EXPECT_FALSE(output.contains(QStringLiteral("question:")));
+        EXPECT_EQ(qortest::readFile(files.first()), contents[files.first()]);
+    }
+}
+
+TEST_F(HostMenu, WipesAPathLongerThan260CharactersWhole)
+{
+    const QString folder = selection + QLatin1Char('/') + QString(200, QLatin1Char('d'));
+    const QString longPath = folder + QLatin1Char('/') + QString(150, QLatin1Char('f'));
+    ASSERT_GT(longPath.size(), 260);
+    const QString decoy = longPath.left(259);
+    ASSERT_TRUE(qortest::writeFile(longPath, "long"));
+    ASSERT_TRUE(qortest::writeFile(decoy, "decoy"));
+
+    QString output;
+    EXPECT_EQ(menu({QStringLiteral("--answer"), QStringLiteral("yes"), longPath}, &output), 0);
+    EXPECT_TRUE(output.contains(QStringLiteral("file: ") + longPath)) << output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(longPath));
+    EXPECT_EQ(qortest::readFile(decoy), QByteArray("decoy"));
+}
+
+TEST_F(HostMenu, StopDuringTheFirstFileLeavesItAndTheOthers)
+{
+    constexpr int kSize = 1 << 20;
+    constexpr int kChunk = 131072;
+    const QStringList files = makeFiles(3, kSize);
+    QString output;
+    EXPECT_EQ(menu(QStringList{QStringLiteral("--answer"), QStringLiteral("yes"), QStringLiteral("--stop-at-file"),
+                               QStringLiteral("1")} +
+                       files,
+                   &output),
+              0);
+    EXPECT_TRUE(output.contains(QStringLiteral(
+        "stop: pressed\nquestion: \"Norquill\": \"Are you sure you want to cancel deleting/wiping?\"\nanswer: Yes")))
+        << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("InvokeCommand: 0x00000000")));
+
+    // The first file keeps its name; its first chunk was overwritten (zeros,
+    // as no INI chooses a method), the rest is as it was.
+    const QByteArray first = qortest::readFile(files.at(0));
+    ASSERT_GE(first.size(), kSize);
+    EXPECT_EQ(first.left(kChunk), QByteArray(kChunk, '\0'));
+    EXPECT_EQ(first.mid(kChunk, kSize - kChunk), contents[files.at(0)].mid(kChunk));
+    EXPECT_EQ(qortest::readFile(files.at(1)), contents[files.at(1)]);
+    EXPECT_EQ(qortest::readFile(files.at(2)), contents[files.at(2)]);
+    EXPECT_EQ(QDir(selection).entryList(QDir::Files).size(), 3);
+}

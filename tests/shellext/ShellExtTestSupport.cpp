@@ -1,0 +1,244 @@
+#include "ShellExtTestSupport.h"
+
+#include "core/SettingsStore.h"
+#include "platform/KnownFolders.h"
+#include "platform/Registry.h"
+#include "platform/RegistrySettings.h"
+#include "platform/com/DropDataObject.h"
+#include "platform/com/PopupMenu.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+
+#include <atomic>
+
+namespace shellexttest {
+
+namespace {
+std::atomic<TestHost*> g_host{nullptr};
+
+using HresultFn = com::HRESULT (*)();
+using GetClassObjectFn = com::HRESULT (*)(com::REFCLSID, com::REFIID, void**);
+}  // namespace
+
+}  // namespace shellexttest
+
+extern "C" __attribute__((visibility("default"))) com::HostServices* QorHostServices()
+{
+    return shellexttest::g_host.load();
+}
+
+namespace shellexttest {
+
+ShellExtLibrary::ShellExtLibrary() : m_module(com::LoadLibraryW(QStringLiteral(QOR_SHELLEXT_LIBRARY))) {}
+
+ShellExtLibrary::~ShellExtLibrary()
+{
+    if (m_module)
+        com::FreeLibrary(m_module);
+}
+
+com::HRESULT ShellExtLibrary::canUnloadNow() const
+{
+    return reinterpret_cast<HresultFn>(com::GetProcAddress(m_module, "DllCanUnloadNow"))();
+}
+
+com::HRESULT ShellExtLibrary::getClassObject(const platform::Guid& clsid, com::REFIID riid, void** object) const
+{
+    return reinterpret_cast<GetClassObjectFn>(com::GetProcAddress(m_module, "DllGetClassObject"))(clsid, riid,
+                                                                                                  object);
+}
+
+com::HRESULT ShellExtLibrary::registerServer() const
+{
+    return reinterpret_cast<HresultFn>(com::GetProcAddress(m_module, "DllRegisterServer"))();
+}
+
+com::HRESULT ShellExtLibrary::unregisterServer() const
+{
+    return reinterpret_cast<HresultFn>(com::GetProcAddress(m_module, "DllUnregisterServer"))();
+}
+
+TestHost::TestHost() { g_host.store(this); }
+
+TestHost::~TestHost() { g_host.store(nullptr); }
+
+void TestHost::scriptAnswers(std::initializer_list<bool> answers, bool fallback)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_answers.assign(answers.begin(), answers.end());
+    m_fallback = fallback;
+}
+
+QStringList TestHost::questions() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_questions;
+}
+
+QStringList TestHost::shownFiles() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_files;
+}
+
+int TestHost::windowsCreated() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_windows;
+}
+
+int TestHost::messageBox(com::HWND, const QString& text, const QString& caption, com::UINT)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_questions << caption + QStringLiteral(": ") + text;
+    bool yes = m_fallback;
+    if (!m_answers.empty()) {
+        yes = m_answers.front();
+        m_answers.pop_front();
+    }
+    return yes ? com::IDYES : com::IDNO;
+}
+
+void TestHost::windowEvent(com::HWND window, com::WindowEvent event, int controlId)
+{
+    bool press = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (event == com::WindowEvent::Created)
+            ++m_windows;
+        if (event == com::WindowEvent::TextChanged && controlId == 106) {
+            m_files << window->itemText(106);
+            m_checks = 0;
+        }
+        if (event == com::WindowEvent::CancelQueried && m_stopAtFile > 0 && !m_stopped
+            && m_files.size() == m_stopAtFile && ++m_checks == 2) {
+            m_stopped = true;
+            press = true;
+        }
+    }
+    if (press)
+        window->clickButton(105);
+    if (m_handler)
+        m_handler(window, event, controlId);
+}
+
+MenuResult runMenu(const ShellExtLibrary& library, const QStringList& paths, const QString& classKey, com::UINT flags,
+                   bool invoke, quint16 verb)
+{
+    MenuResult result;
+    com::IShellExtInit* init = library.create<com::IShellExtInit>(com::IID_IShellExtInit, &result.initialize);
+    if (!init)
+        return result;
+    com::DropDataObject* selection = com::DropDataObject::create(paths, !paths.isEmpty());
+    win::HKEY key = nullptr;
+    if (!classKey.isEmpty())
+        win::RegOpenKeyExW(win::HKEY_CLASSES_ROOT, classKey, 0, win::KEY_READ, &key);
+    result.initialize = init->Initialize(nullptr, selection, key);
+    if (key)
+        win::RegCloseKey(key);
+    selection->Release();
+    com::IContextMenu* menu = nullptr;
+    init->QueryInterface(com::IID_IContextMenu, reinterpret_cast<void**>(&menu));
+    init->Release();
+    if (!menu)
+        return result;
+    com::PopupMenu popup;
+    result.query = menu->QueryContextMenu(&popup, 0, 1, 0x7FFF, flags);
+    for (const com::PopupMenu::Item& item : popup.items())
+        result.items << item.text;
+    if (invoke) {
+        com::CMINVOKECOMMANDINFOEX info;
+        info.fMask = com::CMIC_MASK_UNICODE;
+        info.lpVerb = com::verbFromOffset<char>(verb);
+        info.lpVerbW = com::verbFromOffset<com::WCHAR>(verb);
+        result.invoke = menu->InvokeCommand(reinterpret_cast<com::CMINVOKECOMMANDINFO*>(&info));
+    }
+    menu->Release();
+    return result;
+}
+
+QString makeQorFolder()
+{
+    const QString folder = platform::knownFolderPath(platform::KnownFolder::RoamingAppData) + QStringLiteral("/QOR");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void writeProgramSettings(int algorithm, int cluster, int streams, int logging)
+{
+    makeQorFolder();
+    SettingsStore store;
+    store.setValue(SettingId::WipingFilesAlgorithm, algorithm);
+    store.setValue(SettingId::WipeCluster, cluster);
+    store.setValue(SettingId::WipeDataStream, streams);
+    store.setValue(SettingId::EnableLogging, logging);
+    store.save();
+}
+
+QStringList registryTree(const QString& rootedPath)
+{
+    QStringList lines;
+    platform::RegistrySettings settings(rootedPath, win::KEY_WOW64_64KEY);
+    for (const QString& key : settings.allKeys())
+        lines << key + QLatin1Char('=') + settings.value(key).toString();
+    for (const QString& group : settings.childGroups())
+        lines << QStringLiteral("[") + group + QLatin1Char(']');
+    lines.sort();
+    return lines;
+}
+
+bool registryKeyExists(const QString& rootedPath)
+{
+    const qsizetype cut = rootedPath.indexOf(QLatin1Char('\\'));
+    const QString rootName = rootedPath.left(cut);
+    const win::HKEY root = rootName == QLatin1String("HKEY_CURRENT_USER")    ? win::HKEY_CURRENT_USER
+                           : rootName == QLatin1String("HKEY_LOCAL_MACHINE") ? win::HKEY_LOCAL_MACHINE
+                                                                             : win::HKEY_CLASSES_ROOT;
+    win::HKEY key = nullptr;
+    if (win::RegOpenKeyExW(root, rootedPath.mid(cut + 1), 0, win::KEY_QUERY_VALUE | win::KEY_WOW64_64KEY, &key)
+        != win::ERROR_SUCCESS)
+        return false;
+    win::RegCloseKey(key);
+    return true;
+}
+
+void setRegistryDefault(const QString& rootedPath, const QString& value)
+{
+    platform::RegistrySettings settings(rootedPath, win::KEY_WOW64_64KEY);
+    settings.setValue(QStringLiteral("."), value);
+}
+
+int runHost(const QStringList& arguments, QString* output)
+{
+    QProcess host;
+    host.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    host.setProcessEnvironment(env);
+    host.start(QStringLiteral(QOR_SHELL_HOST), arguments);
+    if (!host.waitForFinished(60000)) {
+        host.kill();
+        host.waitForFinished();
+        if (output)
+            *output = QString::fromUtf8(host.readAll());
+        return -1;
+    }
+    if (output)
+        *output = QString::fromUtf8(host.readAll());
+    return host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -2;
+}
+
+QByteArray randomBytes(int size, quint32 seed)
+{
+    QRandomGenerator generator(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(generator.bounded(256));
+    return bytes;
+}
+
+}  // namespace shellexttest
