@@ -63,6 +63,11 @@ bool FillFolder::create(QString* reason)
     if (!status.ok()) {
         *reason = status.reason();
         m_dir = platform::Directory();
+        // The folder was made but cannot be used: it must not stay behind.
+        // Only an empty folder goes, never a link put in its place.
+        fs.removeDirectory(m_rootDir, folderName());
+        fs.syncDirectory(m_rootDir);
+        m_rootDir = platform::Directory();
         return false;
     }
     m_inode = info.inode;

@@ -97,6 +97,23 @@ TEST_F(FreeSpaceDrive, RefusesAnExistingFillFolderOrLink)
     EXPECT_EQ(log.lines, QStringList{"    free space not wiped: " + fillFolder() + " (already exists)"});
 }
 
+// A fill folder that was made but cannot be opened is refused with a line and
+// does not stay behind.
+TEST_F(FreeSpaceDrive, RemovesAFillFolderItCannotOpen)
+{
+    enginetest::ScopedFaultyFileSystem faulty;
+    platform::VolumeInfo volume;
+    volume.freeBytesToCaller = 3 * kMiB;
+    faulty.fs.setVolume(volume);
+    faulty.fs.fail(Op::OpenSubDirectory, platform::FaultInjectingFileSystem::exactly(fillFolder()),
+                   platform::FsStatus::refused(win::ERROR_GEN_FAILURE, "no descriptors"));
+    WorkerRecorder worker;
+    DiskInfo(2).wipeFreeSpace(worker.thread(), WIPE_ZEROS, WIPE_ZEROS);
+    EXPECT_EQ(worker.lines, QStringList{"2|free space not wiped: " + fillFolder() + " (no descriptors)"});
+    EXPECT_EQ(faulty.fs.calls(Op::CreateFile), 0);
+    EXPECT_FALSE(QFileInfo::exists(fillFolder()));
+}
+
 // The MFT phase on a drive that says it is NTFS, with the table's numbers
 // given by the test: the drive has no free space, so only MFT files are made.
 class MftPhase : public FreeSpaceDrive
