@@ -7,7 +7,7 @@
 // files of up to 64 MiB in the folder "Qor{}roQ", written in 1 MiB blocks of
 // zeros and each synced. Against it, in the same run, a sequential write of
 // the same amount in 1 MiB blocks into plain files of the same sizes, each
-// ended by the same sync. Each is run twice, alternately, and its files
+// ended by the same sync. Each is run three times, alternately, and its files
 // removed before the next; prints MB/s and the ratio fill / baseline. Not part
 // of the test suite.
 
