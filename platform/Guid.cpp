@@ -9,7 +9,7 @@ bool Guid::parse(const QString& text, Guid* out)
     static const QRegularExpression re(QStringLiteral(
         "^\\{([0-9A-Fa-f]{8})-([0-9A-Fa-f]{4})-([0-9A-Fa-f]{4})-([0-9A-Fa-f]{4})-([0-9A-Fa-f]{12})\\}$"));
     const QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch() || !out)
+    if (!m.hasMatch())
         return false;
     Guid g;
     g.data1 = m.captured(1).toUInt(nullptr, 16);
@@ -18,7 +18,8 @@ bool Guid::parse(const QString& text, Guid* out)
     const QString tail = m.captured(4) + m.captured(5);
     for (int i = 0; i < 8; ++i)
         g.data4[size_t(i)] = quint8(tail.mid(i * 2, 2).toUInt(nullptr, 16));
-    *out = g;
+    if (out)
+        *out = g;
     return true;
 }
 

@@ -17,7 +17,7 @@ struct Guid
     std::array<quint8, 8> data4{};
 
     // Accepts the braced form in either letter case; false (and *out
-    // untouched) on anything else.
+    // untouched) on anything else. out may be null to only check the text.
     static bool parse(const QString& text, Guid* out);
     // Parses text that the program itself supplies; a bad text gives the
     // null GUID.

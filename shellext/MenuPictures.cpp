@@ -49,4 +49,21 @@ com::HBITMAP loadMenuBitmap()
     return com::CreateBitmap24(kMenuBitmapSize, kMenuBitmapSize, pixels);
 }
 
+QImage menuImage()
+{
+    com::HBITMAP picture = loadMenuBitmap();
+    if (!picture)
+        return QImage();
+    QImage image(picture->width(), picture->height(), QImage::Format_RGB32);
+    const QByteArray& bgr = picture->pixels();
+    for (int y = 0; y < picture->height(); ++y) {
+        for (int x = 0; x < picture->width(); ++x) {
+            const int at = (y * picture->width() + x) * 3;
+            image.setPixel(x, y, qRgb(quint8(bgr[at + 2]), quint8(bgr[at + 1]), quint8(bgr[at])));
+        }
+    }
+    com::DeleteObject(picture);
+    return image;
+}
+
 }  // namespace qorshell

@@ -5,11 +5,16 @@
 
 #include "platform/com/Bitmap.h"
 
+#include <QImage>
+
 namespace qorshell {
 
 constexpr int kMenuBitmapSize = 14;
 
 // A new bitmap owned by the caller (DeleteObject); null when memory runs out.
 com::HBITMAP loadMenuBitmap();
+// The same picture for Qt widgets (the dialog's icon and logo); null when
+// memory runs out.
+QImage menuImage();
 
 }  // namespace qorshell

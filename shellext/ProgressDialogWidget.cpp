@@ -22,19 +22,10 @@ QPixmap logoPixmap()
 {
     QImage logo(123, 123, QImage::Format_RGB32);
     logo.fill(Qt::white);
-    com::HBITMAP picture = loadMenuBitmap();
-    if (picture) {
-        QImage small(picture->width(), picture->height(), QImage::Format_RGB32);
-        const QByteArray& bgr = picture->pixels();
-        for (int y = 0; y < picture->height(); ++y) {
-            for (int x = 0; x < picture->width(); ++x) {
-                const int at = (y * picture->width() + x) * 3;
-                small.setPixel(x, y, qRgb(quint8(bgr[at + 2]), quint8(bgr[at + 1]), quint8(bgr[at])));
-            }
-        }
-        com::DeleteObject(picture);
+    const QImage picture = menuImage();
+    if (!picture.isNull()) {
         QPainter painter(&logo);
-        painter.drawImage(QRect(5, 5, 112, 112), small);
+        painter.drawImage(QRect(5, 5, 112, 112), picture);
     }
     return QPixmap::fromImage(logo);
 }

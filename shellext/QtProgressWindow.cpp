@@ -27,18 +27,9 @@ QtProgressWindow::~QtProgressWindow() { delete m_widget; }
 
 void QtProgressWindow::initialise()
 {
-    com::HBITMAP picture = loadMenuBitmap();
-    if (picture) {
-        QImage icon(picture->width(), picture->height(), QImage::Format_RGB32);
-        const QByteArray& bgr = picture->pixels();
-        for (int y = 0; y < picture->height(); ++y)
-            for (int x = 0; x < picture->width(); ++x) {
-                const int at = (y * picture->width() + x) * 3;
-                icon.setPixel(x, y, qRgb(quint8(bgr[at + 2]), quint8(bgr[at + 1]), quint8(bgr[at])));
-            }
-        com::DeleteObject(picture);
-        m_widget->setWindowIcon(QPixmap::fromImage(icon));
-    }
+    const QImage picture = menuImage();
+    if (!picture.isNull())
+        m_widget->setWindowIcon(QPixmap::fromImage(picture));
     // No owner window reaches a Qt dialog here: centre on the screen.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = m_widget->frameGeometry();

@@ -1,7 +1,6 @@
 #include "platform/com/DropFiles.h"
 
 #include <cstring>
-#include <optional>
 
 namespace com {
 
@@ -31,76 +30,106 @@ HDROP createDropFiles(const QStringList& paths)
 
 namespace {
 
-// The paths of a block, read within its size; nullopt for a malformed block.
-std::optional<QStringList> readPaths(HDROP drop)
+// A locked block's path list, read within the block's size. Each query walks
+// from the first path to the one it needs and copies nothing on the way, as
+// a host asks for every path of a selection that may hold thousands.
+class PathList
 {
-    const std::size_t size = GlobalSize(drop);
-    if (size < sizeof(DROPFILES))
-        return std::nullopt;
-    const auto* base = static_cast<const unsigned char*>(GlobalLock(drop));
-    DROPFILES header;
-    std::memcpy(&header, base, sizeof header);
-    QStringList paths;
-    bool ended = false;
-    if (header.pFiles >= sizeof(DROPFILES) && header.pFiles <= size) {
-        std::size_t pos = header.pFiles;
-        if (header.fWide) {
-            while (pos + sizeof(WCHAR) <= size) {
-                std::size_t end = pos;
-                WCHAR c = 0;
-                bool found = false;
-                while (end + sizeof(WCHAR) <= size) {
-                    std::memcpy(&c, base + end, sizeof c);
-                    if (c == 0) {
-                        found = true;
-                        break;
-                    }
-                    end += sizeof(WCHAR);
-                }
-                if (!found)
-                    break;
-                if (end == pos) {
-                    ended = true;
-                    break;
-                }
-                QString path((end - pos) / sizeof(WCHAR), Qt::Uninitialized);
-                std::memcpy(path.data(), base + pos, end - pos);
-                paths << path;
-                pos = end + sizeof(WCHAR);
+public:
+    enum class Walk { Found, End, Malformed };
+
+    explicit PathList(HDROP drop) : m_drop(drop), m_size(GlobalSize(drop))
+    {
+        m_base = static_cast<const unsigned char*>(GlobalLock(drop));
+        if (!m_base || m_size < sizeof(DROPFILES))
+            return;
+        DROPFILES header;
+        std::memcpy(&header, m_base, sizeof header);
+        m_first = header.pFiles;
+        m_unit = header.fWide ? sizeof(WCHAR) : 1;
+        m_valid = m_first >= sizeof(DROPFILES) && m_first <= m_size;
+    }
+    ~PathList()
+    {
+        if (m_base)
+            GlobalUnlock(m_drop);
+    }
+    PathList(const PathList&) = delete;
+    PathList& operator=(const PathList&) = delete;
+
+    // Walks up to path `index`: Found with its bytes in [*begin, *end) (NUL
+    // excluded); End at the empty entry that closes the list, with the number
+    // of paths in *passed; Malformed when the walk runs off the block first.
+    Walk walk(UINT index, UINT* passed, std::size_t* begin, std::size_t* end) const
+    {
+        *passed = 0;
+        if (!m_valid)
+            return Walk::Malformed;
+        for (std::size_t pos = m_first;;) {
+            const std::size_t nul = nulFrom(pos);
+            if (nul == kNone)
+                return Walk::Malformed;
+            if (nul == pos)
+                return Walk::End;
+            if (*passed == index) {
+                *begin = pos;
+                *end = nul;
+                return Walk::Found;
             }
-        } else {
-            while (pos < size) {
-                const void* nul = std::memchr(base + pos, 0, size - pos);
-                if (!nul)
-                    break;
-                const std::size_t end = std::size_t(static_cast<const unsigned char*>(nul) - base);
-                if (end == pos) {
-                    ended = true;
-                    break;
-                }
-                paths << QString::fromUtf8(reinterpret_cast<const char*>(base + pos), qsizetype(end - pos));
-                pos = end + 1;
-            }
+            ++*passed;
+            pos = nul + m_unit;
         }
     }
-    GlobalUnlock(drop);
-    if (!ended)
-        return std::nullopt;
-    return paths;
-}
+
+    // The path in [begin, end) as UTF-16 (8-bit lists hold UTF-8).
+    QString text(std::size_t begin, std::size_t end) const
+    {
+        if (m_unit == 1)
+            return QString::fromUtf8(reinterpret_cast<const char*>(m_base + begin), qsizetype(end - begin));
+        QString path(qsizetype((end - begin) / sizeof(WCHAR)), Qt::Uninitialized);
+        std::memcpy(path.data(), m_base + begin, end - begin);
+        return path;
+    }
+
+private:
+    static constexpr std::size_t kNone = std::size_t(-1);
+
+    // The offset of the first NUL character at or after pos, within the block.
+    std::size_t nulFrom(std::size_t pos) const
+    {
+        if (m_unit == 1) {
+            const void* nul = pos < m_size ? std::memchr(m_base + pos, 0, m_size - pos) : nullptr;
+            return nul ? std::size_t(static_cast<const unsigned char*>(nul) - m_base) : kNone;
+        }
+        for (; pos + sizeof(WCHAR) <= m_size; pos += sizeof(WCHAR)) {
+            if (m_base[pos] == 0 && m_base[pos + 1] == 0)
+                return pos;
+        }
+        return kNone;
+    }
+
+    HDROP m_drop;
+    std::size_t m_size;
+    const unsigned char* m_base = nullptr;
+    std::size_t m_first = 0;
+    std::size_t m_unit = 1;
+    bool m_valid = false;
+};
 
 }  // namespace
 
 UINT DragQueryFileW(HDROP drop, UINT index, WCHAR* buffer, UINT capacity)
 {
-    const std::optional<QStringList> paths = readPaths(drop);
-    if (!paths)
-        return 0;
+    const PathList list(drop);
+    UINT passed = 0;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    const PathList::Walk walked = list.walk(index, &passed, &begin, &end);
     if (index == 0xFFFFFFFFu)
-        return UINT(paths->size());
-    if (index >= UINT(paths->size()))
+        return walked == PathList::Walk::End ? passed : 0;
+    if (walked != PathList::Walk::Found)
         return 0;
-    const QString& path = paths->at(qsizetype(index));
+    const QString path = list.text(begin, end);
     if (!buffer)
         return UINT(path.size());
     if (capacity == 0)

@@ -32,8 +32,9 @@ HDROP createDropFiles(const QStringList& paths);
 //  - otherwise copies at most capacity - 1 characters of the path and a NUL
 //    and returns the number of characters copied (without the NUL); a
 //    capacity of 0 copies nothing and returns 0.
-// An index past the end, or a block that is not a valid list, gives 0. The
-// block is only read within its size.
+// An index past the end gives 0, and so does a block whose list runs off its
+// end before the path asked for (for the count: before the list's closing
+// NUL). The block is only read within its size.
 UINT DragQueryFileW(HDROP drop, UINT index, WCHAR* buffer, UINT capacity);
 
 }  // namespace com

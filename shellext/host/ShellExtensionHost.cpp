@@ -112,7 +112,8 @@ int ShellExtensionHost::showMenu(const MenuRequest& request)
     for (const QString& handler : handlers) {
         // The handler key names its class in its default value, else in its
         // own name; the text's letter case does not matter.
-        QString classText = defaultValue(win::HKEY_CLASSES_ROOT, handlersKey + QLatin1Char('\\') + handler);
+        QString classText =
+            defaultValue(win::HKEY_CLASSES_ROOT, handlersKey + QLatin1Char('\\') + handler).trimmed();
         if (!platform::Guid::parse(classText, nullptr) && platform::Guid::parse(handler, nullptr))
             classText = handler;
         const int result = runHandler(handler, classText, request);
@@ -125,7 +126,7 @@ int ShellExtensionHost::showMenu(const MenuRequest& request)
 int ShellExtensionHost::runHandler(const QString& handlerName, const QString& classText, const MenuRequest& request)
 {
     platform::Guid clsid;
-    if (!platform::Guid::parse(classText.trimmed(), &clsid)) {
+    if (!platform::Guid::parse(classText, &clsid)) {
         m_services.print(QStringLiteral("handler %1: no class (\"%2\")").arg(handlerName, classText));
         return 2;
     }

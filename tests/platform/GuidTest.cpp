@@ -24,6 +24,7 @@ TEST(Guid, ParsesAndFormatsLikeStringFromGuid2)
     for (const Row& row : rows) {
         Guid g;
         EXPECT_EQ(Guid::parse(QString::fromLatin1(row.in), &g), row.ok) << row.in;
+        EXPECT_EQ(Guid::parse(QString::fromLatin1(row.in), nullptr), row.ok) << row.in;
         if (row.ok) {
             EXPECT_EQ(g.toString(), QString::fromLatin1(row.out));
         }

@@ -5,6 +5,7 @@
 #include "support/TestEnvironment.h"
 
 #include "platform/KnownFolders.h"
+#include "platform/Registry.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,6 +108,21 @@ TEST_F(HostMenu, SecurelyEmptiesTheRecycleBin)
         QStringLiteral("question: \"Norquill\": \"Do you really want to empty securely Recycle Bin?\"\nanswer: Yes")));
     EXPECT_TRUE(QDir(trash + QStringLiteral("/files")).isEmpty()) << output.toStdString();
     EXPECT_TRUE(QDir(trash + QStringLiteral("/info")).isEmpty());
+}
+
+TEST_F(HostMenu, AHandlerKeyNamedByItsClassNeedsNoDefaultValue)
+{
+    const QString handlers = QStringLiteral("SOFTWARE\\Classes\\*\\shellex\\ContextMenuHandlers");
+    ASSERT_EQ(win::RegDeleteKeyW(win::HKEY_CURRENT_USER, handlers + QStringLiteral("\\Norquill")), win::ERROR_SUCCESS);
+    win::HKEY key = nullptr;
+    ASSERT_EQ(win::RegCreateKeyExW(win::HKEY_CURRENT_USER, handlers + QLatin1Char('\\') + kClassId.toLower(), 0,
+                                   win::KEY_SET_VALUE, &key, nullptr),
+              win::ERROR_SUCCESS);
+    win::RegCloseKey(key);
+
+    QString output;
+    EXPECT_EQ(menu(QStringList{QStringLiteral("--no-invoke")} + makeFiles(1, 100), &output), 0);
+    EXPECT_TRUE(output.contains(QStringLiteral("item: \"Wipe with Norquill\""))) << output.toStdString();
 }
 
 TEST_F(HostMenu, DefaultOnlyAddsNoItem)
