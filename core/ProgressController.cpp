@@ -2,31 +2,28 @@
 
 #include "core/LogView.h"
 #include "platform/KnownFolders.h"
+#include "platform/PrivateFiles.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 
 namespace {
 
 ProgressController* g_progressController = nullptr;
 
-constexpr QFileDevice::Permissions kOwnerOnlyFolder =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 constexpr QFileDevice::Permissions kOwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 // "<roaming app data>/QOR/Fendrel.log", with QOR created when missing; empty
 // when the app-data folder is unknown.
 QString buildLogFilePath()
 {
-    const QString appData = platform::ensureKnownFolder(platform::KnownFolder::RoamingAppData);
+    const QString appData = platform::knownFolderPath(platform::KnownFolder::RoamingAppData);
     if (appData.isEmpty())
         return QString();
     const QString folder = appData + QStringLiteral("/QOR");
-    if (!QFileInfo::exists(folder))
-        QDir().mkdir(folder, kOwnerOnlyFolder);
+    // A folder that cannot be made shows up as a file that cannot be opened.
+    platform::makePrivateFolder(folder);
     return folder + QStringLiteral("/Fendrel.log");
 }
 

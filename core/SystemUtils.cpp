@@ -4,9 +4,7 @@
 
 #include <QDomElement>
 #include <QDomNamedNodeMap>
-#include <QFile>
-
-#include <sys/stat.h>
+#include <QFileInfo>
 
 #include <vector>
 
@@ -145,36 +143,23 @@ bool fileExists(const QString& path)
 {
     if (path.isEmpty())
         return false;
-    struct stat st{};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
 }
 
 quint32 getFileSize(const QString& path)
 {
     if (path.isEmpty())
         return 0;
-    struct stat st{};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return 0;
     // Folders and links have no size of their own on Windows (a link is
     // reported, not followed).
-    if (S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode))
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile())
         return 0;
-    return quint32(quint64(st.st_size) & 0xFFFFFFFFu);
+    return quint32(quint64(info.size()) & 0xFFFFFFFFu);
 }
 
 namespace {
-
-bool hasAttribute(const QDomNode& node, const QString& name, const QString& value)
-{
-    const QDomNamedNodeMap attributes = node.attributes();
-    for (int i = 0; i < attributes.count(); ++i) {
-        const QDomNode attr = attributes.item(i);
-        if (attr.nodeName() == name && (value.isNull() || attr.nodeValue() == value))
-            return true;
-    }
-    return false;
-}
 
 bool nodeMatches(const QDomNode& node, const QString& tag, const QString& attrName, const QString& attrValue,
                  const QString& text)
@@ -185,7 +170,8 @@ bool nodeMatches(const QDomNode& node, const QString& tag, const QString& attrNa
         return false;
     if (attrName.isNull())
         return true;
-    return hasAttribute(node, attrName, attrValue);
+    QString value;
+    return xmlAttributeValue(node, attrName, &value) && (attrValue.isNull() || value == attrValue);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
+#include <QStringList>
 
 #include <algorithm>
 #include <cerrno>
@@ -258,8 +259,22 @@ QString toHostPath(const QString& windowsPath)
     rest.replace('\\', '/');
     if (!rest.isEmpty() && !rest.startsWith('/'))
         return QString();  // "C:foo" is relative to a drive's current folder
+    // "." and ".." are resolved as Windows does, where ".." at a drive's root
+    // stays there: a path from data never leads out of its drive's folder.
+    QStringList parts;
+    for (const QString& part : rest.split('/', Qt::SkipEmptyParts)) {
+        if (part == "..") {
+            if (!parts.isEmpty())
+                parts.removeLast();
+        } else if (part != ".") {
+            parts.append(part);
+        }
+    }
+    QString path = root;
+    for (const QString& part : parts)
+        path += '/' + part;
     // Keep a trailing separator ("C:\Temp\"), as callers may test for it.
-    return rest.isEmpty() || rest == "/" ? root + (rest.isEmpty() ? "" : "/") : root + rest;
+    return rest.endsWith('/') ? path + '/' : path;
 }
 
 QString toWindowsPath(const QString& hostPath)

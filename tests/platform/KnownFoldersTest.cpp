@@ -137,6 +137,11 @@ TEST(KnownFolders, WindowsPathsBecomeHostPaths)
         {"relative\\x", ""},
         {"C:relative", ""},
         {"\\\\server\\share", ""},
+        // ".." stops at the drive's root, as on Windows.
+        {"C:\\..\\..\\etc\\passwd", root + "/etc/passwd"},
+        {"D:\\data\\..\\..\\x", "/mnt/dee/x"},
+        {"C:\\Users\\.\\u\\..\\v\\", root + "/Users/v/"},
+        {"C:\\a\\\\b", root + "/a/b"},
     };
     for (const Row& row : rows)
         EXPECT_EQ(toHostPath(row.in), row.out) << row.in.toStdString();
