@@ -204,11 +204,10 @@ WipeOutcome wipeEntryContent(const platform::Directory& dir, const QByteArray& n
     if (dataStreams && fs.volumeInfo(dir.path(), &volume).ok() && volume.hasStreams) {
         QList<platform::StreamInfo> streams;
         status = fs.listStreams(dir, name, &streams);
-        if (!status.ok()) {
+        // What could be listed is still overwritten.
+        bool allStreams = status.ok();
+        if (!allStreams)
             *reason = QStringLiteral("streams: ") + status.reason();
-            return WipeOutcome::Failed;
-        }
-        bool allStreams = true;
         for (const platform::StreamInfo& stream : streams) {
             std::unique_ptr<platform::OverwriteFile> streamFile;
             status = fs.openStreamForOverwrite(dir, name, stream.name, &streamFile);
