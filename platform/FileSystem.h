@@ -97,6 +97,7 @@ public:
     virtual FsStatus openForOverwrite(const Directory& dir, const QByteArray& name,
                                       std::unique_ptr<OverwriteFile>* out) = 0;
     // The named streams of a regular file: its "user.*" extended attributes.
+    // One that cannot be named here is left out and makes the call fail.
     virtual FsStatus listStreams(const Directory& dir, const QByteArray& name, QList<StreamInfo>* out) = 0;
     // One stream, opened for overwriting at its own size.
     virtual FsStatus openStreamForOverwrite(const Directory& dir, const QByteArray& name, const QString& stream,

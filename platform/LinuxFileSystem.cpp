@@ -491,8 +491,16 @@ FsStatus LinuxFileSystem::listStreams(const Directory& dir, const QByteArray& na
             const ssize_t valueSize = ::fgetxattr(fd, attribute.constData(), nullptr, 0);
             if (valueSize < 0)
                 continue;  // removed meanwhile
-            out->append({QString::fromUtf8(attribute.mid(int(sizeof kStreamPrefix) - 1)),
-                         static_cast<quint64>(valueSize)});
+            const QByteArray raw = attribute.mid(int(sizeof kStreamPrefix) - 1);
+            const QString stream = QString::fromUtf8(raw);
+            // A name that does not come back from its text could not be
+            // opened again; leaving it out would pass it off as wiped.
+            if (stream.toUtf8() != raw) {
+                status = FsStatus::refused(win::ERROR_INVALID_PARAMETER,
+                                           QStringLiteral("a stream name that is not UTF-8"));
+                continue;
+            }
+            out->append({stream, static_cast<quint64>(valueSize)});
         }
         break;
     }

@@ -164,9 +164,6 @@ WipeOutcome wipeEntryContent(const platform::Directory& dir, const QByteArray& n
             return status.notFound() ? WipeOutcome::Missing : WipeOutcome::Failed;
         }
     }
-    platform::VolumeInfo volume;
-    const bool volumeKnown = fs.volumeInfo(dir.path(), &volume).ok();
-
     // Only a lock held by someone else is worth waiting for; a file that is
     // gone or refused for its rights is not.
     std::unique_ptr<platform::OverwriteFile> file;
@@ -201,14 +198,16 @@ WipeOutcome wipeEntryContent(const platform::Directory& dir, const QByteArray& n
         return WipeOutcome::Failed;
     }
 
-    if (dataStreams && volumeKnown && volume.hasStreams) {
+    // Asked only when streams are wanted: it reads the mount table and the
+    // label links, a cost a tree of small files should not pay per file.
+    platform::VolumeInfo volume;
+    if (dataStreams && fs.volumeInfo(dir.path(), &volume).ok() && volume.hasStreams) {
         QList<platform::StreamInfo> streams;
         status = fs.listStreams(dir, name, &streams);
-        if (!status.ok()) {
+        // What could be listed is still overwritten.
+        bool allStreams = status.ok();
+        if (!allStreams)
             *reason = QStringLiteral("streams: ") + status.reason();
-            return WipeOutcome::Failed;
-        }
-        bool allStreams = true;
         for (const platform::StreamInfo& stream : streams) {
             std::unique_ptr<platform::OverwriteFile> streamFile;
             status = fs.openStreamForOverwrite(dir, name, stream.name, &streamFile);

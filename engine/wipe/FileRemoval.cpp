@@ -131,15 +131,23 @@ int isFolderEmpty(const platform::Directory& dir)
     return entries.isEmpty() ? 1 : 0;
 }
 
+// Whether an entry lies on the walk's own file system; one that does not (a
+// folder or a file mounted there) is told and left alone.
+bool onWalkFileSystem(const platform::Directory& dir, const platform::DirEntry& entry, WipeProgressSink* sink)
+{
+    if (entry.info.device == dir.device())
+        return true;
+    report(sink, WipeProgressSink::NotRemoved, dir.childPath(entry.name), QStringLiteral("on another file system"));
+    return false;
+}
+
 // Opens a sub-folder of the walk, on the walk's own file system only.
 bool openSubFolder(const platform::Directory& dir, const platform::DirEntry& entry, platform::Directory* sub,
                    WipeProgressSink* sink)
 {
     const QString path = dir.childPath(entry.name);
-    if (entry.info.device != dir.device()) {
-        report(sink, WipeProgressSink::NotRemoved, path, QStringLiteral("on another file system"));
+    if (!onWalkFileSystem(dir, entry, sink))
         return false;
-    }
     const platform::FsStatus status = platform::fileSystem().openSubDirectory(dir, entry.name, sub);
     if (status.notFound())
         return false;
@@ -219,7 +227,8 @@ bool wipeTreeIn(const platform::Directory& dir, WipeProgressSink* sink, bool wip
                 }
             }
         } else if (wiping) {
-            wipeAndRemoveEntry(dir, entry.name, sink, options);
+            if (onWalkFileSystem(dir, entry, sink))
+                wipeAndRemoveEntry(dir, entry.name, sink, options);
         } else {
             const platform::FsStatus status = fs.deleteFile(dir, entry.name);
             if (!status.ok() && !status.notFound())

@@ -352,6 +352,7 @@ TEST_F(FlatWiper, RandomRenameNeverReplacesAnExistingFile)
     EXPECT_EQ(wipetest::contentOf(folder + '/' + taken), QByteArray("victim"));
     EXPECT_EQ(wipetest::contentOf(current), QByteArray("mine"));
     EXPECT_EQ(wipetest::namesIn(folder).size(), 2);
+    platform::setTickCountSource(nullptr);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,6 +97,34 @@ TEST_F(LinkSafety, NamedLinksAreRemovedThemselves)
     EXPECT_TRUE(QFileInfo(tree + "/sub/link-dir").isSymLink());
     EXPECT_TRUE(sink.problems.contains("not removed: " + tree + "/sub/link-dir"));
     EXPECT_EQ(sink.reasons.constLast(), QString("a symbolic link"));
+}
+
+// A file of another file system mounted over a name inside the tree: the
+// walk must not overwrite what lies on the other side.
+TEST_F(LinkSafety, FileMountedIntoTheTreeIsNotOverwritten)
+{
+    const QString other = env.path() + "/other";
+    ASSERT_TRUE(QDir().mkpath(other));
+    if (::mount("tmpfs", QFile::encodeName(other).constData(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "a file system could not be mounted here";
+    const QByteArray precious = wipetest::sampleData(2000, 'r');
+    const QString bound = tree + "/bound.txt";
+    bool bind = wipetest::makeFile(other + "/precious.txt", precious) && wipetest::makeFile(bound, "");
+    bind = bind
+           && ::mount(QFile::encodeName(other + "/precious.txt").constData(), QFile::encodeName(bound).constData(),
+                      nullptr, MS_BIND, nullptr)
+                  == 0;
+    RecordingSink sink;
+    if (bind)
+        wipeFolderTree(tree, &sink, true, WipeOptions{});
+    const QByteArray after = wipetest::contentOf(other + "/precious.txt");
+    if (bind)
+        ::umount2(QFile::encodeName(bound).constData(), MNT_DETACH);
+    ::umount2(QFile::encodeName(other).constData(), MNT_DETACH);
+    ASSERT_TRUE(bind) << "the bind mount failed";
+    EXPECT_EQ(after, precious);
+    EXPECT_TRUE(sink.problems.contains("not removed: " + bound)) << sink.problems.join('\n').toStdString();
+    expectOutsideUntouched();
 }
 
 }  // namespace

@@ -100,4 +100,16 @@ TEST_F(Streams, StoppedOverwriteSkipsTheStreams)
     EXPECT_EQ(attribute(path, "user.a"), QByteArray("0123456789"));
 }
 
+TEST_F(Streams, AStreamThatCannotBeNamedIsToldNotSkipped)
+{
+    // An attribute name that is not UTF-8 cannot be asked for again by name:
+    // the others are still overwritten and the file is reported.
+    const QByteArray odd("user.odd-\xff");
+    ASSERT_EQ(::setxattr(QFile::encodeName(path).constData(), odd.constData(), "secret", 6, 0), 0);
+    wipetest::RecordingSink sink;
+    EXPECT_EQ(wipeFileContent(path, &sink, WIPE_ZEROS, false, true), WipeOutcome::Failed);
+    EXPECT_EQ(sink.problems, QStringList{"not overwritten: " + path});
+    EXPECT_EQ(attribute(path, "user.a"), QByteArray(10, '\0'));
+}
+
 }  // namespace
