@@ -105,7 +105,6 @@ bool listRecycleBin(QList<RecycleBinItem>* items)
 {
     items->clear();
     FileSystem& fs = fileSystem();
-    bool listedAny = false;
     bool failedAny = false;
     for (const QString& trash : recycleBinFolders()) {
         Directory files;
@@ -120,7 +119,6 @@ bool listRecycleBin(QList<RecycleBinItem>* items)
             failedAny = true;
             continue;
         }
-        listedAny = true;
         const QString topDir = topDirOf(trash);
         for (const DirEntry& entry : entries) {
             RecycleBinItem item;
@@ -135,7 +133,7 @@ bool listRecycleBin(QList<RecycleBinItem>* items)
             items->append(item);
         }
     }
-    return listedAny || !failedAny;
+    return !failedAny;
 }
 
 FsStatus removeRecycleBinInfo(const RecycleBinItem& item)

@@ -28,8 +28,8 @@ struct RecycleBinItem
 // The Trash folders that exist, home first.
 QStringList recycleBinFolders();
 
-// Every item of every Trash folder. False when no Trash folder could be
-// listed although one exists.
+// Every item of every Trash folder that could be listed. False when a Trash
+// folder exists but could not be listed: what it holds is not in the list.
 bool listRecycleBin(QList<RecycleBinItem>* items);
 
 // Removes an item's .trashinfo file (nothing when it has none).

@@ -355,7 +355,8 @@ win::HRESULT wipeRecycleBin(WipeProgressSink* sink, const WipeOptions& options)
 {
     platform::FileSystem& fs = platform::fileSystem();
     QList<platform::RecycleBinItem> items;
-    if (platform::listRecycleBin(&items)) {
+    const bool listedAll = platform::listRecycleBin(&items);
+    {
         for (const platform::RecycleBinItem& item : items) {
             if (stopRequested(sink))
                 break;
@@ -392,8 +393,14 @@ win::HRESULT wipeRecycleBin(WipeProgressSink* sink, const WipeOptions& options)
                 platform::removeRecycleBinInfo(item);
         }
     }
-    // Emptying now would delete what the stop left unwiped.
+    // Emptying now would delete what the stop left unwiped, or what a Trash
+    // folder that could not be listed holds.
     if (stopRequested(sink))
         return win::E_ABORT;
+    if (!listedAll) {
+        report(sink, WipeProgressSink::NotRemoved, platform::recycleBinFolders().join(QLatin1String(", ")),
+               QStringLiteral("the Recycle Bin could not be listed"));
+        return win::E_FAIL;
+    }
     return platform::emptyRecycleBin();
 }

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -86,6 +87,21 @@ TEST_F(RecycleBinWipe, StopLeavesTheRestAndDoesNotEmpty)
     EXPECT_EQ(wipetest::namesIn(trash + "/files").size(), 2);
     EXPECT_EQ(wipetest::namesIn(trash + "/info").size(), 2);
     EXPECT_EQ(wipetest::contentOf(outside), outsideData);
+}
+
+TEST_F(RecycleBinWipe, ATrashThatCannotBeListedIsNotEmptied)
+{
+    wipetest::ScopedFaultyFileSystem faulty;
+    faulty.fs.fail(platform::FaultInjectingFileSystem::Operation::ListDirectory,
+                   platform::FaultInjectingFileSystem::exactly(trash + "/files"),
+                   platform::FsStatus::fromErrno(EACCES));
+    wipetest::RecordingSink sink;
+    EXPECT_EQ(wipeRecycleBin(&sink, WipeOptions{}), win::E_FAIL);
+    // Nothing unwiped was deleted: every item and its info is still there.
+    EXPECT_EQ(wipetest::namesIn(trash + "/files").size(), 3);
+    EXPECT_EQ(wipetest::namesIn(trash + "/info").size(), 3);
+    EXPECT_EQ(wipetest::readAll(fd).left(100), wipetest::sampleData(100));
+    EXPECT_FALSE(sink.problems.isEmpty());
 }
 
 }  // namespace
