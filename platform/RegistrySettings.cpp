@@ -305,41 +305,34 @@ QString RegistrySettings::path() const { return m_path; }
 
 RegistrySettings::Status RegistrySettings::status() const { return m_status; }
 
-QStringList RegistrySettings::childKeys() const
-{
-    const Location loc = parseLocation(m_path);
-    m_status = loc.root ? NoError : AccessError;
-    Key key;
-    if (!loc.root || key.open(loc.root, loc.sub, KEY_READ | m_view) != ERROR_SUCCESS)
-        return {};
-    QMap<QString, bool> names;
-    for (const QString& name : valueNames(key.get()))
-        names.insert(swapSeparators(listedValueName(name)), true);
-    return names.keys();
-}
+QStringList RegistrySettings::childKeys() const { return listing(Listing::Values); }
 
-QStringList RegistrySettings::childGroups() const
-{
-    const Location loc = parseLocation(m_path);
-    m_status = loc.root ? NoError : AccessError;
-    Key key;
-    if (!loc.root || key.open(loc.root, loc.sub, KEY_READ | m_view) != ERROR_SUCCESS)
-        return {};
-    QMap<QString, bool> names;
-    for (const QString& name : subkeyNames(key.get()))
-        names.insert(swapSeparators(name), true);
-    return names.keys();
-}
+QStringList RegistrySettings::childGroups() const { return listing(Listing::Subkeys); }
 
-QStringList RegistrySettings::allKeys() const
+QStringList RegistrySettings::allKeys() const { return listing(Listing::All); }
+
+QStringList RegistrySettings::listing(Listing what) const
 {
     const Location loc = parseLocation(m_path);
     m_status = loc.root ? NoError : AccessError;
     Key key;
     if (!loc.root || key.open(loc.root, loc.sub, KEY_READ | m_view) != ERROR_SUCCESS)
         return {};
+    // Sorted and each name once, as Qt lists them.
     QMap<QString, bool> names;
-    collectAll(key.get(), QString(), KEY_READ | m_view, &names);
+    switch (what) {
+    case Listing::Values:
+        for (const QString& name : valueNames(key.get()))
+            names.insert(swapSeparators(listedValueName(name)), true);
+        break;
+    case Listing::Subkeys:
+        for (const QString& name : subkeyNames(key.get()))
+            names.insert(swapSeparators(name), true);
+        break;
+    case Listing::All:
+        collectAll(key.get(), QString(), KEY_READ | m_view, &names);
+        break;
+    }
     return names.keys();
 }
 

@@ -56,6 +56,9 @@ public:
     void deleteKey();
 
 private:
+    enum class Listing { Values, Subkeys, All };
+    QStringList listing(Listing what) const;
+
     QString m_path;
     win::REGSAM m_view;
     mutable Status m_status = NoError;

@@ -162,6 +162,27 @@ bool openSubFolder(const platform::Directory& dir, const platform::DirEntry& ent
     return true;
 }
 
+// A delete or removal that failed is told; an entry gone meanwhile is not a
+// failure.
+void reportUnlessGone(WipeProgressSink* sink, const QString& path, const platform::FsStatus& status)
+{
+    if (!status.ok() && !status.notFound())
+        report(sink, WipeProgressSink::NotRemoved, path, status.reason());
+}
+
+bool deleteTreeIn(const platform::Directory& dir, WipeProgressSink* sink);
+
+// Plain delete of an open sub-folder's contents, then of the sub-folder.
+// False when a stop ended it.
+bool deleteSubFolder(const platform::Directory& dir, const QByteArray& name, const platform::Directory& sub,
+                     WipeProgressSink* sink)
+{
+    if (!deleteTreeIn(sub, sink))
+        return false;
+    reportUnlessGone(sink, dir.childPath(name), platform::fileSystem().removeDirectory(dir, name));
+    return true;
+}
+
 // Plain delete below an open folder. False when a stop ended it.
 bool deleteTreeIn(const platform::Directory& dir, WipeProgressSink* sink)
 {
@@ -174,19 +195,12 @@ bool deleteTreeIn(const platform::Directory& dir, WipeProgressSink* sink)
         const QString path = dir.childPath(entry.name);
         if (entry.info.type == platform::EntryType::Directory) {
             platform::Directory sub;
-            if (openSubFolder(dir, entry, &sub, sink)) {
-                if (!deleteTreeIn(sub, sink))
-                    return false;
-                const platform::FsStatus status = fs.removeDirectory(dir, entry.name);
-                if (!status.ok() && !status.notFound())
-                    report(sink, WipeProgressSink::NotRemoved, path, status.reason());
-            }
+            if (openSubFolder(dir, entry, &sub, sink) && !deleteSubFolder(dir, entry.name, sub, sink))
+                return false;
         } else {
             if (entry.info.readOnly && entry.info.type != platform::EntryType::Symlink)
                 fs.setReadOnly(dir, entry.name, false);
-            const platform::FsStatus status = fs.deleteFile(dir, entry.name);
-            if (!status.ok() && !status.notFound())
-                report(sink, WipeProgressSink::NotRemoved, path, status.reason());
+            reportUnlessGone(sink, path, fs.deleteFile(dir, entry.name));
         }
         if (stopRequested(sink))
             return false;
@@ -218,21 +232,15 @@ bool wipeTreeIn(const platform::Directory& dir, WipeProgressSink* sink, bool wip
                     } else {
                         report(sink, WipeProgressSink::NotRemoved, path, QStringLiteral("not empty"));
                     }
-                } else {
-                    if (!deleteTreeIn(sub, sink))
-                        return false;
-                    const platform::FsStatus status = fs.removeDirectory(dir, entry.name);
-                    if (!status.ok() && !status.notFound())
-                        report(sink, WipeProgressSink::NotRemoved, path, status.reason());
+                } else if (!deleteSubFolder(dir, entry.name, sub, sink)) {
+                    return false;
                 }
             }
         } else if (wiping) {
             if (onWalkFileSystem(dir, entry, sink))
                 wipeAndRemoveEntry(dir, entry.name, sink, options);
         } else {
-            const platform::FsStatus status = fs.deleteFile(dir, entry.name);
-            if (!status.ok() && !status.notFound())
-                report(sink, WipeProgressSink::NotRemoved, path, status.reason());
+            reportUnlessGone(sink, path, fs.deleteFile(dir, entry.name));
         }
         if (stopRequested(sink))
             return false;
@@ -336,9 +344,7 @@ void wipeAndDeleteFile(const QString& path, WipeProgressSink* sink, const WipeOp
         return;
     }
     if (!wipeBeforeDelete.load()) {
-        const platform::FsStatus status = fs.deleteFile(dir, name);
-        if (!status.ok() && !status.notFound())
-            report(sink, WipeProgressSink::NotRemoved, path, status.reason());
+        reportUnlessGone(sink, path, fs.deleteFile(dir, name));
         return;
     }
     wipeAndRemoveEntry(dir, name, sink, options);
