@@ -10,9 +10,8 @@
 #include "core/RunSnapshot.h"
 #include "core/WipingThread.h"
 #include "engine/wipe/WipeProgressSink.h"
+#include "WipeTestSupport.h"
 
-#include "platform/FaultInjectingFileSystem.h"
-#include "platform/LinuxFileSystem.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -101,20 +100,7 @@ private:
     std::unique_ptr<WipingThread> m_thread;
 };
 
-// Records what the wiper tells.
-class RecordingSink : public WipeProgressSink
-{
-public:
-    bool isStopRequested() override { return false; }
-    void setCurrentFile(const QString&) override {}
-    void reportProblem(const QString& problem, const QString& path, const QString& reason) override
-    {
-        problems << problem + ": " + path;
-        reasons << reason;
-    }
-    QStringList problems;
-    QStringList reasons;
-};
+using wipetest::RecordingSink;
 
 // A random-access device in memory that records each write; writes past
 // `capacity` bytes come back short, and the writes listed in failWrites (by
@@ -162,15 +148,7 @@ private:
     int m_writeCount = 0;
 };
 
-// Puts a fault-injecting file system in front of the Linux one while it lives.
-class ScopedFaultyFileSystem
-{
-public:
-    ScopedFaultyFileSystem() : fs(real) { platform::setFileSystem(&fs); }
-    ~ScopedFaultyFileSystem() { platform::setFileSystem(nullptr); }
-    platform::LinuxFileSystem real;
-    platform::FaultInjectingFileSystem fs;
-};
+using wipetest::ScopedFaultyFileSystem;
 
 // Runs a program; its output in *output.
 bool run(const QString& program, const QStringList& args, QString* output);
