@@ -350,6 +350,20 @@ FsStatus folderOpenFailure(int dirFd, const char* name, int error)
 
 namespace {
 
+// Takes an opened folder descriptor into *out, with the device the walk must
+// stay on; the descriptor is closed on failure.
+FsStatus adoptFolder(int fd, const QString& path, Directory* out)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
+        ::close(fd);
+        return FsStatus::fromErrno(e);
+    }
+    *out = Directory(fd, path, static_cast<quint64>(st.st_dev));
+    return FsStatus::success();
+}
+
 FsStatus openFolder(const QString& path, bool followLast, Directory* out)
 {
     *out = Directory();
@@ -362,14 +376,7 @@ FsStatus openFolder(const QString& path, bool followLast, Directory* out)
     const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLast ? 0 : O_NOFOLLOW));
     if (fd < 0)
         return folderOpenFailure(AT_FDCWD, native.constData(), errno);
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        const int e = errno;
-        ::close(fd);
-        return FsStatus::fromErrno(e);
-    }
-    *out = Directory(fd, work, static_cast<quint64>(st.st_dev));
-    return FsStatus::success();
+    return adoptFolder(fd, work, out);
 }
 
 }  // namespace
@@ -392,14 +399,7 @@ FsStatus LinuxFileSystem::openSubDirectory(const Directory& parent, const QByteA
     const int fd = ::openat(parent.fd(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return folderOpenFailure(parent.fd(), name.constData(), errno);
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        const int e = errno;
-        ::close(fd);
-        return FsStatus::fromErrno(e);
-    }
-    *out = Directory(fd, parent.childPath(name), static_cast<quint64>(st.st_dev));
-    return FsStatus::success();
+    return adoptFolder(fd, parent.childPath(name), out);
 }
 
 FsStatus LinuxFileSystem::listDirectory(const Directory& dir, QList<DirEntry>* out)
