@@ -13,10 +13,10 @@
 #include "core/WipingThread.h"
 #include "platform/Guid.h"
 #include "platform/Registry.h"
+#include "platform/SystemFacts.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QTimer>
 
 using namespace win;
 
@@ -153,7 +153,7 @@ bool Controller::showSplash()
     } else if (m_splash) {
         m_splash->showModeless();
     }
-    QTimer::singleShot(kContinueAfterSplashMs, this, SLOT(slotContinueAfterSplash()));
+    platform::singleShot(kContinueAfterSplashMs, this, SLOT(slotContinueAfterSplash()));
     return true;
 }
 
@@ -174,7 +174,33 @@ void Controller::setBusy(bool busy)
 
 bool Controller::confirmAccessBeforeShow()
 {
-    return true;
+    QString password;
+    if (m_passwordAccepted || !SettingsController::instance()->accessPassword(&password))
+        return true;
+    if (!m_accessQuestionQueued) {
+        m_accessQuestionQueued = true;
+        platform::singleShot(0, this, SLOT(slotAskAccessPassword()));
+    }
+    return false;
+}
+
+void Controller::slotAskAccessPassword()
+{
+    QString password;
+    if (m_passwordAccepted || !m_ui || !SettingsController::instance()->accessPassword(&password)) {
+        m_accessQuestionQueued = false;
+        return;
+    }
+    SplashView* question = m_ui->createSplash(password);
+    if (question) {
+        question->execModal();
+        delete question;
+    }
+    m_accessQuestionQueued = false;
+    if (m_passwordAccepted && m_mainWindow) {
+        m_mainWindow->showWindow();
+        m_mainWindow->showTrayIcon();
+    }
 }
 
 void Controller::slotContinueAfterSplash()
@@ -207,6 +233,8 @@ void Controller::slotContinueAfterSplash()
     TaskController* tasks = TaskController::instance();
     tasks->loadTasks();
     SettingsController::instance()->loadOptions();
+    if (m_mainWindow)
+        m_mainWindow->checkPasswordMatching();
     // The category models of each task, and their saved ticks, are built here
     // once the categories exist.
     for (int i = 0; i <= LAST_TASK_INDEX; ++i)
@@ -244,7 +272,7 @@ void Controller::slotContinueAfterSplash()
         return;
     if (autorun)
         scheduled->setAutorunPending(true);
-    QTimer::singleShot(kFirstSchedulerTickMs, scheduled->schedulerObject(), SLOT(slotScheduler()));
+    platform::singleShot(kFirstSchedulerTickMs, scheduled->schedulerObject(), SLOT(slotScheduler()));
 }
 
 void Controller::slotTreeClicked(const QModelIndex&) {}

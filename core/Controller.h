@@ -43,6 +43,7 @@ public:
     bool showSplash();
     // The splash accepted the access password.
     void setPasswordAccepted(bool accepted);
+    bool passwordAccepted() const { return m_passwordAccepted; }
     // The splash while start-up runs, else null.
     SplashView* splash() const { return m_splash; }
     QApplication* application() const { return m_app; }
@@ -70,14 +71,18 @@ public:
     void requestStop();
 
     // Whether the hidden window may be shown on a second start's request.
-    // A copy started with "-autorun" has not asked for the access password;
-    // it must do so here before it shows the window. No password can be set
-    // yet, so for now this always allows it.
+    // A copy started with "-autorun" has not asked for the access password:
+    // while one guards the program and has not been given, this queues the
+    // question (a modal splash) and refuses; a right answer then shows the
+    // window and its notification-area icon, anything else leaves it hidden.
+    // A request while the question is open adds no second one.
     bool confirmAccessBeforeShow();
 
 public slots:
     // Second half of the start-up; runs once however often it is called.
     void slotContinueAfterSplash();
+    // The access question that confirmAccessBeforeShow queued.
+    void slotAskAccessPassword();
     // The category tree and the privacy slider: not wired up yet.
     void slotTreeClicked(const QModelIndex& index);
     void slotSliderMoved();
@@ -113,6 +118,7 @@ private:
     bool m_running = false;
     bool m_busy = false;
     bool m_passwordAccepted = false;
+    bool m_accessQuestionQueued = false;
     bool m_started = false;
     bool m_backgroundMode = false;
     UserInterface* m_ui = nullptr;

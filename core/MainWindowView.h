@@ -3,6 +3,7 @@
 #include "core/LogView.h"
 #include "core/SettingKind.h"
 
+#include <QByteArray>
 #include <QString>
 
 class QObject;
@@ -43,5 +44,19 @@ public:
 
     // Option widgets by object name, as the window's accessors find them.
     virtual bool isWidgetChecked(const QString& name, bool radio) const = 0;
+    virtual void setWidgetChecked(const QString& name, bool radio, bool checked) = 0;
+    // A slider's position or a combo box's current index.
     virtual int getWidgetValue(const QString& name, SettingKind kind) const = 0;
+    virtual void setWidgetValue(const QString& name, SettingKind kind, int value) = 0;
+    // A line edit's text, a combo box's current text; setting it also gives
+    // a check box its caption.
+    virtual QString getWidgetText(const QString& name, SettingKind kind) const = 0;
+    virtual void setWidgetText(const QString& name, SettingKind kind, const QString& text) = 0;
+
+    // The window's geometry as saveGeometry gives it; restoring a bad one
+    // changes nothing and gives false.
+    virtual QByteArray saveWindowGeometry() const = 0;
+    virtual bool restoreWindowGeometry(const QByteArray& geometry) = 0;
+    // Compares the two access-password fields and shows the result.
+    virtual void checkPasswordMatching() = 0;
 };

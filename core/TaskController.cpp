@@ -43,6 +43,8 @@ void TaskController::attachMainWindow(MainWindowView* view)
         connect(view->toolBoxObject(), SIGNAL(currentChanged(int)), this, SLOT(slotTaskSwitched(int)));
 }
 
+void TaskController::saveTasks() {}
+
 void TaskController::loadTasks()
 {
     if (m_tasksLoaded)

@@ -39,6 +39,9 @@ public:
     // Creates both tasks and their pages, once.
     void loadTasks();
     bool tasksLoaded() const { return m_tasksLoaded; }
+    // Each task writes its fields into its task record of the settings store;
+    // nothing yet (the tasks do not keep fields of their own so far).
+    void saveTasks();
     // Puts the stored privacy level of a task onto its slider; nothing yet.
     void loadSliderPosition(int index);
 

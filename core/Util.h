@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 // Small helpers of the program, one instance created on first use and never
-// deleted. For now it lets the GUI breathe during work that runs on the GUI
-// thread.
+// deleted: the GUI's breathing during work on the GUI thread, and the
+// access password's stored forms.
 class Util : public QObject
 {
     Q_OBJECT
@@ -17,6 +18,32 @@ public:
     // painted. Does nothing when called on any other thread, or before the
     // application object exists.
     void processEvents();
+
+    // The old reversible form of the password: each Latin-1 byte i is XORed
+    // with (i * p + key[p]) mod 256 for every key position p, then written as
+    // two lower-case hex digits. Only read now (old settings files); new
+    // passwords are stored as hashes.
+    static QString scramble(const QString& text, const QString& key);
+    // The reverse; the bytes up to the first zero, as Latin-1 text.
+    static QString unscramble(const QString& hex, const QString& key);
+    // The key that earlier builds scrambled the stored password with (a build
+    // setting: it must stay the same for every build reading old files).
+    static QString scramblerKey();
+
+    // The stored form of a new password:
+    // "pbkdf2-sha256$<iterations>$<salt hex>$<key hex>", PBKDF2-HMAC-SHA256
+    // over its UTF-8 bytes with a fresh 16-byte random salt and a 32-byte key.
+    static QString hashPassword(const QString& password);
+    // Whether `entry` is the password a stored form was made from. A hashed
+    // form is derived again with its own salt and count (a malformed one, or
+    // a count outside 100,000..10,000,000, never verifies and costs nothing);
+    // any other text is taken as the old scrambled form. Compared in constant
+    // time.
+    static bool verifyPassword(const QString& entry, const QString& stored);
+    // Whether a stored form is a hash (else it is the old scrambled form).
+    static bool isPasswordHash(const QString& stored);
+    // How many key derivations ran in this process (tests).
+    static quint64 keyDerivationCount();
 
 private:
     Util();

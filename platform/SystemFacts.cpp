@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QTimer>
 
 #include <atomic>
 #include <cstdlib>
@@ -38,6 +39,7 @@ struct Overrides
     QMutex mutex;
     std::function<quint64()> ticks;
     std::function<QDateTime()> clock;
+    SingleShotHook singleShot;
 };
 
 Overrides& overrides()
@@ -119,12 +121,32 @@ void setClock(std::function<QDateTime()> clock)
     overrides().clock = std::move(clock);
 }
 
+void singleShot(int milliseconds, QObject* target, const char* member)
+{
+    SingleShotHook hook;
+    {
+        QMutexLocker lock(&overrides().mutex);
+        hook = overrides().singleShot;
+    }
+    if (hook)
+        hook(milliseconds, target, member);
+    else
+        QTimer::singleShot(milliseconds, target, member);
+}
+
+void setSingleShotHook(SingleShotHook hook)
+{
+    QMutexLocker lock(&overrides().mutex);
+    overrides().singleShot = std::move(hook);
+}
+
 void resetSystemFactOverrides()
 {
     {
         QMutexLocker lock(&overrides().mutex);
         overrides().ticks = nullptr;
         overrides().clock = nullptr;
+        overrides().singleShot = nullptr;
     }
 }
 

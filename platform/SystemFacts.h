@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class QObject;
+
 namespace platform {
 
 // QSysInfo::WindowsVersion values of the systems the program tells apart.
@@ -49,7 +51,16 @@ void setTickCountSource(std::function<quint64()> source);
 QDateTime currentDateTime();
 void setClock(std::function<QDateTime()> clock);
 
-// Clears the tick and clock overrides (not the environment, not the
+// Every single-shot timer of the program: calls `member` (a SLOT() text) of
+// `target` once, `milliseconds` from now, on the target's thread, unless the
+// target is gone by then. A test sets a hook that receives the calls instead
+// (to record them and fire them without waiting); a null hook restores the
+// real timers.
+using SingleShotHook = std::function<void(int milliseconds, QObject* target, const char* member)>;
+void singleShot(int milliseconds, QObject* target, const char* member);
+void setSingleShotHook(SingleShotHook hook);
+
+// Clears the tick, clock and single-shot overrides (not the environment, not the
 // 64-bit switch, which belongs to the module rather than to a test).
 void resetSystemFactOverrides();
 

@@ -3,6 +3,7 @@
 #include "core/AbstractTask.h"
 #include "core/Controller.h"
 #include "core/ProgressController.h"
+#include "core/SettingsController.h"
 #include "core/SettingsStore.h"
 #include "core/TaskController.h"
 #include "ui/CookiesDialog.h"
@@ -561,6 +562,21 @@ void MainWindow::slotChangeSettingsGroup(QListWidgetItem* item)
         stackedWidget_Options->setCurrentIndex(2);
 }
 
+QByteArray MainWindow::saveWindowGeometry() const
+{
+    return saveGeometry();
+}
+
+bool MainWindow::restoreWindowGeometry(const QByteArray& geometry)
+{
+    return restoreGeometry(geometry);
+}
+
+void MainWindow::checkPasswordMatching()
+{
+    slotCheckPasswordMatching();
+}
+
 void MainWindow::slotCheckPasswordMatching()
 {
     const bool match = lineEdit_Password->text() == lineEdit_PasswordConfirm->text();
@@ -632,6 +648,13 @@ void MainWindow::closeEvent(QCloseEvent* event)
     if (controller && controller->isBusy()) {
         event->ignore();
         return;
+    }
+    // Closing ends the program (outside background mode): what the user set
+    // is kept for the next start.
+    if (controller && !controller->backgroundMode() && controller->isStarted()) {
+        SettingsController::instance()->saveOptions();
+        if (g_settingsStore)
+            g_settingsStore->save();
     }
     QMainWindow::closeEvent(event);
 }

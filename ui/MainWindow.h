@@ -44,15 +44,15 @@ public:
     // widgets' change signals (toggled, currentIndexChanged, valueChanged) but
     // never the user-action signals (clicked, activated).
     bool isWidgetChecked(const QString& name, bool radio) const override;
-    void setWidgetChecked(const QString& name, bool radio, bool checked);
+    void setWidgetChecked(const QString& name, bool radio, bool checked) override;
     // Kind 1: the line edit's text; kind 2: the combo box's current text.
-    QString getWidgetText(const QString& name, SettingKind kind) const;
+    QString getWidgetText(const QString& name, SettingKind kind) const override;
     // Kind 1: the line edit's text; kind 0: the check box's caption; kind 2:
     // the combo box's edit text (no visible change unless it is editable).
-    void setWidgetText(const QString& name, SettingKind kind, const QString& text);
+    void setWidgetText(const QString& name, SettingKind kind, const QString& text) override;
     // Kind 3: the slider's position; kind 2: the combo box's current index.
     int getWidgetValue(const QString& name, SettingKind kind) const override;
-    void setWidgetValue(const QString& name, SettingKind kind, int value);
+    void setWidgetValue(const QString& name, SettingKind kind, int value) override;
 
     // LogView
     void selectLogTab() override;
@@ -95,6 +95,9 @@ public:
     QObject* toolBoxObject() override;
     void insertTaskPage(int index, const QString& title) override;
     void setWipeListButtonEnabled(int which, bool enabled) override;
+    QByteArray saveWindowGeometry() const override;
+    bool restoreWindowGeometry(const QByteArray& geometry) override;
+    void checkPasswordMatching() override;
 
     QorTreeView* treeView = nullptr;  // the category tree, on page_4
     QSystemTrayIcon* trayIcon = nullptr;  // null until the notification-area icon is built

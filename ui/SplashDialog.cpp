@@ -1,37 +1,40 @@
 #include "ui/SplashDialog.h"
 
+#include "core/Controller.h"
+#include "core/Util.h"
+#include "platform/SystemFacts.h"
+
 #include <QCoreApplication>
-#include <QFrame>
-#include <QLabel>
-#include <QProgressBar>
-#include <QVBoxLayout>
+#include <QMessageBox>
+
+namespace {
+
+constexpr int kContinueAfterPasswordMs = 120;
+
+}  // namespace
 
 SplashDialog::SplashDialog(QWidget* parent, Qt::WindowFlags flags, const QString& accessPassword)
     : QDialog(parent, flags), accessPassword(accessPassword)
 {
-    setObjectName(QStringLiteral("SplashDialog"));
-    setWindowTitle(tr("Norquill"));
-    resize(581, 231);
-    setStyleSheet(QStringLiteral("QWidget { background-color: #18164f; color: #EBF2FF; }"));
-    auto* picture = new QFrame(this);
-    picture->setObjectName(QStringLiteral("frame"));
-    picture->setMinimumSize(390, 121);
-    picture->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    picture->setStyleSheet(QStringLiteral("background-image: url(:/splash/res/splash.png);"));
-    statusLabel = new QLabel(this);
-    statusLabel->setObjectName(QStringLiteral("statusLabel"));
+    setupUi(this);
+    if (accessPassword.isEmpty()) {
+        label_Password->hide();
+        lineEdit_Password->hide();
+        pushButton_OK->hide();
+    } else {
+        // Return in the field checks through returnPressed only: as the
+        // dialog's default button Ok would run a second check for the same
+        // key press.
+        pushButton_OK->setAutoDefault(false);
+        pushButton_OK->setDefault(false);
+        connect(pushButton_OK, SIGNAL(clicked()), this, SLOT(slotCheckPassword()));
+        connect(lineEdit_Password, SIGNAL(returnPressed()), this, SLOT(slotCheckPassword()));
+    }
+    statusLabel->setText(QString());
     statusLabel->hide();
-    statusProgress = new QProgressBar(this);
-    statusProgress->setObjectName(QStringLiteral("statusProgress"));
     statusProgress->setRange(0, 7);
     statusProgress->setValue(0);
     statusProgress->hide();
-    auto* layout = new QVBoxLayout(this);
-    layout->setSpacing(4);
-    layout->addWidget(picture);
-    layout->addWidget(statusLabel);
-    layout->addWidget(statusProgress);
-    layout->addStretch();
 }
 
 void SplashDialog::showStatus(const QString& text, int step)
@@ -57,4 +60,38 @@ void SplashDialog::showModeless()
 void SplashDialog::hideSplash()
 {
     hide();
+}
+
+void SplashDialog::slotCheckPassword()
+{
+    // A check in progress (its question box open) takes no second one.
+    if (checking || accessPassword.isEmpty())
+        return;
+    checking = true;
+    Controller* controller = Controller::instance();
+    if (Util::verifyPassword(lineEdit_Password->text(), accessPassword)) {
+        if (controller) {
+            controller->setPasswordAccepted(true);
+            if (controller->isStarted())
+                accept();
+            else
+                platform::singleShot(kContinueAfterPasswordMs, controller, SLOT(slotContinueAfterSplash()));
+        }
+        checking = false;
+        return;
+    }
+    QMessageBox box;
+    box.setText(QStringLiteral("The entered password doesn't match."));
+    box.setInformativeText(QStringLiteral("Do you want to enter the password again?"));
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::Yes);
+    const bool again = box.exec() == QMessageBox::Yes;
+    checking = false;
+    if (again) {
+        lineEdit_Password->clear();
+        return;
+    }
+    // Before the event loop runs, quitting the application would do nothing:
+    // rejecting ends the modal run unaccepted, and the start-up ends.
+    reject();
 }

@@ -5,8 +5,10 @@
 #include "core/TaskController.h"
 #include "core/WipingThread.h"
 #include "ui/MainWindow.h"
+#include "ui/TipsDialog.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QEvent>
 #include <QThread>
 #include <QTimer>
@@ -51,6 +53,18 @@ bool runAsked()
     return qgetenv("QOR_TEST_RUN") == "1";
 }
 
+// QOR_TEST_TIPS=hide ticks "Don't show again" in the tips and accepts them.
+bool hideTipsAsked()
+{
+    return qgetenv("QOR_TEST_TIPS") == "hide";
+}
+
+// QOR_TEST_CLOSE=1 closes the main window once the start-up is done.
+bool closeAsked()
+{
+    return qgetenv("QOR_TEST_CLOSE") == "1";
+}
+
 }  // namespace
 
 bool TestHooks::enabled()
@@ -90,6 +104,19 @@ void TestHooks::afterStart(bool autorun)
                    : window->isHidden() ? QStringLiteral("hidden")
                                         : QStringLiteral("shown"))
               .arg(window ? window->toolBox->currentIndex() : -1));
+    if (closeAsked()) {
+        auto* poll = new QTimer(qApp);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+            Controller* controller = Controller::instance();
+            MainWindow* window = MainWindow::instance(false);
+            if (!controller || !controller->isStarted() || !window || QApplication::activeModalWidget())
+                return;
+            poll->deleteLater();
+            print(QStringLiteral("closing window"));
+            window->close();
+        });
+        poll->start(50);
+    }
     if (!runAsked())
         return;
     // Once the tasks exist, start task 0; again until the run is on.
@@ -119,6 +146,12 @@ bool TestHooks::eventFilter(QObject* watched, QEvent* event)
     } else if (watched->inherits("SplashDialog") || watched->inherits("TipsDialog")) {
         print(QStringLiteral("%1 %2").arg(QLatin1String(watched->metaObject()->className()),
                                           shown ? QStringLiteral("shown") : QStringLiteral("hidden")));
+        if (shown && hideTipsAsked()) {
+            if (auto* tips = qobject_cast<TipsDialog*>(watched)) {
+                tips->checkBox->setChecked(true);
+                QTimer::singleShot(0, tips, &QDialog::accept);
+            }
+        }
     }
     return false;
 }

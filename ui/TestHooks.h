@@ -7,7 +7,11 @@
 //                      line each, on standard output;
 //   QOR_TEST_RUN=1     (with QOR_TEST_EVENTS) task 0 becomes a job that runs
 //                      until it is stopped, and it is started once start-up
-//                      is done, so a test can end the program during a run.
+//                      is done, so a test can end the program during a run;
+//   QOR_TEST_TIPS=hide (with QOR_TEST_EVENTS) ticks "Don't show again" in
+//                      the tips and accepts them;
+//   QOR_TEST_CLOSE=1   (with QOR_TEST_EVENTS) closes the main window once
+//                      the start-up is done.
 
 #include <QObject>
 #include <QString>

@@ -81,22 +81,48 @@ public:
     {
         return !radio && checked.value(name, false);
     }
+    void setWidgetChecked(const QString& name, bool radio, bool on) override
+    {
+        if (!radio)
+            checked[name] = on;
+    }
     int getWidgetValue(const QString& name, SettingKind kind) const override
     {
-        return kind == SettingKindComboBox ? values.value(name, 0) : 0;
+        return kind == SettingKindComboBox || kind == SettingKindSlider ? values.value(name, 0) : 0;
     }
+    void setWidgetValue(const QString& name, SettingKind kind, int value) override
+    {
+        if (kind == SettingKindComboBox || kind == SettingKindSlider)
+            values[name] = value;
+    }
+    QString getWidgetText(const QString& name, SettingKind) const override { return texts.value(name); }
+    void setWidgetText(const QString& name, SettingKind, const QString& text) override { texts[name] = text; }
+    QByteArray saveWindowGeometry() const override { return geometry; }
+    bool restoreWindowGeometry(const QByteArray& g) override
+    {
+        if (!g.startsWith("geo"))
+            return false;
+        geometry = g;
+        return true;
+    }
+    void checkPasswordMatching() override { ++matchChecks; }
 
     QStringList events;
     bool hidden = true;
     int page = -1;
     QHash<QString, bool> checked;
     QHash<QString, int> values;
+    QHash<QString, QString> texts;
+    QByteArray geometry;
+    int matchChecks = 0;
 };
 
 class FakeSplash : public SplashView
 {
 public:
-    explicit FakeSplash(QStringList* log) : log(log) {}
+    explicit FakeSplash(QStringList* log, std::function<int()> answer = nullptr) : log(log), answer(std::move(answer))
+    {
+    }
     ~FakeSplash() override { *log << QStringLiteral("splash deleted"); }
     void showStatus(const QString& text, int step) override
     {
@@ -105,12 +131,13 @@ public:
     int execModal() override
     {
         *log << QStringLiteral("splash modal");
-        return 0;
+        return answer ? answer() : 0;
     }
     void showModeless() override { *log << QStringLiteral("splash shown"); }
     void hideSplash() override { *log << QStringLiteral("splash hidden"); }
 
     QStringList* log;
+    std::function<int()> answer;
 };
 
 class FakeUserInterface : public UserInterface
@@ -127,7 +154,7 @@ public:
     SplashView* createSplash(const QString& accessPassword) override
     {
         window.events << QStringLiteral("splash created [%1]").arg(accessPassword);
-        return new FakeSplash(&window.events);
+        return new FakeSplash(&window.events, modalAnswer);
     }
     bool runTips(const QString& title, const QString& text, bool* showAgain) override
     {
@@ -144,6 +171,8 @@ public:
     QString tipsText;
     bool tipsAccepted = false;
     bool tipsShowAgain = true;
+    // What a modal splash does while it runs; its result is exec's.
+    std::function<int()> modalAnswer;
 };
 
 // A task whose job the test supplies; it runs on the worker.
