@@ -109,7 +109,10 @@ void TestHooks::afterStart(bool autorun)
         QObject::connect(poll, &QTimer::timeout, poll, [poll] {
             Controller* controller = Controller::instance();
             MainWindow* window = MainWindow::instance(false);
-            if (!controller || !controller->isStarted() || !window || QApplication::activeModalWidget())
+            // The splash's steps let timers run during the start-up: wait
+            // for the window on show and no dialog over it.
+            if (!controller || !controller->isStarted() || !window || !window->isVisible()
+                || QApplication::activeModalWidget())
                 return;
             poll->deleteLater();
             print(QStringLiteral("closing window"));

@@ -202,7 +202,7 @@ TEST_F(SplashStartup, TheRightPasswordWithOkOrReturnContinuesOnceWithoutAQuestio
 TEST_F(SplashStartup, AWrongPasswordAsksAndYesEmptiesTheFieldForAnotherTry)
 {
     QuestionBoxes boxes(QMessageBox::Yes);
-    whileModal([this](SplashDialog*) {
+    whileModal([this, &boxes](SplashDialog*) {
         field()->setText(QStringLiteral("secret"));
         QTest::keyClick(field(), Qt::Key_Return);
         EXPECT_EQ(boxes.count, 1);  // one key press, one question
