@@ -11,6 +11,8 @@
 #include "support/TestEnvironment.h"
 #include "ui/SplashDialog.h"
 
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -101,6 +103,12 @@ TEST(SplashDialog, WithoutAPasswordTheRowAndTheStatusAreHidden)
     EXPECT_TRUE(field->isVisible());
     EXPECT_EQ(field->echoMode(), QLineEdit::Password);
     EXPECT_EQ(field->maximumWidth(), 120);
+
+    // For a person to look at; not kept.
+    const QString folder = QStringLiteral(QOR_TEST_BINARY_DIR "/screenshots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    guarded.showStatus(QStringLiteral("Searching data"), 2);
+    EXPECT_TRUE(guarded.grab().toImage().save(folder + QStringLiteral("/splash-password.png")));
 }
 
 // The start-up with an access password, with the single shots recorded and
