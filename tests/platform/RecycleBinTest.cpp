@@ -7,15 +7,31 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <vector>
 
 namespace {
 
 QStringList names(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// Every listed item by its path; false when a Trash folder could not be listed.
+bool listByPath(QMap<QString, platform::RecycleBinItem>* byPath)
+{
+    std::vector<platform::RecycleBinFolder> folders;
+    const bool listed = platform::listRecycleBin(&folders);
+    byPath->clear();
+    for (const platform::RecycleBinFolder& folder : folders) {
+        for (const platform::RecycleBinItem& item : folder.items)
+            byPath->insert(item.path, item);
+    }
+    return listed;
 }
 
 class RecycleBin : public ::testing::Test
@@ -49,12 +65,9 @@ TEST_F(RecycleBin, ListsHomeAndDriveTrashWithOriginalNames)
 {
     EXPECT_EQ(platform::recycleBinFolders(),
               (QStringList{home, drive + "/.Trash/" + uid, drive + "/.Trash-" + uid}));
-    QList<platform::RecycleBinItem> items;
-    ASSERT_TRUE(platform::listRecycleBin(&items));
-    ASSERT_EQ(items.size(), 3);
     QMap<QString, platform::RecycleBinItem> byPath;
-    for (const auto& item : items)
-        byPath[item.path] = item;
+    ASSERT_TRUE(listByPath(&byPath));
+    ASSERT_EQ(byPath.size(), 3);
     const auto report = byPath.value(home + "/files/report.txt");
     EXPECT_EQ(report.displayName, QString("report v2.txt"));
     EXPECT_EQ(report.originalPath, QString("/report v2.txt"));
@@ -93,9 +106,9 @@ TEST_F(RecycleBin, EmptyingRemovesItemsInfoAndSizesWithoutFollowingLinks)
     }
     EXPECT_FALSE(QFileInfo::exists(home + "/directorysizes"));
     EXPECT_EQ(qortest::readFile(env.path() + "/outside/keep.txt"), QByteArray("keep"));
-    QList<platform::RecycleBinItem> items;
-    EXPECT_TRUE(platform::listRecycleBin(&items));
-    EXPECT_TRUE(items.isEmpty());
+    QMap<QString, platform::RecycleBinItem> byPath;
+    EXPECT_TRUE(listByPath(&byPath));
+    EXPECT_TRUE(byPath.isEmpty());
 }
 
 }  // namespace

@@ -55,9 +55,10 @@ protected:
 
 TEST_F(RecycleBinWipe, ItemsAreWipedAndTheTrashEmptied)
 {
-    QList<platform::RecycleBinItem> items;
-    ASSERT_TRUE(platform::listRecycleBin(&items));
-    ASSERT_EQ(items.size(), 3);
+    std::vector<platform::RecycleBinFolder> folders;
+    ASSERT_TRUE(platform::listRecycleBin(&folders));
+    ASSERT_EQ(folders.size(), 1u);
+    ASSERT_EQ(folders[0].items.size(), 3);
 
     wipetest::RecordingSink sink;
     EXPECT_EQ(wipeRecycleBin(&sink, WipeOptions{}), win::S_OK);
@@ -79,8 +80,6 @@ TEST_F(RecycleBinWipe, StopLeavesTheRestAndDoesNotEmpty)
     EXPECT_TRUE(QFileInfo::exists(trash + "/directorysizes"));
 
     // Stopped after the first item: that one is gone with its info, the rest stay.
-    QList<platform::RecycleBinItem> items;
-    ASSERT_TRUE(platform::listRecycleBin(&items));
     wipetest::RecordingSink later;
     later.stopWhen = [this] { return wipetest::namesIn(trash + "/files").size() < 3; };
     EXPECT_EQ(wipeRecycleBin(&later, WipeOptions{}), win::E_ABORT);
