@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -88,6 +89,41 @@ TEST_F(RecycleBin, UnsafeTrashFoldersAreNotUsed)
     EXPECT_EQ(platform::emptyRecycleBin(), win::S_OK);
     EXPECT_EQ(qortest::readFile(env.path() + "/elsewhere/files/keep.txt"), QByteArray("keep"));
 }
+
+// A Trash folder someone else owns may be theirs to swap under us: it is not
+// used, not even the home one.
+class RecycleBinOwner : public RecycleBin, public ::testing::WithParamInterface<const char*>
+{
+protected:
+    QString folder() const
+    {
+        const QString which = GetParam();
+        if (which == "home")
+            return home;
+        return which == "shared" ? drive + "/.Trash/" + uid : drive + "/.Trash-" + uid;
+    }
+};
+
+TEST_P(RecycleBinOwner, AFolderOfAnotherOwnerIsNotUsed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a Trash folder to another user";
+    constexpr uid_t kNobody = 65534;
+    const QString theirs = folder();
+    ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), kNobody, kNobody), 0);
+
+    EXPECT_FALSE(platform::recycleBinFolders().contains(theirs));
+    EXPECT_EQ(platform::recycleBinFolders().size(), 2);
+    QMap<QString, platform::RecycleBinItem> byPath;
+    EXPECT_TRUE(listByPath(&byPath));
+    EXPECT_EQ(byPath.size(), 2);
+    EXPECT_EQ(platform::emptyRecycleBin(), win::S_OK);
+    EXPECT_EQ(names(theirs + "/files").size(), 1);
+    EXPECT_EQ(names(theirs + "/info").size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(TrashFolders, RecycleBinOwner, ::testing::Values("home", "shared", "perUser"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST_F(RecycleBin, EmptyingRemovesItemsInfoAndSizesWithoutFollowingLinks)
 {
