@@ -42,6 +42,14 @@ bool nothingToUse(const FsStatus& status)
            || status.error == win::ERROR_DIRECTORY;
 }
 
+// Whether an entry that could not be opened belongs to someone else: then it
+// is not ours to use, and not ours to report as unlisted either.
+bool ownedByOther(int dirFd, const QByteArray& name, uid_t uid)
+{
+    struct stat st;
+    return ::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_uid != uid;
+}
+
 // The shared ".Trash" of a drive is only trusted with the sticky bit: without
 // it, anyone could replace our "<uid>" folder in it.
 bool isSticky(const Directory& dir)
@@ -96,7 +104,10 @@ std::vector<RecycleBinFolder> openTrashFolders()
     std::vector<RecycleBinFolder> folders;
     QSet<QPair<quint64, quint64>> seen;  // device and inode: one Trash reached twice is used once
 
-    auto add = [&](const QString& path, const QString& topDir, Directory dir, const FsStatus& opened) {
+    // `lookup` is the folder's name below `dirFd`, to see whose it is when it
+    // could not be opened.
+    auto add = [&](const QString& path, const QString& topDir, Directory dir, const FsStatus& opened, int dirFd,
+                   const QByteArray& lookup) {
         RecycleBinFolder folder;
         folder.path = path;
         folder.topDir = topDir;
@@ -109,7 +120,7 @@ std::vector<RecycleBinFolder> openTrashFolders()
                 return;
             seen.insert(key);
             folder.top = std::move(dir);
-        } else if (nothingToUse(opened)) {
+        } else if (nothingToUse(opened) || ownedByOther(dirFd, lookup, uid)) {
             return;
         } else {
             folder.listing = opened;
@@ -121,19 +132,19 @@ std::vector<RecycleBinFolder> openTrashFolders()
     if (!home.isEmpty()) {
         Directory dir;
         const FsStatus opened = fs.openDirectory(home, &dir);
-        add(home, QStringLiteral("/"), std::move(dir), opened);
+        add(home, QStringLiteral("/"), std::move(dir), opened, AT_FDCWD, QFile::encodeName(home));
     }
     for (const Drive& drive : fixedDrives()) {
         Directory shared;
         if (fs.openDirectory(drive.root + "/.Trash", &shared).ok() && isSticky(shared)) {
             Directory dir;
             const FsStatus opened = fs.openSubDirectory(shared, uidName, &dir);
-            add(shared.childPath(uidName), drive.root, std::move(dir), opened);
+            add(shared.childPath(uidName), drive.root, std::move(dir), opened, shared.fd(), uidName);
         }
         const QString own = drive.root + "/.Trash-" + QString::fromLatin1(uidName);
         Directory dir;
         const FsStatus opened = fs.openDirectory(own, &dir);
-        add(own, drive.root, std::move(dir), opened);
+        add(own, drive.root, std::move(dir), opened, AT_FDCWD, QFile::encodeName(own));
     }
     return folders;
 }

@@ -233,4 +233,28 @@ TEST_F(RecycleBinWipe, ATrashThatCannotBeListedIsNotEmptied)
     EXPECT_FALSE(sink.problems.isEmpty());
 }
 
+TEST_F(RecycleBinWipe, ATrashFolderThatCannotBeOpenedCountsOnlyWhenItIsOurs)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a Trash folder to another user";
+    // One that cannot even be opened: when someone else owns it, it was never
+    // ours to use; when we do, what it holds could not be wiped and is told.
+    const QString drive = env.path() + "/driveD";
+    env.setVar("QOR_DRIVES", "D=" + drive);
+    const QString driveTrash = drive + "/.Trash-" + QString::number(::getuid());
+    ASSERT_TRUE(wipetest::makeFile(driveTrash + "/files/d.txt", "d"));
+    for (const bool ours : {false, true}) {
+        SCOPED_TRACE(ours ? "ours" : "another user's");
+        const uid_t owner = ours ? ::getuid() : 65534;
+        ASSERT_EQ(::chown(QFile::encodeName(driveTrash).constData(), owner, owner), 0);
+        wipetest::ScopedFaultyFileSystem faulty;
+        faulty.fs.fail(platform::FaultInjectingFileSystem::Operation::OpenDirectory,
+                       platform::FaultInjectingFileSystem::exactly(driveTrash), platform::FsStatus::fromErrno(EACCES));
+        wipetest::RecordingSink sink;
+        EXPECT_EQ(wipeRecycleBin(&sink, WipeOptions{}), ours ? win::E_FAIL : win::S_OK);
+        EXPECT_EQ(sink.problems.size(), ours ? 1 : 0) << sink.problems.join('\n').toStdString();
+        EXPECT_EQ(wipetest::contentOf(driveTrash + "/files/d.txt"), QByteArray("d"));
+    }
+}
+
 }  // namespace
