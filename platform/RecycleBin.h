@@ -31,12 +31,12 @@ namespace platform {
 
 struct RecycleBinItem
 {
-    QByteArray name;        // raw name in files/; its info is info/<name>.trashinfo
-    QString displayName;    // the original name, else the name in the Trash (text, for messages)
-    QString originalPath;   // where it came from, when its info says so
-    QString path;           // <trash>/files/<name>, for messages
-    QString infoPath;       // <trash>/info/<name>.trashinfo when it has one, for messages
-    EntryInfo info;         // what lstat said when it was listed
+    QByteArray name;       // raw name in files/; its info is info/<name>.trashinfo
+    QString displayName;   // the original name, else the name in the Trash (text, for messages)
+    QString originalPath;  // where it came from, when its info says so
+    QString path;          // <trash>/files/<name>, for messages
+    QString infoPath;      // <trash>/info/<name>.trashinfo when it has one, for messages
+    EntryInfo info;        // what lstat said when it was listed
     bool isFolder() const { return info.type == EntryType::Directory; }
 };
 

@@ -70,10 +70,7 @@ protected:
     void TearDown() override { ::close(fd); }
 
     // The .trashinfo of an item.
-    void add(const QString& name, const QString& in = QString())
-    {
-        addInfo(QFile::encodeName(name), in);
-    }
+    void add(const QString& name, const QString& in = QString()) { addInfo(QFile::encodeName(name), in); }
     void addInfo(const QByteArray& name, const QString& in = QString())
     {
         const QString info = (in.isEmpty() ? trash : in) + "/info";
