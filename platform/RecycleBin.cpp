@@ -5,8 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
+#include <QSet>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +18,8 @@ namespace platform {
 namespace {
 
 const QByteArray kInfoSuffix = ".trashinfo";
+const QByteArray kSizesName = "directorysizes";
+constexpr int kInfoReadLimit = 64 * 1024;
 
 QString homeTrash()
 {
@@ -31,26 +34,53 @@ QString homeTrash()
     return QDir::cleanPath(base + "/Trash");
 }
 
-// A real folder, not a link to one.
-bool isRealFolder(const QString& path, bool needSticky = false)
+// Whether an open folder failed to open only because there is no folder to
+// use there: nothing, a link or something else than a folder.
+bool nothingToUse(const FsStatus& status)
 {
-    struct stat st;
-    const QByteArray native = QFile::encodeName(path);
-    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return false;
-    return !needSticky || (st.st_mode & S_ISVTX);
+    return status.notFound() || status.error == win::ERROR_CANT_RESOLVE_FILENAME
+           || status.error == win::ERROR_DIRECTORY;
 }
 
-QString readOriginalPath(const QString& infoPath, const QString& topDir)
+// Whether an entry that could not be opened belongs to someone else: then it
+// is not ours to use, and not ours to report as unlisted either.
+bool ownedByOther(int dirFd, const QByteArray& name, uid_t uid)
 {
-    if (!QFileInfo(infoPath).isFile() || QFileInfo(infoPath).isSymLink())
+    struct stat st;
+    return ::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_uid != uid;
+}
+
+// The shared ".Trash" of a drive is only trusted with the sticky bit: without
+// it, anyone could replace our "<uid>" folder in it.
+bool isSticky(const Directory& dir)
+{
+    struct stat st;
+    return ::fstat(dir.fd(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX);
+}
+
+// Reads the "Path=" of an info file through the info folder, without
+// following a link; relative paths start at topDir.
+QString readOriginalPath(const Directory& info, const QByteArray& infoName, const QString& topDir)
+{
+    const int fd = ::openat(info.fd(), infoName.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return QString();
-    QFile file(infoPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
+    QByteArray text;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        text.resize(kInfoReadLimit);
+        qsizetype filled = 0;
+        while (filled < text.size()) {
+            const ssize_t n = ::read(fd, text.data() + filled, size_t(text.size() - filled));
+            if (n <= 0)
+                break;
+            filled += n;
+        }
+        text.truncate(filled);
+    }
+    ::close(fd);
     bool inGroup = false;
-    const QList<QByteArray> lines = file.read(64 * 1024).split('\n');
-    for (QByteArray line : lines) {
+    for (QByteArray line : text.split('\n')) {
         line = line.trimmed();
         if (line.startsWith('[')) {
             inGroup = line == "[Trash Info]";
@@ -64,91 +94,162 @@ QString readOriginalPath(const QString& infoPath, const QString& topDir)
     return QString();
 }
 
-// The folder a Trash folder's relative paths start from: the drive root for
-// a drive's Trash, "/" for the home Trash.
-QString topDirOf(const QString& trash)
+// The Trash folders in use, opened, home first. One that exists but could not
+// be opened to be checked comes with its `top` closed and the failure.
+std::vector<RecycleBinFolder> openTrashFolders()
 {
-    if (trash.endsWith(QStringLiteral("/.Trash-%1").arg(::getuid())))
-        return QFileInfo(trash).path();
-    if (trash.endsWith(QStringLiteral("/.Trash/%1").arg(::getuid())))
-        return QFileInfo(QFileInfo(trash).path()).path();
-    return QStringLiteral("/");
+    FileSystem& fs = fileSystem();
+    const uid_t uid = ::getuid();
+    const QByteArray uidName = QByteArray::number(uid);
+    std::vector<RecycleBinFolder> folders;
+    QSet<QPair<quint64, quint64>> seen;  // device and inode: one Trash reached twice is used once
+
+    // `lookup` is the folder's name below `dirFd`, to see whose it is when it
+    // could not be opened.
+    auto add = [&](const QString& path, const QString& topDir, Directory dir, const FsStatus& opened, int dirFd,
+                   const QByteArray& lookup) {
+        RecycleBinFolder folder;
+        folder.path = path;
+        folder.topDir = topDir;
+        if (opened.ok()) {
+            struct stat st;
+            if (::fstat(dir.fd(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != uid)
+                return;
+            const QPair<quint64, quint64> key(quint64(st.st_dev), quint64(st.st_ino));
+            if (seen.contains(key))
+                return;
+            seen.insert(key);
+            folder.top = std::move(dir);
+        } else if (nothingToUse(opened) || ownedByOther(dirFd, lookup, uid)) {
+            return;
+        } else {
+            folder.listing = opened;
+        }
+        folders.push_back(std::move(folder));
+    };
+
+    const QString home = homeTrash();
+    if (!home.isEmpty()) {
+        Directory dir;
+        const FsStatus opened = fs.openDirectory(home, &dir);
+        add(home, QStringLiteral("/"), std::move(dir), opened, AT_FDCWD, QFile::encodeName(home));
+    }
+    for (const Drive& drive : fixedDrives()) {
+        Directory shared;
+        if (fs.openDirectory(drive.root + "/.Trash", &shared).ok() && isSticky(shared)) {
+            Directory dir;
+            const FsStatus opened = fs.openSubDirectory(shared, uidName, &dir);
+            add(shared.childPath(uidName), drive.root, std::move(dir), opened, shared.fd(), uidName);
+        }
+        const QString own = drive.root + "/.Trash-" + QString::fromLatin1(uidName);
+        Directory dir;
+        const FsStatus opened = fs.openDirectory(own, &dir);
+        add(own, drive.root, std::move(dir), opened, AT_FDCWD, QFile::encodeName(own));
+    }
+    return folders;
+}
+
+// Opens "files" or "info" of a Trash folder; a Trash without one is fine.
+FsStatus openPart(const Directory& top, const QByteArray& name, Directory* out)
+{
+    const FsStatus status = fileSystem().openSubDirectory(top, name, out);
+    return status.notFound() ? FsStatus::success() : status;
+}
+
+// Lists one opened Trash folder into folder.items.
+FsStatus listTrashFolder(RecycleBinFolder* folder)
+{
+    FileSystem& fs = fileSystem();
+    FsStatus status = openPart(folder->top, "files", &folder->files);
+    if (status.ok())
+        status = openPart(folder->top, "info", &folder->info);
+    if (!status.ok())
+        return status;
+    QList<DirEntry> entries;
+    if (folder->files.isOpen() && !(status = fs.listDirectory(folder->files, &entries)).ok())
+        return status;
+    QSet<QByteArray> infoNames;
+    if (folder->info.isOpen()) {
+        QList<DirEntry> infoEntries;
+        if (!(status = fs.listDirectory(folder->info, &infoEntries)).ok())
+            return status;
+        for (const DirEntry& entry : infoEntries)
+            infoNames.insert(entry.name);
+    }
+    for (const DirEntry& entry : entries) {
+        RecycleBinItem item;
+        item.name = entry.name;
+        item.info = entry.info;
+        item.path = folder->files.childPath(entry.name);
+        const QByteArray infoName = entry.name + kInfoSuffix;
+        if (infoNames.contains(infoName)) {
+            item.infoPath = folder->info.childPath(infoName);
+            item.originalPath = readOriginalPath(folder->info, infoName, folder->topDir);
+        }
+        item.displayName = item.originalPath.isEmpty() ? QFile::decodeName(entry.name)
+                                                       : QFileInfo(item.originalPath).fileName();
+        folder->items.append(item);
+    }
+    return FsStatus::success();
 }
 
 }  // namespace
 
 QStringList recycleBinFolders()
 {
-    QStringList folders;
-    auto add = [&folders](const QString& path) {
-        if (path.isEmpty() || !isRealFolder(path))
-            return;
-        const QString canonical = QFileInfo(path).canonicalFilePath();
-        for (const QString& known : folders) {
-            if (QFileInfo(known).canonicalFilePath() == canonical)
-                return;
-        }
-        folders.append(path);
-    };
-    add(homeTrash());
-    const QString uid = QString::number(::getuid());
-    for (const Drive& drive : fixedDrives()) {
-        const QString shared = drive.root + "/.Trash";
-        if (isRealFolder(shared, true))
-            add(shared + '/' + uid);
-        add(drive.root + "/.Trash-" + uid);
-    }
-    return folders;
+    QStringList paths;
+    for (const RecycleBinFolder& folder : openTrashFolders())
+        paths.append(folder.path);
+    return paths;
 }
 
-bool listRecycleBin(QList<RecycleBinItem>* items)
+bool listRecycleBin(std::vector<RecycleBinFolder>* folders)
 {
-    items->clear();
-    FileSystem& fs = fileSystem();
-    bool failedAny = false;
-    for (const QString& trash : recycleBinFolders()) {
-        Directory files;
-        FsStatus status = fs.openDirectory(trash + "/files", &files);
-        if (!status.ok()) {
-            if (!status.notFound())
-                failedAny = true;
-            continue;
-        }
-        QList<DirEntry> entries;
-        if (!fs.listDirectory(files, &entries).ok()) {
-            failedAny = true;
-            continue;
-        }
-        const QString topDir = topDirOf(trash);
-        for (const DirEntry& entry : entries) {
-            RecycleBinItem item;
-            item.path = files.childPath(entry.name);
-            const QString infoPath = trash + "/info/" + QFile::decodeName(entry.name + kInfoSuffix);
-            if (QFileInfo::exists(infoPath) || QFileInfo(infoPath).isSymLink())
-                item.infoPath = infoPath;
-            item.originalPath = readOriginalPath(infoPath, topDir);
-            item.displayName = item.originalPath.isEmpty() ? QFile::decodeName(entry.name)
-                                                           : QFileInfo(item.originalPath).fileName();
-            item.isFolder = entry.info.type == EntryType::Directory;
-            items->append(item);
+    *folders = openTrashFolders();
+    bool listedAll = true;
+    for (RecycleBinFolder& folder : *folders) {
+        if (folder.listed())
+            folder.listing = listTrashFolder(&folder);
+        if (!folder.listed()) {
+            folder.items.clear();
+            listedAll = false;
         }
     }
-    return !failedAny;
+    return listedAll;
 }
 
-FsStatus removeRecycleBinInfo(const RecycleBinItem& item)
+FsStatus removeRecycleBinInfo(const RecycleBinFolder& folder, const RecycleBinItem& item)
 {
-    if (item.infoPath.isEmpty())
+    if (item.infoPath.isEmpty() || !folder.info.isOpen())
         return FsStatus::success();
-    QString folder;
-    QByteArray name;
-    splitPath(item.infoPath, &folder, &name);
+    const FsStatus status = removeEntryTree(fileSystem(), folder.info, item.name + kInfoSuffix);
+    return status.notFound() ? FsStatus::success() : status;
+}
+
+FsStatus removeRecycleBinItem(const RecycleBinFolder& folder, const RecycleBinItem& item)
+{
     FileSystem& fs = fileSystem();
-    Directory dir;
-    FsStatus status = fs.openDirectory(folder, &dir);
-    if (!status.ok())
+    if (!folder.files.isOpen())
+        return FsStatus::success();
+    EntryInfo now;
+    FsStatus status = fs.entryInfo(folder.files, item.name, &now);
+    if (status.ok() && now.device == item.info.device && now.inode == item.info.inode)
+        status = removeEntryTree(fs, folder.files, item.name);
+    else if (status.ok())
+        return FsStatus::success();  // not the item listed: it came later and stays
+    if (!status.ok() && !status.notFound())
         return status;
-    status = removeEntryTree(fs, dir, name);
+    return removeRecycleBinInfo(folder, item);
+}
+
+FsStatus dropRecycleBinSizes(const RecycleBinFolder& folder)
+{
+    FileSystem& fs = fileSystem();
+    EntryInfo info;
+    if (!folder.top.isOpen() || !fs.entryInfo(folder.top, kSizesName, &info).ok()
+        || info.type == EntryType::Directory)
+        return FsStatus::success();
+    const FsStatus status = removeEntryTree(fs, folder.top, kSizesName);
     return status.notFound() ? FsStatus::success() : status;
 }
 
@@ -160,28 +261,21 @@ win::HRESULT emptyRecycleBin()
         if (first.ok() && !status.ok() && !status.notFound())
             first = status;
     };
-    for (const QString& trash : recycleBinFolders()) {
-        Directory top;
-        FsStatus status = fs.openDirectory(trash, &top);
-        if (!status.ok()) {
-            note(status);
+    std::vector<RecycleBinFolder> folders;
+    listRecycleBin(&folders);
+    for (const RecycleBinFolder& folder : folders) {
+        note(folder.listing);
+        if (!folder.listed())
             continue;
-        }
-        for (const QByteArray& part : {QByteArray("files"), QByteArray("info")}) {
-            Directory dir;
-            status = fs.openSubDirectory(top, part, &dir);
-            if (!status.ok()) {
-                note(status);
+        for (const Directory* dir : {&folder.files, &folder.info}) {
+            if (!dir->isOpen())
                 continue;
-            }
             QList<DirEntry> entries;
-            note(fs.listDirectory(dir, &entries));
+            note(fs.listDirectory(*dir, &entries));
             for (const DirEntry& entry : entries)
-                note(removeEntryTree(fs, dir, entry.name));
+                note(removeEntryTree(fs, *dir, entry.name));
         }
-        EntryInfo info;
-        if (fs.entryInfo(top, "directorysizes", &info).ok())
-            note(removeEntryTree(fs, top, "directorysizes"));
+        note(dropRecycleBinSizes(folder));
     }
     return first.ok() ? win::S_OK : win::hresultFromWin32(first.error);
 }

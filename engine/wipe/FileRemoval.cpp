@@ -208,6 +208,33 @@ bool deleteTreeIn(const platform::Directory& dir, WipeProgressSink* sink)
     return true;
 }
 
+bool wipeTreeIn(const platform::Directory& dir, WipeProgressSink* sink, bool wiping, const WipeOptions& options);
+
+enum class FolderWipe
+{
+    Removed,
+    Left,     // told to the sink
+    Stopped,  // a stop ended the walk below it; it stays
+};
+
+// Wipes everything below a sub-folder (listed as `entry`), then renames and
+// removes it when that emptied it.
+FolderWipe wipeSubFolder(const platform::Directory& dir, const platform::DirEntry& entry, WipeProgressSink* sink,
+                         const WipeOptions& options)
+{
+    platform::Directory sub;
+    if (!openSubFolder(dir, entry, &sub, sink))
+        return FolderWipe::Left;
+    if (!wipeTreeIn(sub, sink, true, options))
+        return FolderWipe::Stopped;
+    if (isFolderEmpty(sub) != 1) {
+        report(sink, WipeProgressSink::NotRemoved, dir.childPath(entry.name), QStringLiteral("not empty"));
+        return FolderWipe::Left;
+    }
+    sub = platform::Directory();
+    return removeEmptiedFolder(dir, entry.name, sink) ? FolderWipe::Removed : FolderWipe::Left;
+}
+
 // The walk of wipeFolderTree below an open folder. False when a stop ended it.
 bool wipeTreeIn(const platform::Directory& dir, WipeProgressSink* sink, bool wiping, const WipeOptions& options)
 {
@@ -221,20 +248,13 @@ bool wipeTreeIn(const platform::Directory& dir, WipeProgressSink* sink, bool wip
     for (const platform::DirEntry& entry : entries) {
         const QString path = dir.childPath(entry.name);
         if (entry.info.type == platform::EntryType::Directory) {
-            platform::Directory sub;
-            if (openSubFolder(dir, entry, &sub, sink)) {
-                if (wiping) {
-                    if (!wipeTreeIn(sub, sink, wiping, options))
-                        return false;
-                    if (isFolderEmpty(sub) == 1) {
-                        sub = platform::Directory();
-                        removeEmptiedFolder(dir, entry.name, sink);
-                    } else {
-                        report(sink, WipeProgressSink::NotRemoved, path, QStringLiteral("not empty"));
-                    }
-                } else if (!deleteSubFolder(dir, entry.name, sub, sink)) {
+            if (wiping) {
+                if (wipeSubFolder(dir, entry, sink, options) == FolderWipe::Stopped)
                     return false;
-                }
+            } else {
+                platform::Directory sub;
+                if (openSubFolder(dir, entry, &sub, sink) && !deleteSubFolder(dir, entry.name, sub, sink))
+                    return false;
             }
         } else if (wiping) {
             if (onWalkFileSystem(dir, entry, sink))
@@ -359,54 +379,70 @@ void wipeFolderTree(const QString& folder, WipeProgressSink* sink, bool force, c
 
 win::HRESULT wipeRecycleBin(WipeProgressSink* sink, const WipeOptions& options)
 {
-    platform::FileSystem& fs = platform::fileSystem();
-    QList<platform::RecycleBinItem> items;
-    const bool listedAll = platform::listRecycleBin(&items);
-    {
-        for (const platform::RecycleBinItem& item : items) {
-            if (stopRequested(sink))
+    // The Trash is listed once and every item is handled through the listed
+    // folders' descriptors by its raw name (D47, D51).
+    std::vector<platform::RecycleBinFolder> folders;
+    const bool listedAll = platform::listRecycleBin(&folders);
+    std::vector<bool> removedAny(folders.size(), false);
+    QList<QPair<size_t, int>> left;  // items still there after their wipe: folder, item
+    bool stopped = false;
+    for (size_t f = 0; f < folders.size() && !stopped; ++f) {
+        const platform::RecycleBinFolder& folder = folders[f];
+        for (int i = 0; i < folder.items.size(); ++i) {
+            if (stopRequested(sink)) {
+                stopped = true;
                 break;
-            QString folder;
-            QByteArray name;
-            platform::splitPath(item.path, &folder, &name);
-            platform::Directory dir;
-            const platform::FsStatus opened = fs.openDirectory(folder, &dir);
-            if (!opened.ok()) {
-                if (!opened.notFound())
-                    report(sink, WipeProgressSink::NotRemoved, item.path, opened.reason());
-                continue;
             }
+            const platform::RecycleBinItem& item = folder.items.at(i);
             bool gone = false;
-            if (item.isFolder) {
-                platform::Directory sub;
-                platform::DirEntry entry;
-                entry.name = name;
-                if (fs.entryInfo(dir, name, &entry.info).ok() && entry.info.type == platform::EntryType::Directory
-                    && openSubFolder(dir, entry, &sub, sink)) {
-                    if (!wipeTreeIn(sub, sink, true, options))
-                        break;
-                    if (isFolderEmpty(sub) == 1) {
-                        sub = platform::Directory();
-                        gone = removeEmptiedFolder(dir, name, sink);
-                    } else {
-                        report(sink, WipeProgressSink::NotRemoved, item.path, QStringLiteral("not empty"));
-                    }
-                }
+            if (item.isFolder()) {
+                const FolderWipe result = wipeSubFolder(folder.files, {item.name, item.info}, sink, options);
+                stopped = result == FolderWipe::Stopped;
+                gone = result == FolderWipe::Removed;
             } else {
-                gone = wipeAndRemoveEntry(dir, name, sink, options);
+                gone = wipeAndRemoveEntry(folder.files, item.name, sink, options);
             }
-            if (gone)
-                platform::removeRecycleBinInfo(item);
+            if (gone) {
+                removedAny[f] = true;
+                reportUnlessGone(sink, item.infoPath, platform::removeRecycleBinInfo(folder, item));
+            } else if (!stopped) {
+                left.append({f, i});
+            }
+            if (stopped)
+                break;
         }
     }
-    // Emptying now would delete what the stop left unwiped, or what a Trash
-    // folder that could not be listed holds.
-    if (stopRequested(sink))
+    auto dropSizes = [&folders, &removedAny] {
+        for (size_t f = 0; f < folders.size(); ++f) {
+            if (removedAny[f])
+                platform::dropRecycleBinSizes(folders[f]);
+        }
+    };
+    // Emptying now would delete what the stop left unwiped.
+    if (stopped || stopRequested(sink)) {
+        dropSizes();
         return win::E_ABORT;
+    }
+
+    // The emptying: only the items listed in this run, so one trashed while
+    // it ran stays for the next. What their wipe could not remove (and told)
+    // is tried once more as the plain empty would.
+    platform::FsStatus first;
+    for (const auto& [f, i] : left) {
+        const platform::FsStatus status = platform::removeRecycleBinItem(folders[f], folders[f].items.at(i));
+        if (status.ok())
+            removedAny[f] = true;
+        else if (first.ok())
+            first = status;
+    }
+    dropSizes();
     if (!listedAll) {
-        report(sink, WipeProgressSink::NotRemoved, platform::recycleBinFolders().join(QLatin1String(", ")),
-               QStringLiteral("the Recycle Bin could not be listed"));
+        for (const platform::RecycleBinFolder& folder : folders) {
+            if (!folder.listed())
+                report(sink, WipeProgressSink::NotRemoved, folder.path,
+                       QStringLiteral("the Recycle Bin could not be listed: ") + folder.listing.reason());
+        }
         return win::E_FAIL;
     }
-    return platform::emptyRecycleBin();
+    return first.ok() ? win::S_OK : win::hresultFromWin32(first.error);
 }

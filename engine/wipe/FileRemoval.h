@@ -57,7 +57,10 @@ void wipeAndDeleteFile(const QString& path, WipeProgressSink* sink, const WipeOp
 // wipeBeforeDelete is set or `force` is true, else deletes.
 void wipeFolderTree(const QString& folder, WipeProgressSink* sink, bool force, const WipeOptions& options);
 
-// Wipes every item of the Recycle Bin, then empties it. Returns the result
-// of emptying, or E_ABORT after a stop request (the Recycle Bin then keeps
-// what was not wiped yet).
+// Wipes every item of the Recycle Bin, then empties it of the items it
+// listed (an item trashed meanwhile stays for the next run; one that could
+// not be overwritten is still removed, and told). Returns S_OK, the first
+// failure to remove an item as an HRESULT, E_FAIL when a Trash folder could
+// not be listed (its items stay), or E_ABORT after a stop request (the
+// Recycle Bin then keeps what was not wiped yet).
 win::HRESULT wipeRecycleBin(WipeProgressSink* sink, const WipeOptions& options);

@@ -7,15 +7,32 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
 QStringList names(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// Every listed item by its path; false when a Trash folder could not be listed.
+bool listByPath(QMap<QString, platform::RecycleBinItem>* byPath)
+{
+    std::vector<platform::RecycleBinFolder> folders;
+    const bool listed = platform::listRecycleBin(&folders);
+    byPath->clear();
+    for (const platform::RecycleBinFolder& folder : folders) {
+        for (const platform::RecycleBinItem& item : folder.items)
+            byPath->insert(item.path, item);
+    }
+    return listed;
 }
 
 class RecycleBin : public ::testing::Test
@@ -49,12 +66,9 @@ TEST_F(RecycleBin, ListsHomeAndDriveTrashWithOriginalNames)
 {
     EXPECT_EQ(platform::recycleBinFolders(),
               (QStringList{home, drive + "/.Trash/" + uid, drive + "/.Trash-" + uid}));
-    QList<platform::RecycleBinItem> items;
-    ASSERT_TRUE(platform::listRecycleBin(&items));
-    ASSERT_EQ(items.size(), 3);
     QMap<QString, platform::RecycleBinItem> byPath;
-    for (const auto& item : items)
-        byPath[item.path] = item;
+    ASSERT_TRUE(listByPath(&byPath));
+    ASSERT_EQ(byPath.size(), 3);
     const auto report = byPath.value(home + "/files/report.txt");
     EXPECT_EQ(report.displayName, QString("report v2.txt"));
     EXPECT_EQ(report.originalPath, QString("/report v2.txt"));
@@ -76,6 +90,41 @@ TEST_F(RecycleBin, UnsafeTrashFoldersAreNotUsed)
     EXPECT_EQ(qortest::readFile(env.path() + "/elsewhere/files/keep.txt"), QByteArray("keep"));
 }
 
+// A Trash folder someone else owns may be theirs to swap under us: it is not
+// used, not even the home one.
+class RecycleBinOwner : public RecycleBin, public ::testing::WithParamInterface<const char*>
+{
+protected:
+    QString folder() const
+    {
+        const QString which = GetParam();
+        if (which == "home")
+            return home;
+        return which == "shared" ? drive + "/.Trash/" + uid : drive + "/.Trash-" + uid;
+    }
+};
+
+TEST_P(RecycleBinOwner, AFolderOfAnotherOwnerIsNotUsed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a Trash folder to another user";
+    constexpr uid_t kNobody = 65534;
+    const QString theirs = folder();
+    ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), kNobody, kNobody), 0);
+
+    EXPECT_FALSE(platform::recycleBinFolders().contains(theirs));
+    EXPECT_EQ(platform::recycleBinFolders().size(), 2);
+    QMap<QString, platform::RecycleBinItem> byPath;
+    EXPECT_TRUE(listByPath(&byPath));
+    EXPECT_EQ(byPath.size(), 2);
+    EXPECT_EQ(platform::emptyRecycleBin(), win::S_OK);
+    EXPECT_EQ(names(theirs + "/files").size(), 1);
+    EXPECT_EQ(names(theirs + "/info").size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(TrashFolders, RecycleBinOwner, ::testing::Values("home", "shared", "perUser"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
 TEST_F(RecycleBin, EmptyingRemovesItemsInfoAndSizesWithoutFollowingLinks)
 {
     ASSERT_TRUE(qortest::writeFile(env.path() + "/outside/keep.txt", "keep"));
@@ -93,9 +142,9 @@ TEST_F(RecycleBin, EmptyingRemovesItemsInfoAndSizesWithoutFollowingLinks)
     }
     EXPECT_FALSE(QFileInfo::exists(home + "/directorysizes"));
     EXPECT_EQ(qortest::readFile(env.path() + "/outside/keep.txt"), QByteArray("keep"));
-    QList<platform::RecycleBinItem> items;
-    EXPECT_TRUE(platform::listRecycleBin(&items));
-    EXPECT_TRUE(items.isEmpty());
+    QMap<QString, platform::RecycleBinItem> byPath;
+    EXPECT_TRUE(listByPath(&byPath));
+    EXPECT_TRUE(byPath.isEmpty());
 }
 
 }  // namespace

@@ -12,10 +12,40 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <functional>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
+
+// Runs a hook once, the first time the wiper shows a file whose path
+// contains `marker`: the moment another program acts between two items.
+class HookSink : public wipetest::RecordingSink
+{
+public:
+    void setCurrentFile(const QString& path) override
+    {
+        RecordingSink::setCurrentFile(path);
+        if (hook && path.contains(marker)) {
+            auto once = std::move(hook);
+            hook = nullptr;
+            once();
+        }
+    }
+    QString marker = QStringLiteral("/");
+    std::function<void()> hook;
+};
+
+// A file by its raw path bytes (the Qt file classes would decode a name that
+// is not UTF-8 into a lookalike).
+bool makeRawFile(const QByteArray& path, const QByteArray& data)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, data.constData(), size_t(data.size())) == data.size();
+    return ::close(fd) == 0 && written;
+}
 
 class RecycleBinWipe : public ::testing::Test
 {
@@ -40,11 +70,14 @@ protected:
     void TearDown() override { ::close(fd); }
 
     // The .trashinfo of an item.
-    void add(const QString& name)
+    void add(const QString& name, const QString& in = QString()) { addInfo(QFile::encodeName(name), in); }
+    void addInfo(const QByteArray& name, const QString& in = QString())
     {
-        ASSERT_TRUE(wipetest::makeFile(trash + "/info/" + name + ".trashinfo",
-                                       "[Trash Info]\nPath=/home/u/" + name.toUtf8()
-                                           + "\nDeletionDate=2024-01-01T00:00:00\n"));
+        const QString info = (in.isEmpty() ? trash : in) + "/info";
+        ASSERT_TRUE(QDir().mkpath(info));
+        ASSERT_TRUE(makeRawFile(QFile::encodeName(info) + '/' + name + ".trashinfo",
+                                "[Trash Info]\nPath=/home/u/" + name.toPercentEncoding("/")
+                                    + "\nDeletionDate=2024-01-01T00:00:00\n"));
     }
 
     qortest::ScopedTestEnvironment env;
@@ -55,9 +88,10 @@ protected:
 
 TEST_F(RecycleBinWipe, ItemsAreWipedAndTheTrashEmptied)
 {
-    QList<platform::RecycleBinItem> items;
-    ASSERT_TRUE(platform::listRecycleBin(&items));
-    ASSERT_EQ(items.size(), 3);
+    std::vector<platform::RecycleBinFolder> folders;
+    ASSERT_TRUE(platform::listRecycleBin(&folders));
+    ASSERT_EQ(folders.size(), 1u);
+    ASSERT_EQ(folders[0].items.size(), 3);
 
     wipetest::RecordingSink sink;
     EXPECT_EQ(wipeRecycleBin(&sink, WipeOptions{}), win::S_OK);
@@ -70,6 +104,100 @@ TEST_F(RecycleBinWipe, ItemsAreWipedAndTheTrashEmptied)
     EXPECT_TRUE(sink.problems.isEmpty()) << sink.problems.join('\n').toStdString();
 }
 
+TEST_F(RecycleBinWipe, ARawNamedItemIsOverwrittenBeforeItGoes)
+{
+    // A name that is not UTF-8 has a lookalike text form ("x\uFFFD") that
+    // names no file here: the item must be found by its bytes.
+    const QByteArray raw("x\xff");
+    ASSERT_TRUE(makeRawFile(QFile::encodeName(trash) + "/files/" + raw, wipetest::sampleData(500)));
+    addInfo(raw);
+    const int rawFd = ::open((QFile::encodeName(trash) + "/files/" + raw).constData(), O_RDONLY);
+    ASSERT_GE(rawFd, 0);
+
+    wipetest::RecordingSink sink;
+    EXPECT_EQ(wipeRecycleBin(&sink, WipeOptions{}), win::S_OK);
+    const QByteArray after = wipetest::readAll(rawFd);
+    ::close(rawFd);
+
+    EXPECT_EQ(after.left(500), QByteArray(500, '\0'));
+    EXPECT_TRUE(wipetest::namesIn(trash + "/files").isEmpty());
+    EXPECT_TRUE(wipetest::namesIn(trash + "/info").isEmpty());
+    EXPECT_TRUE(sink.problems.isEmpty()) << sink.problems.join('\n').toStdString();
+}
+
+TEST_F(RecycleBinWipe, AnItemTrashedDuringTheRunStaysForTheNext)
+{
+    HookSink sink;
+    sink.hook = [this] {
+        ASSERT_TRUE(wipetest::makeFile(trash + "/files/late.txt", "late"));
+        add("late.txt");
+    };
+    EXPECT_EQ(wipeRecycleBin(&sink, WipeOptions{}), win::S_OK);
+
+    EXPECT_EQ(wipetest::namesIn(trash + "/files"), QStringList{"late.txt"});
+    EXPECT_EQ(wipetest::namesIn(trash + "/info"), QStringList{"late.txt.trashinfo"});
+    EXPECT_EQ(wipetest::contentOf(trash + "/files/late.txt"), QByteArray("late"));
+    EXPECT_EQ(wipetest::readAll(fd).left(100), QByteArray(100, '\0'));
+}
+
+TEST_F(RecycleBinWipe, ATrashSwappedForALinkDuringTheRunLeadsNowhere)
+{
+    // A drive's Trash, and a folder of ours laid out like one: swapped in for
+    // the Trash by a link between two items, it must not be touched.
+    const QString drive = env.path() + "/driveD";
+    env.setVar("QOR_DRIVES", "D=" + drive);
+    const QString driveTrash = drive + "/.Trash-" + QString::number(::getuid());
+    const QString mine = env.path() + "/mine";
+    for (const QString& name : {QStringLiteral("a.txt"), QStringLiteral("b.txt")}) {
+        ASSERT_TRUE(wipetest::makeFile(driveTrash + "/files/" + name, wipetest::sampleData(100)));
+        add(name, driveTrash);
+        ASSERT_TRUE(wipetest::makeFile(mine + "/files/" + name, outsideData));
+        add(name, mine);
+    }
+
+    HookSink sink;
+    sink.marker = driveTrash;
+    sink.hook = [&] {
+        ASSERT_EQ(::rename(QFile::encodeName(driveTrash).constData(),
+                           QFile::encodeName(driveTrash + ".moved").constData()), 0);
+        ASSERT_EQ(::symlink(QFile::encodeName(mine).constData(), QFile::encodeName(driveTrash).constData()), 0);
+    };
+    EXPECT_EQ(wipeRecycleBin(&sink, WipeOptions{}), win::S_OK);
+
+    ASSERT_FALSE(sink.hook);
+    EXPECT_EQ(wipetest::contentOf(mine + "/files/a.txt"), outsideData);
+    EXPECT_EQ(wipetest::contentOf(mine + "/files/b.txt"), outsideData);
+    EXPECT_EQ(wipetest::namesIn(mine + "/info"), (QStringList{"a.txt.trashinfo", "b.txt.trashinfo"}));
+    // The items were wiped where they really were.
+    EXPECT_TRUE(wipetest::namesIn(driveTrash + ".moved/files").isEmpty());
+    EXPECT_TRUE(wipetest::namesIn(driveTrash + ".moved/info").isEmpty());
+}
+
+TEST_F(RecycleBinWipe, AnItemThatCannotBeOverwrittenIsStillRemovedAndTold)
+{
+    // Hard-linked: its other name keeps the content. A failed write: told as
+    // not overwritten. Either way the item goes with its info.
+    const QString other = env.path() + "/other-name.txt";
+    ASSERT_EQ(::link(QFile::encodeName(trash + "/files/a.txt").constData(), QFile::encodeName(other).constData()), 0);
+    ASSERT_TRUE(wipetest::makeFile(trash + "/files/bad.txt", wipetest::sampleData(100)));
+    add("bad.txt");
+    wipetest::ScopedFaultyFileSystem faulty;
+    faulty.fs.fail(platform::FaultInjectingFileSystem::Operation::Write,
+                   platform::FaultInjectingFileSystem::exactly(trash + "/files/bad.txt"),
+                   platform::FsStatus::fromErrno(EIO));
+
+    wipetest::RecordingSink sink;
+    EXPECT_EQ(wipeRecycleBin(&sink, WipeOptions{}), win::S_OK);
+
+    EXPECT_TRUE(wipetest::namesIn(trash + "/files").isEmpty());
+    EXPECT_TRUE(wipetest::namesIn(trash + "/info").isEmpty());
+    EXPECT_EQ(wipetest::contentOf(other), wipetest::sampleData(100));
+    EXPECT_TRUE(sink.problems.contains(QStringLiteral("hard-linked, name removed: ") + trash + "/files/a.txt"))
+        << sink.problems.join('\n').toStdString();
+    EXPECT_TRUE(sink.problems.contains(QStringLiteral("not overwritten: ") + trash + "/files/bad.txt"))
+        << sink.problems.join('\n').toStdString();
+}
+
 TEST_F(RecycleBinWipe, StopLeavesTheRestAndDoesNotEmpty)
 {
     wipetest::RecordingSink sink(0);
@@ -79,8 +207,6 @@ TEST_F(RecycleBinWipe, StopLeavesTheRestAndDoesNotEmpty)
     EXPECT_TRUE(QFileInfo::exists(trash + "/directorysizes"));
 
     // Stopped after the first item: that one is gone with its info, the rest stay.
-    QList<platform::RecycleBinItem> items;
-    ASSERT_TRUE(platform::listRecycleBin(&items));
     wipetest::RecordingSink later;
     later.stopWhen = [this] { return wipetest::namesIn(trash + "/files").size() < 3; };
     EXPECT_EQ(wipeRecycleBin(&later, WipeOptions{}), win::E_ABORT);
@@ -102,6 +228,30 @@ TEST_F(RecycleBinWipe, ATrashThatCannotBeListedIsNotEmptied)
     EXPECT_EQ(wipetest::namesIn(trash + "/info").size(), 3);
     EXPECT_EQ(wipetest::readAll(fd).left(100), wipetest::sampleData(100));
     EXPECT_FALSE(sink.problems.isEmpty());
+}
+
+TEST_F(RecycleBinWipe, ATrashFolderThatCannotBeOpenedCountsOnlyWhenItIsOurs)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a Trash folder to another user";
+    // One that cannot even be opened: when someone else owns it, it was never
+    // ours to use; when we do, what it holds could not be wiped and is told.
+    const QString drive = env.path() + "/driveD";
+    env.setVar("QOR_DRIVES", "D=" + drive);
+    const QString driveTrash = drive + "/.Trash-" + QString::number(::getuid());
+    ASSERT_TRUE(wipetest::makeFile(driveTrash + "/files/d.txt", "d"));
+    for (const bool ours : {false, true}) {
+        SCOPED_TRACE(ours ? "ours" : "another user's");
+        const uid_t owner = ours ? ::getuid() : 65534;
+        ASSERT_EQ(::chown(QFile::encodeName(driveTrash).constData(), owner, owner), 0);
+        wipetest::ScopedFaultyFileSystem faulty;
+        faulty.fs.fail(platform::FaultInjectingFileSystem::Operation::OpenDirectory,
+                       platform::FaultInjectingFileSystem::exactly(driveTrash), platform::FsStatus::fromErrno(EACCES));
+        wipetest::RecordingSink sink;
+        EXPECT_EQ(wipeRecycleBin(&sink, WipeOptions{}), ours ? win::E_FAIL : win::S_OK);
+        EXPECT_EQ(sink.problems.size(), ours ? 1 : 0) << sink.problems.join('\n').toStdString();
+        EXPECT_EQ(wipetest::contentOf(driveTrash + "/files/d.txt"), QByteArray("d"));
+    }
 }
 
 }  // namespace
