@@ -59,6 +59,13 @@ public:
         ++reads;
         return kind == SettingKindComboBox ? values.value(name, 0) : 0;
     }
+    void setWidgetChecked(const QString&, bool, bool) override {}
+    void setWidgetValue(const QString&, SettingKind, int) override {}
+    QString getWidgetText(const QString&, SettingKind) const override { return QString(); }
+    void setWidgetText(const QString&, SettingKind, const QString&) override {}
+    QByteArray saveWindowGeometry() const override { return QByteArray(); }
+    bool restoreWindowGeometry(const QByteArray&) override { return false; }
+    void checkPasswordMatching() override {}
 
     QHash<QString, bool> checked;
     QHash<QString, int> values;
