@@ -334,6 +334,20 @@ TEST_F(SettingsFile, EmptyFileCountsAsExisting)
     EXPECT_EQ(store.password(), "");
 }
 
+// The size that decides whether WinGeo is read is the file entry's own, as
+// the system reports it: a link has none, whatever it points to.
+TEST_F(SettingsFile, LinkedFileCountsAsEmptyForTheGeometry)
+{
+    const QString real = env.path() + "/elsewhere.ini";
+    ASSERT_TRUE(qortest::writeFile(real, "[Settings]\nWinGeo=\"1,2\"\nWipeCluster=2\n"));
+    ASSERT_TRUE(QFile::link(real, ini));
+    SettingsStore store;
+    store.load();
+    EXPECT_FALSE(store.isFirstRun());
+    EXPECT_EQ(store.value(SettingId::WipeCluster), 2);
+    EXPECT_TRUE(store.windowGeometry().isEmpty());
+}
+
 TEST_F(SettingsFile, TipFlagsAndPasswordReadByTheirRules)
 {
     struct Row
