@@ -25,7 +25,10 @@ int openFolderNoLink(const QString& path)
     return ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-bool isPlainName(const QByteArray& name) { return !name.isEmpty() && !name.contains('/') && name != "." && name != ".."; }
+bool isPlainName(const QByteArray& name)
+{
+    return !name.isEmpty() && !name.contains('/') && name != "." && name != "..";
+}
 
 }  // namespace
 
