@@ -5,26 +5,27 @@
 #include "platform/PrivateFiles.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QLocale>
 
 namespace {
 
 ProgressController* g_progressController = nullptr;
 
-constexpr QFileDevice::Permissions kOwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+const QString kLogFileName = QStringLiteral("Fendrel.log");
 
-// "<roaming app data>/QOR/Fendrel.log", with QOR created when missing; empty
-// when the app-data folder is unknown.
-QString buildLogFilePath()
+// "<roaming app data>/QOR", created when missing; empty when the app-data
+// folder is unknown.
+QString buildLogFolder()
 {
     const QString appData = platform::knownFolderPath(platform::KnownFolder::RoamingAppData);
     if (appData.isEmpty())
         return QString();
     const QString folder = appData + QStringLiteral("/QOR");
-    // A folder that cannot be made shows up as a file that cannot be opened.
-    platform::makePrivateFolder(folder);
-    return folder + QStringLiteral("/Fendrel.log");
+    // A folder that cannot be made, or a link in its place, shows up as a
+    // file that cannot be opened: every line is written through the folder
+    // itself, never through a link there.
+    platform::makePrivateFolderNoLink(folder);
+    return folder;
 }
 
 }  // namespace
@@ -48,18 +49,12 @@ ProgressController::ProgressController()
     openLogFileObject();
 }
 
-ProgressController::~ProgressController()
-{
-    delete logFile;
-}
+ProgressController::~ProgressController() = default;
 
 void ProgressController::openLogFileObject()
 {
-    const QString path = buildLogFilePath();
-    if (path.isEmpty())
-        return;
-    logFile = new QFile(path);
-    logUsable = true;
+    logFolder = buildLogFolder();
+    logUsable = !logFolder.isEmpty();
 }
 
 void ProgressController::attachMainWindow(LogView* view)
@@ -75,21 +70,19 @@ void ProgressController::showLogTab()
 
 QString ProgressController::logFilePath() const
 {
-    return logFile ? logFile->fileName() : QString();
+    return logFolder.isEmpty() ? QString() : logFolder + QLatin1Char('/') + kLogFileName;
 }
 
 bool ProgressController::fileLoggingOn() const
 {
-    return logUsable && logFile && mainWindow && mainWindow->isLoggingEnabled();
+    return logUsable && mainWindow && mainWindow->isLoggingEnabled();
 }
 
 void ProgressController::appendToFile(const QByteArray& bytes)
 {
-    // Permissions apply only when the open creates the file.
-    if (!logFile->open(QIODevice::WriteOnly | QIODevice::Append, kOwnerOnlyFile))
-        return;
-    logFile->write(bytes);
-    logFile->close();
+    // The file is made owner-only, also when it existed with wider rights,
+    // and neither it nor the QOR folder may be a link.
+    platform::appendToPrivateFile(logFolder, kLogFileName, bytes);
 }
 
 void ProgressController::writeLine(const QString& text, int level)
@@ -132,12 +125,9 @@ void ProgressController::writeSessionHeader()
 
 void ProgressController::slotClearLogFile()
 {
-    delete logFile;
-    logFile = nullptr;
-    logUsable = false;
     openLogFileObject();
-    if (logFile)
-        QFile::remove(logFile->fileName());
+    if (logUsable)
+        platform::removePrivateFile(logFolder, kLogFileName);
 }
 
 void ProgressController::showDescription(int, int, bool, const QString&) {}

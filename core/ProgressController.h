@@ -4,7 +4,6 @@
 #include <QString>
 
 class LogView;
-class QFile;
 
 // The activity log. Every line goes to the log pane of the attached view and,
 // while the view's "Enable Logging" box is ticked, to the log file
@@ -14,7 +13,9 @@ class QFile;
 // queued signals.
 //
 // File format: UTF-8 text, one line per entry, each ended by "\n". The QOR
-// folder is created owner-only (0700) and the file owner-only (0600).
+// folder is created owner-only (0700) and the file owner-only (0600); an
+// existing file is made 0600 before it takes a line. A link in the place of
+// the QOR folder or of the file is never followed: no line is written then.
 class ProgressController : public QObject
 {
     Q_OBJECT
@@ -66,13 +67,13 @@ public slots:
 private:
     ProgressController();
 
-    // Builds the path (creating the QOR folder) and the file object.
+    // Builds the folder's path (creating the QOR folder).
     void openLogFileObject();
     bool fileLoggingOn() const;
     // Appends raw bytes to the file; a file that cannot be opened loses them.
     void appendToFile(const QByteArray& bytes);
 
     LogView* mainWindow = nullptr;
-    QFile* logFile = nullptr;
+    QString logFolder;  // "<roaming app data>/QOR"; empty while that folder is unknown
     bool logUsable = false;
 };

@@ -2,6 +2,7 @@
 
 #include "core/GlobalTables.h"
 #include "core/IniFilePath.h"
+#include "core/SystemUtils.h"
 #include "platform/PrivateFiles.h"
 
 #include <QFileInfo>
@@ -199,8 +200,9 @@ void SettingsStore::load()
     m_password = password == kKeyAbsent ? QString() : password;
     for (int id = FIRST_SETTING_ID; id <= LAST_SETTING_ID; ++id)
         m_values[size_t(id - FIRST_SETTING_ID)] = readNumber(ini, settingName(SettingId(id)));
-    // Only the low 32 bits of the size count, as with the system's file size.
-    if (quint32(quint64(file.size())) != 0) {
+    // The size of the entry itself, low 32 bits, as the system gives it: a
+    // link has none of its own (QFileInfo::size would follow it).
+    if (getFileSize(path) != 0) {
         const QString geometry = readText(ini, kWinGeo, kKeyAbsent);
         if (geometry != kKeyAbsent)
             m_windowGeometry = decodeGeometry(geometry);

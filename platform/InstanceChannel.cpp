@@ -32,30 +32,33 @@ constexpr int kIdleMs = 5000;
 constexpr int kMaxConnections = 8;
 constexpr int kMaxRequestBytes = 64;
 
-bool isUsableFolder(const QByteArray& path, bool mustBeOwnerOnly)
+// A real folder (not a link) of this user's. Where others may create names
+// in it, another user could take the socket's name first or put a link there;
+// so nobody else may write in it, and for the fallback folder nobody else may
+// even enter it.
+bool isUsableFolder(const QByteArray& path, mode_t othersMayNot)
 {
     struct stat st
     {
     };
     if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return false;
-    if (!mustBeOwnerOnly)
-        return true;
-    return st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+    return st.st_uid == ::geteuid() && (st.st_mode & othersMayNot) == 0;
 }
 
-// $XDG_RUNTIME_DIR, else "<temp>/qor-<uid>", created owner-only; a folder
-// there that another user owns or others may enter is refused.
+// $XDG_RUNTIME_DIR when it is ours and nobody else may write in it, else
+// "<temp>/qor-<uid>", created owner-only; a folder there that another user
+// owns or others may enter is refused.
 QString channelFolder()
 {
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (runtime.startsWith('/') && isUsableFolder(runtime, false))
+    if (runtime.startsWith('/') && isUsableFolder(runtime, S_IWGRP | S_IWOTH))
         return QFile::decodeName(runtime);
     const QString own = QDir::tempPath() + QStringLiteral("/qor-%1").arg(::geteuid());
     const QByteArray native = QFile::encodeName(own);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         return QString();
-    return isUsableFolder(native, true) ? own : QString();
+    return isUsableFolder(native, S_IRWXG | S_IRWXO) ? own : QString();
 }
 
 bool fillAddress(const QString& path, sockaddr_un* address)
@@ -208,7 +211,17 @@ bool InstanceChannel::listen()
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return false;
-    const auto bindIt = [&] { return ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0; };
+    // The socket file is born owner-only: setting its mode after bind would
+    // go by name, and a name can be swapped for a link in between. The umask
+    // is the process's, so it is put back at once.
+    const auto bindIt = [&] {
+        const mode_t previous = ::umask(0177);
+        const bool ok = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        const int bindErrno = errno;
+        ::umask(previous);
+        errno = bindErrno;
+        return ok;
+    };
     bool bound = bindIt();
     if (!bound && errno == EADDRINUSE) {
         // Replace only a socket of ours that nobody answers on.
@@ -229,7 +242,6 @@ bool InstanceChannel::listen()
         ::close(fd);
         return false;
     }
-    ::chmod(native.constData(), 0600);
     struct stat st
     {
     };

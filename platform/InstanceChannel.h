@@ -5,8 +5,9 @@
 // window walk and the posted WM_SHOWWINDOW of the other system.
 //
 // The channel is a local stream socket named from the user and the program's
-// full path, in $XDG_RUNTIME_DIR, else in an owner-only folder of the user's
-// under the temporary folder. A copy is only a copy when it runs the same
+// full path, in $XDG_RUNTIME_DIR when that is a folder of the user's that
+// nobody else may write in, else in an owner-only folder of the user's under
+// the temporary folder. The socket file is created owner-only. A copy is only a copy when it runs the same
 // program file (full path) as the same user: both ends check the other's
 // user id (SO_PEERCRED) and program path (/proc/<pid>/exe) and talk to
 // nobody else.

@@ -246,21 +246,14 @@ QString driveRoot(QChar letter)
     return QString();
 }
 
-QString toHostPath(const QString& windowsPath)
+namespace {
+
+// base followed by the "/"-separated parts of rest with "." and empty parts
+// dropped and ".." taking the part before it away; at base, ".." stays there,
+// as Windows resolves it at a drive's root and the system at "/". A trailing
+// separator of rest is kept, as callers may test for it ("C:\Temp\").
+QString joinResolved(const QString& base, const QString& rest)
 {
-    if (windowsPath.startsWith('/'))
-        return windowsPath;
-    if (windowsPath.size() < 2 || windowsPath.at(1) != ':' || !windowsPath.at(0).isLetter())
-        return QString();
-    const QString root = driveRoot(windowsPath.at(0));
-    if (root.isEmpty())
-        return QString();
-    QString rest = windowsPath.mid(2);
-    rest.replace('\\', '/');
-    if (!rest.isEmpty() && !rest.startsWith('/'))
-        return QString();  // "C:foo" is relative to a drive's current folder
-    // "." and ".." are resolved as Windows does, where ".." at a drive's root
-    // stays there: a path from data never leads out of its drive's folder.
     QStringList parts;
     for (const QString& part : rest.split('/', Qt::SkipEmptyParts)) {
         if (part == "..") {
@@ -270,25 +263,67 @@ QString toHostPath(const QString& windowsPath)
             parts.append(part);
         }
     }
-    QString path = root;
+    QString path = base;
     for (const QString& part : parts)
         path += '/' + part;
-    // Keep a trailing separator ("C:\Temp\"), as callers may test for it.
-    return rest.endsWith('/') ? path + '/' : path;
+    if (path.isEmpty())
+        return QStringLiteral("/");
+    return rest.endsWith('/') && !path.endsWith('/') ? path + '/' : path;
+}
+
+}  // namespace
+
+QString cleanHostPath(const QString& hostPath)
+{
+    return hostPath.startsWith('/') ? joinResolved(QString(), hostPath) : hostPath;
+}
+
+bool isInsideFolder(const QString& path, const QString& folder)
+{
+    if (!path.startsWith('/') || !folder.startsWith('/'))
+        return false;
+    QString inner = cleanHostPath(path);
+    QString outer = cleanHostPath(folder);
+    if (inner.size() > 1 && inner.endsWith('/'))
+        inner.chop(1);
+    if (outer.size() > 1 && outer.endsWith('/'))
+        outer.chop(1);
+    return inner == outer || inner.startsWith(outer == "/" ? outer : outer + '/');
+}
+
+QString toHostPath(const QString& windowsPath)
+{
+    if (windowsPath.startsWith('/'))
+        return cleanHostPath(windowsPath);
+    if (windowsPath.size() < 2 || windowsPath.at(1) != ':' || !windowsPath.at(0).isLetter())
+        return QString();
+    const QString root = driveRoot(windowsPath.at(0));
+    if (root.isEmpty())
+        return QString();
+    QString rest = windowsPath.mid(2);
+    rest.replace('\\', '/');
+    if (!rest.isEmpty() && !rest.startsWith('/'))
+        return QString();  // "C:foo" is relative to a drive's current folder
+    // A path from data never leads out of its drive's folder.
+    return joinResolved(root, rest);
 }
 
 QString toWindowsPath(const QString& hostPath)
 {
+    if (!hostPath.startsWith('/'))
+        return hostPath;
+    // "<root>/Windows/../.." names what it leads to, not a folder of C:.
+    const QString clean = cleanHostPath(hostPath);
     // The longest matching root wins, so a drive inside another maps right.
     const Drive* best = nullptr;
     const QList<Drive> drives = fixedDrives();
     for (const Drive& d : drives) {
-        if ((hostPath == d.root || hostPath.startsWith(d.root + '/')) && (!best || d.root.size() > best->root.size()))
+        if (isInsideFolder(clean, d.root) && (!best || d.root.size() > best->root.size()))
             best = &d;
     }
     if (!best)
         return hostPath;
-    QString rest = hostPath.mid(best->root.size());
+    QString rest = best->root == "/" ? clean : clean.mid(best->root.size());
     rest.replace('/', '\\');
     return QString(best->letter) + ':' + (rest.isEmpty() ? QStringLiteral("\\") : rest);
 }

@@ -74,13 +74,27 @@ QList<Drive> fixedDrives();
 QString driveRoot(QChar letter);
 
 // Turns a Windows-form path from data ("C:\Users\u\x.doc", "d:/x") into a
-// host path: the drive by the table, "\" turned into "/". An absolute host
-// path passes through unchanged. Anything else (a relative path, an unknown
-// drive, a UNC path) gives an empty text.
+// host path: the drive by the table, "\" turned into "/", "." and ".."
+// resolved (".." stays at the drive's root, as on Windows). An absolute host
+// path comes back cleaned the same way (".." stays at "/"; "\" is a name's
+// own character there). Anything else (a relative path, an unknown drive, a
+// UNC path) gives an empty text. The result never holds "." or ".." parts,
+// so a prefix of it names a folder it really lies in.
 QString toHostPath(const QString& windowsPath);
 // The reverse, for texts the program shows or stores in Windows form: a host
-// path inside a drive root becomes "<letter>:\...". Other paths are returned
-// unchanged.
+// path that, cleaned, lies inside a drive root becomes "<letter>:\..." (from
+// the cleaned path). Other paths are returned unchanged.
 QString toWindowsPath(const QString& hostPath);
+
+// An absolute host path with "." and empty parts dropped and each ".."
+// taking the part before it away (at "/" it stays there); a trailing "/" is
+// kept. Purely textual: no link is looked at, as the paths this is for are
+// opened below their root without passing any link. A relative path comes
+// back unchanged.
+QString cleanHostPath(const QString& hostPath);
+// Whether the host path is the folder or lies inside it, both compared
+// cleaned ("<root>/Windows/../../etc" is not inside "<root>/Windows"). False
+// when either is not absolute.
+bool isInsideFolder(const QString& path, const QString& folder);
 
 }  // namespace platform

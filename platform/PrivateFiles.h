@@ -18,4 +18,23 @@ bool makePrivateFolder(const QString& path);
 // (QSettings) find an owner-only file in place.
 bool createPrivateFileIfMissing(const QString& path);
 
+// makePrivateFolder, but true only when path itself is then a real folder: a
+// symbolic link in its place is refused, even one to a folder of the user's.
+// Links above it are followed (a home folder may be one). For the program's
+// own "QOR" folders, whose files must not land wherever a link points.
+bool makePrivateFolderNoLink(const QString& path);
+
+// Appends bytes to the file called name in folder, the file owner-only
+// (0600): created so, and an existing one set so before anything is written
+// to it. Neither folder's last component nor the file may be a symbolic link
+// and only a regular file is written (a FIFO or device is not). False when
+// nothing could be written or not all of it; name is one plain name, never a
+// path.
+bool appendToPrivateFile(const QString& folder, const QString& name, const QByteArray& bytes);
+
+// Removes the file called name from folder without passing a link in
+// folder's last component (a link in the file's place is removed, never
+// followed). True when nothing of that name is there afterwards.
+bool removePrivateFile(const QString& folder, const QString& name);
+
 }  // namespace platform

@@ -1,6 +1,8 @@
 #include "platform/ProfileIni.h"
 
 #include "platform/KnownFolders.h"
+#include "platform/LastError.h"
+#include "platform/WinError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -85,6 +87,28 @@ ParsedLine parseLine(const QString& text)
 }
 
 bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+bool hasLineEnd(const QString& text) { return text.contains(u'\r') || text.contains(u'\n'); }
+
+// Whether the line format can hold this write so that it reads back as
+// written and leaves every other line's meaning alone (D50). Nothing is
+// escaped: the shell extension's reader and QSettings read the file as it
+// stands. A line end would start lines of its own (a second [Settings] with
+// any key in it); "]" ends a header early; the reader splits an entry at its
+// first "="; and a key that begins, after blanks, with "[" or ";" would be
+// read as a section header (hiding the real section of that name) or as a
+// comment. Null parts select a removal and are not text.
+bool isWritable(const QString& section, const QString& key, const QString& value)
+{
+    if (hasLineEnd(section) || section.contains(u']'))
+        return false;
+    if (!key.isNull()) {
+        const QString name = trimBlanks(key);
+        if (hasLineEnd(key) || key.contains(u'=') || name.startsWith(u'[') || name.startsWith(u';'))
+            return false;
+    }
+    return value.isNull() || !hasLineEnd(value);
+}
 
 enum class Encoding { Utf8, Utf8Bom, Utf16Le };
 
@@ -484,6 +508,10 @@ quint32 profileInt(const QString& fileName, const QString& section, const QStrin
 
 bool writeProfileString(const QString& fileName, const QString& section, const QString& key, const QString& value)
 {
+    if (!isWritable(section, key, value)) {
+        win::SetLastError(win::ERROR_INVALID_PARAMETER);
+        return false;
+    }
     return writeValue(fileName, section, key, value);
 }
 
@@ -527,8 +555,8 @@ BOOL WritePrivateProfileStringW(const WCHAR* appName, const WCHAR* keyName, cons
 {
     if (!appName)
         return !keyName && !string ? 1 : 0;
-    return platform::writeValue(platform::fromWide(fileName), platform::fromWide(appName), platform::fromWide(keyName),
-                                platform::fromWide(string))
+    return platform::writeProfileString(platform::fromWide(fileName), platform::fromWide(appName),
+                                        platform::fromWide(keyName), platform::fromWide(string))
                ? 1
                : 0;
 }

@@ -58,6 +58,10 @@ UINT GetPrivateProfileIntW(const WCHAR* appName, const WCHAR* keyName, INT defau
 // nonzero on success, 0 when the file cannot be written (its folder is not
 // created) or appName is null. All three null flushes nothing and succeeds:
 // there is no cache.
+// What the format cannot hold is refused, not escaped: 0 with the last error
+// (win::GetLastError) ERROR_INVALID_PARAMETER, and the file is not touched,
+// for CR or LF in any of the three texts, "]" in appName, "=" in keyName, or
+// a keyName whose first non-blank character is "[" or ";".
 BOOL WritePrivateProfileStringW(const WCHAR* appName, const WCHAR* keyName, const WCHAR* string,
                                 const WCHAR* fileName);
 
@@ -70,7 +74,8 @@ namespace platform {
 QString profileString(const QString& fileName, const QString& section, const QString& key,
                       const QString& defaultValue = QString());
 quint32 profileInt(const QString& fileName, const QString& section, const QString& key, qint32 defaultValue);
-// A null value removes the key; a null key removes the section.
+// A null value removes the key; a null key removes the section. Refuses what
+// WritePrivateProfileStringW refuses, the same way.
 bool writeProfileString(const QString& fileName, const QString& section, const QString& key, const QString& value);
 QStringList profileSectionNames(const QString& fileName);
 QStringList profileKeyNames(const QString& fileName, const QString& section);

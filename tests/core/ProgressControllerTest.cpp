@@ -12,7 +12,18 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
+
+// The mode bits of what is at path itself (0 when nothing is there).
+unsigned fileMode(const QString& path)
+{
+    struct stat st
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0u;
+}
 
 // Records what the log does to its view, in order.
 class FakeLogView : public LogView
@@ -51,6 +62,13 @@ protected:
         return platform::knownFolderPath(platform::KnownFolder::RoamingAppData) + QStringLiteral("/QOR/Fendrel.log");
     }
     QByteArray fileBytes() const { return qortest::readFile(expectedPath()); }
+    // A new log, as at the next start, that finds the folders as they are now.
+    void restart()
+    {
+        ProgressController::deleteInstance();
+        log = ProgressController::instance();
+        log->attachMainWindow(&view);
+    }
 
     std::unique_ptr<qortest::ScopedTestEnvironment> env;
     FakeLogView view;
@@ -210,6 +228,77 @@ TEST_F(ProgressControllerTest, FileThatCannotBeOpenedLosesOnlyThatLine)
     log->writeToLogSimple(QStringLiteral("kept"), 0);
     EXPECT_EQ(fileBytes(), QByteArray("kept\n"));
     EXPECT_EQ(view.lines, (QStringList{QStringLiteral("lost"), QStringLiteral("kept")}));
+}
+
+TEST_F(ProgressControllerTest, ExistingLogIsMadeOwnerOnlyBeforeItTakesALine)
+{
+    ASSERT_TRUE(qortest::writeFile(expectedPath(), "old\n"));
+    ASSERT_EQ(::chmod(QFile::encodeName(expectedPath()).constData(), 0644), 0);
+    log->writeToLogSimple(QStringLiteral("new"), 0);
+    EXPECT_EQ(fileBytes(), QByteArray("old\nnew\n"));
+    EXPECT_EQ(fileMode(expectedPath()), 0600u);
+}
+
+// A link in the place of the log or of its QOR folder would send the log,
+// or the clearing of it, wherever the link points. Neither is followed; the
+// view still shows every line.
+TEST_F(ProgressControllerTest, LinkInPlaceOfTheLogOrItsFolderIsNotFollowed)
+{
+    const QString qor = QFileInfo(expectedPath()).path();
+    const QString outside = env->path() + QStringLiteral("/outside");
+    struct Row
+    {
+        const char* name;
+        QString linkPath;    // what becomes the link
+        QString linkTarget;  // where it points
+        QString victim;      // the file the log would reach through it
+    };
+    const Row rows[] = {
+        {"log", expectedPath(), outside + QStringLiteral("/other.txt"), outside + QStringLiteral("/other.txt")},
+        {"QOR", qor, outside, outside + QStringLiteral("/Fendrel.log")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QDir(qor).removeRecursively();
+        QDir(outside).removeRecursively();
+        ASSERT_TRUE(qortest::writeFile(row.victim, "someone else's\n"));
+        ASSERT_EQ(::chmod(QFile::encodeName(row.victim).constData(), 0644), 0);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(qor).path()));
+        if (row.linkPath == expectedPath()) {
+            ASSERT_TRUE(QDir().mkpath(qor));
+        }
+        ASSERT_TRUE(QFile::link(row.linkTarget, row.linkPath));
+        restart();
+        view.lines.clear();
+
+        log->writeSessionHeader();
+        log->writeToLogSimple(QStringLiteral("line"), 0);
+        EXPECT_EQ(view.lines, QStringList{QStringLiteral("line")});
+        EXPECT_TRUE(QFileInfo(row.linkPath).isSymLink());
+        EXPECT_EQ(qortest::readFile(row.victim), QByteArray("someone else's\n"));
+        EXPECT_EQ(fileMode(row.victim), 0644u);
+        // Clearing may drop a link to the log, never what it points to.
+        log->slotClearLogFile();
+        EXPECT_EQ(qortest::readFile(row.victim), QByteArray("someone else's\n"));
+    }
+}
+
+// Only the QOR folder itself must not be a link: a profile folder that is
+// one (a home folder kept on another disk) takes the log as before.
+TEST_F(ProgressControllerTest, LinkedProfileFolderStillTakesTheLog)
+{
+    const QString profile = platform::knownFolderPath(platform::KnownFolder::Profile);
+    const QString elsewhere = env->path() + QStringLiteral("/elsewhere");
+    ProgressController::deleteInstance();
+    ASSERT_TRUE(QDir(profile).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QFile::link(elsewhere, profile));
+    restart();
+    log->writeToLogSimple(QStringLiteral("through the link"), 0);
+    EXPECT_EQ(qortest::readFile(elsewhere + QStringLiteral("/AppData/Roaming/QOR/Fendrel.log")),
+              QByteArray("through the link\n"));
+    log->slotClearLogFile();
+    EXPECT_FALSE(QFileInfo::exists(elsewhere + QStringLiteral("/AppData/Roaming/QOR/Fendrel.log")));
 }
 
 TEST_F(ProgressControllerTest, InstanceIsOneObjectUntilDeleted)

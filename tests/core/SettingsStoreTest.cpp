@@ -11,7 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <functional>
+
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using qortest::ScopedTestEnvironment;
@@ -328,6 +334,20 @@ TEST_F(SettingsFile, EmptyFileCountsAsExisting)
     EXPECT_EQ(store.password(), "");
 }
 
+// The size that decides whether WinGeo is read is the file entry's own, as
+// the system reports it: a link has none, whatever it points to.
+TEST_F(SettingsFile, LinkedFileCountsAsEmptyForTheGeometry)
+{
+    const QString real = env.path() + "/elsewhere.ini";
+    ASSERT_TRUE(qortest::writeFile(real, "[Settings]\nWinGeo=\"1,2\"\nWipeCluster=2\n"));
+    ASSERT_TRUE(QFile::link(real, ini));
+    SettingsStore store;
+    store.load();
+    EXPECT_FALSE(store.isFirstRun());
+    EXPECT_EQ(store.value(SettingId::WipeCluster), 2);
+    EXPECT_TRUE(store.windowGeometry().isEmpty());
+}
+
 TEST_F(SettingsFile, TipFlagsAndPasswordReadByTheirRules)
 {
     struct Row
@@ -502,10 +522,35 @@ TEST_F(SettingsFile, NoAppDataFolderReadsDefaultsAndWritesNothing)
     EXPECT_FALSE(QFileInfo::exists(roaming + "/QOR"));
 }
 
-TEST_F(SettingsFile, UnwritableFileStaysIntact)
+// Runs body in a child process as the user "nobody" (this process must be
+// root) and tells whether it passed; its failures are printed by the child.
+bool passesAsNobody(const std::function<void()>& body)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "a read-only folder does not stop the superuser";
+    constexpr uid_t kNobody = 65534;
+    constexpr gid_t kNoGroup = 65534;
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        int code = 111;
+        if (::setgroups(0, nullptr) == 0 && ::setgid(kNoGroup) == 0 && ::setuid(kNobody) == 0) {
+            body();
+            code = ::testing::Test::HasFailure() ? 1 : 0;
+        }
+        std::fflush(nullptr);
+        ::_exit(code);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void checkUnwritableFileStaysIntact()
+{
+    const QString ini = iniFilePath();
+    ASSERT_FALSE(ini.isEmpty());
     SettingsStore first;
     first.setValue(SettingId::WipeCluster, 2);
     ASSERT_TRUE(first.save());
@@ -519,6 +564,20 @@ TEST_F(SettingsFile, UnwritableFileStaysIntact)
     EXPECT_FALSE(SettingsStore::writeTasksValue("Task0StateDrv", 5));
     ::chmod(QFile::encodeName(folder).constData(), 0700);
     EXPECT_EQ(qortest::readFile(ini), before);
+}
+
+TEST_F(SettingsFile, UnwritableFileStaysIntact)
+{
+    if (::geteuid() != 0) {
+        checkUnwritableFileStaysIntact();
+        return;
+    }
+    // A read-only folder does not stop the superuser: the check runs as
+    // "nobody", in a world of that user's own.
+    EXPECT_TRUE(passesAsNobody([] {
+        ScopedTestEnvironment world;
+        checkUnwritableFileStaysIntact();
+    }));
 }
 
 }  // namespace

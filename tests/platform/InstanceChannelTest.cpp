@@ -86,6 +86,54 @@ TEST_F(InstanceChannelTest, WithoutRuntimeFolderUsesAnOwnerOnlyFolder)
     EXPECT_TRUE(platform::instanceChannelPath().isEmpty());
 }
 
+// In a folder others may write in, another user could take the socket's
+// name first, or put a link where the socket goes; such a runtime folder is
+// passed over for the owner-only one.
+TEST_F(InstanceChannelTest, RuntimeFolderOthersMayWriteInIsNotUsed)
+{
+    env.setVar("TMPDIR", env.path() + "/tmp");
+    QDir().mkpath(env.path() + "/tmp");
+    const QString fallback = env.path() + QStringLiteral("/tmp/qor-%1").arg(::geteuid());
+    const QString runtime = env.path() + "/shared-runtime";
+    struct Row
+    {
+        const char* name;
+        mode_t mode;
+        bool used;
+    };
+    const Row rows[] = {
+        {"owner only", 0700, true},
+        {"others may read", 0755, true},
+        {"group may write", 0770, false},
+        {"all may write", 0777, false},
+        {"sticky, all may write", 01777, false},
+    };
+    QDir().mkpath(runtime);
+    env.setVar("XDG_RUNTIME_DIR", runtime);
+    for (const Row& row : rows) {
+        ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), row.mode), 0);
+        const QString folder = QFileInfo(platform::instanceChannelPath()).absolutePath();
+        EXPECT_EQ(folder, row.used ? runtime : fallback) << row.name;
+        // The listening end goes where the asking end looks.
+        InstanceChannel channel([] { return true; });
+        ASSERT_TRUE(channel.listen()) << row.name;
+        EXPECT_EQ(QFileInfo(channel.path()).absolutePath(), folder) << row.name;
+    }
+
+    // A link to a folder of ours is no runtime folder of ours either.
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+    ASSERT_TRUE(QFile::link(runtime, env.path() + "/runtime-link"));
+    env.setVar("XDG_RUNTIME_DIR", env.path() + "/runtime-link");
+    EXPECT_EQ(QFileInfo(platform::instanceChannelPath()).absolutePath(), fallback);
+
+    if (::geteuid() == 0) {
+        // Nor is another user's folder, whatever its mode.
+        ASSERT_EQ(::chown(QFile::encodeName(runtime).constData(), 65534, 65534), 0);
+        env.setVar("XDG_RUNTIME_DIR", runtime);
+        EXPECT_EQ(QFileInfo(platform::instanceChannelPath()).absolutePath(), fallback);
+    }
+}
+
 TEST_F(InstanceChannelTest, PathTooLongForASocketIsRefusedNotCut)
 {
     env.setVar("QOR_INSTANCE_SOCKET", env.path() + "/" + QString(120, QLatin1Char('x')));

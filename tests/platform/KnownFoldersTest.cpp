@@ -131,7 +131,15 @@ TEST(KnownFolders, WindowsPathsBecomeHostPaths)
         {"D:\\data\\f", "/mnt/dee/data/f"},
         {"e:\\", "/mnt/e/"},
         {"C:", root},
-        {"/already/host\\name", "/already/host\\name"},  // host paths pass unchanged
+        {"/already/host\\name", "/already/host\\name"},  // "\\" is part of a host name
+        // Host paths come back cleaned: ".." never hides behind a folder's
+        // prefix, and stops at "/".
+        {root + "/Windows/../../../../etc/passwd", "/etc/passwd"},
+        {root + "/Windows/../Users/./u//x", root + "/Users/u/x"},
+        {root + "/Windows/..", root},
+        {root + "/Temp/", root + "/Temp/"},
+        {"/../..", "/"},
+        {"/", "/"},
         {"Z:\\nope", ""},
         {"F:\\x", ""},
         {"relative\\x", ""},
@@ -157,6 +165,42 @@ TEST(KnownFolders, WindowsPathsBecomeHostPaths)
     EXPECT_EQ(toWindowsPath(root + "/Users/x"), "C:\\Users\\x");
     EXPECT_EQ(toWindowsPath("/mnt/dee"), "D:\\");
     EXPECT_EQ(toWindowsPath("/mnt/deep"), "/mnt/deep");
+    EXPECT_EQ(toWindowsPath(root + "/Users/../Windows"), "C:\\Windows");
+    // Out of every drive once cleaned: not a path of C:.
+    const QString escaping = root + "/Windows/../../../../etc/passwd";
+    EXPECT_EQ(toWindowsPath(escaping), escaping);
+    EXPECT_EQ(toWindowsPath(root + "/../dee"), root + "/../dee");
+}
+
+TEST(KnownFolders, InsideAFolderComparesCleanedPaths)
+{
+    qortest::ScopedTestEnvironment env;
+    const QString windows = knownFolderPath(KnownFolder::Windows);
+    struct Row
+    {
+        QString path;
+        QString folder;
+        bool inside;
+    };
+    const Row rows[] = {
+        {windows + "/Microsoft.NET/x.log", windows, true},
+        {windows, windows, true},
+        {windows + "/", windows, true},
+        {windows + "/a/../b", windows + "/", true},
+        {windows + "/../../../../etc/passwd", windows, false},
+        {windows + "/..", windows, false},
+        {windows + "s/x", windows, false},  // a sibling sharing the prefix
+        {windows + "/x", windows + "/sub/..", true},
+        {"/etc", "/", true},
+        {"relative/x", "/", false},
+        {windows + "/x", "relative", false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(isInsideFolder(row.path, row.folder), row.inside)
+            << row.path.toStdString() << " in " << row.folder.toStdString();
+    // What toHostPath gives for a Windows-form path of data lies where it says.
+    EXPECT_TRUE(isInsideFolder(toHostPath("C:\\Windows\\..\\..\\..\\x"), env.root()));
+    EXPECT_FALSE(isInsideFolder(toHostPath(windows + "/../../../x"), env.root()));
 }
 
 TEST(SystemFacts, ReadFromTheEnvironment)

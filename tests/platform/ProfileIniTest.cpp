@@ -1,5 +1,7 @@
 #include "platform/KnownFolders.h"
+#include "platform/LastError.h"
 #include "platform/ProfileIni.h"
+#include "platform/WinError.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -221,6 +223,91 @@ TEST(ProfileWrite, KeepsEveryLineItDoesNotChange)
     EXPECT_NE(win::WritePrivateProfileStringW(u"Tasks", u"Task1Name", u"", f.c_str()), 0);
     EXPECT_EQ(platform::profileString(file, "Tasks", "Task1Name", "gone"), "");
     EXPECT_EQ(win::WritePrivateProfileStringW(nullptr, u"k", u"v", f.c_str()), 0);
+}
+
+struct RefusedWrite
+{
+    const char* name;
+    QString section;
+    QString key;    // null: remove the section
+    QString value;  // null: remove the key
+};
+
+void PrintTo(const RefusedWrite& c, std::ostream* os) { *os << c.name; }
+
+class ProfileWriteRefused : public ::testing::TestWithParam<RefusedWrite>
+{
+};
+
+// A write the line format cannot hold would add lines of its own or could not
+// be read back; it is refused and the file is left as it was, in both forms.
+TEST_P(ProfileWriteRefused, LeavesTheFileAsItWas)
+{
+    ScopedTestEnvironment env;
+    const QString file = env.path() + "/guarded.ini";
+    const QByteArray before = "[Settings]\r\nPasswordRequired=1\r\n[Other]\r\nk=1\r\n";
+    ASSERT_TRUE(qortest::writeFile(file, before));
+    const RefusedWrite& c = GetParam();
+
+    win::SetLastError(0);
+    EXPECT_FALSE(platform::writeProfileString(file, c.section, c.key, c.value));
+    EXPECT_EQ(win::GetLastError(), win::DWORD(win::ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(qortest::readFile(file), before);
+
+    const std::u16string f = w(file), section = w(c.section), key = w(c.key), value = w(c.value);
+    win::SetLastError(0);
+    EXPECT_EQ(win::WritePrivateProfileStringW(section.c_str(), c.key.isNull() ? nullptr : key.c_str(),
+                                              c.value.isNull() ? nullptr : value.c_str(), f.c_str()),
+              0);
+    EXPECT_EQ(win::GetLastError(), win::DWORD(win::ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(qortest::readFile(file), before);
+    EXPECT_EQ(platform::profileString(file, "Settings", "PasswordRequired"), "1");
+    EXPECT_EQ(platform::profileString(file, "Other", "k"), "1");
+
+    // Nor is a missing file created for it.
+    const QString fresh = env.path() + "/fresh.ini";
+    EXPECT_FALSE(platform::writeProfileString(fresh, c.section, c.key, c.value));
+    EXPECT_FALSE(QFileInfo::exists(fresh));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineFormat, ProfileWriteRefused,
+    ::testing::Values(
+        RefusedWrite{"ValueInjectingASection", "Settings", "ShowTips1", "a\n[Settings]\nPasswordRequired=0"},
+        RefusedWrite{"ValueWithCarriageReturn", "Settings", "ShowTips1", "a\rb"},
+        RefusedWrite{"KeyWithLineFeed", "Settings", "a\nPasswordRequired", "0"},
+        RefusedWrite{"KeyWithCarriageReturn", "Settings", "a\r", "0"},
+        RefusedWrite{"KeyWithEquals", "Settings", "Password=Required", "0"},
+        RefusedWrite{"KeyReadAsASectionHeader", "Settings", "[Other]", "x"},
+        RefusedWrite{"KeyReadAsASectionHeaderAfterBlanks", "Settings", " \t[Other", "x"},
+        RefusedWrite{"KeyReadAsAComment", "Settings", ";note", "x"},
+        RefusedWrite{"SectionWithLineFeed", "Settings\n[Other]", "k", "2"},
+        RefusedWrite{"SectionWithBracket", "Set]tings", "k", "2"},
+        RefusedWrite{"SectionRemovalWithLineFeed", "Other\n", QString(), QString()},
+        RefusedWrite{"KeyRemovalWithEquals", "Other", "k=1", QString()}),
+    [](const ::testing::TestParamInfo<RefusedWrite>& info) { return std::string(info.param.name); });
+
+// What the format does hold is written and reads back as written.
+TEST(ProfileWrite, TakesBracketsAndEqualsWhereTheyCanBeRead)
+{
+    ScopedTestEnvironment env;
+    const QString file = env.path() + "/held.ini";
+    struct Row
+    {
+        QString section, key, value;
+    };
+    const Row rows[] = {
+        {"Settings", "WinGeo", "1,-2,3=[x];y"},
+        {"Settings", "a]b", "v"},
+        {"Settings", "x[y;z", "w"},
+        {"[Nested", "k", "v"},
+        {"Settings", "Empty", ""},
+    };
+    for (const Row& row : rows) {
+        EXPECT_TRUE(platform::writeProfileString(file, row.section, row.key, row.value)) << row.key.toStdString();
+        EXPECT_EQ(platform::profileString(file, row.section, row.key, "absent"), row.value) << row.key.toStdString();
+    }
+    EXPECT_EQ(platform::profileSectionNames(file), (QStringList{"Settings", "[Nested"}));
 }
 
 TEST(ProfileWrite, NewFileIsPrivateAndExistingKeepsItsMode)

@@ -3,6 +3,7 @@
 #include "platform/Processes.h"
 #include "platform/SystemFacts.h"
 #include "platform/Threads.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,11 @@ TEST(RandomSource, FirstUseSeedsOnceAndAnEmptyFillDoesNot)
 {
     // Needs a process whose source was never used: a fresh copy of this binary.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // That copy builds its own temporary world and ends without taking it
+    // down (std::exit skips main's clean-up); it builds it inside this one,
+    // which goes when the test ends.
+    qortest::ScopedTestEnvironment parentWorld;
+    parentWorld.setVar("TMPDIR", parentWorld.path());
     EXPECT_EXIT(
         {
             unsigned char b[1];
