@@ -10,8 +10,7 @@ class FaultInjectingFileSystem::File : public OverwriteFile
 public:
     File(FaultInjectingFileSystem& fs, std::unique_ptr<OverwriteFile> inner, quint32 sector, quint32 cluster)
         : m_fs(fs), m_inner(std::move(inner)), m_sector(sector), m_cluster(cluster)
-    {
-    }
+    {}
     QString path() const override { return m_inner->path(); }
     quint64 size() const override { return m_inner->size(); }
     quint32 sectorSize() const override { return m_sector ? m_sector : m_inner->sectorSize(); }
@@ -116,6 +115,18 @@ FsStatus FaultInjectingFileSystem::openContainingDirectory(const QString& path, 
 {
     const FsStatus status = check(Operation::OpenDirectory, path);
     return status.ok() ? m_inner.openContainingDirectory(path, out) : status;
+}
+
+FsStatus FaultInjectingFileSystem::openRootDirectory(const QString& path, Directory* out)
+{
+    const FsStatus status = check(Operation::OpenDirectory, path);
+    return status.ok() ? m_inner.openRootDirectory(path, out) : status;
+}
+
+FsStatus FaultInjectingFileSystem::openDirectoryBelow(const Directory& root, const QByteArray& relative, Directory* out)
+{
+    const FsStatus status = check(Operation::OpenDirectory, root.childPath(relative));
+    return status.ok() ? m_inner.openDirectoryBelow(root, relative, out) : status;
 }
 
 FsStatus FaultInjectingFileSystem::openSubDirectory(const Directory& parent, const QByteArray& name, Directory* out)

@@ -18,9 +18,8 @@ namespace platform {
 class FaultInjectingFileSystem : public FileSystem
 {
 public:
-    enum class Operation
-    {
-        OpenDirectory,
+    enum class Operation {
+        OpenDirectory,  // also a root, and a folder below one (matched against the whole path)
         OpenSubDirectory,
         ListDirectory,
         EntryInfo,
@@ -30,15 +29,15 @@ public:
         SetReadOnly,
         DeleteFile,
         RemoveDirectory,
-        Rename,        // matched against the source path
+        Rename,  // matched against the source path
         SyncDirectory,
         VolumeInfo,
-        Write,         // a write of an opened file
-        Sync,          // a sync of an opened file
+        Write,  // a write of an opened file
+        Sync,   // a sync of an opened file
         CreateDirectory,
         CreateFile,
         OpenForRewrite,
-        SyncFile,      // a sync of a file from openForRewrite (matched against its objectName())
+        SyncFile,  // a sync of a file from openForRewrite (matched against its objectName())
     };
 
     // Matches the whole path of the entry an operation acts on.
@@ -65,6 +64,8 @@ public:
 
     FsStatus openDirectory(const QString& path, Directory* out) override;
     FsStatus openContainingDirectory(const QString& path, Directory* out) override;
+    FsStatus openRootDirectory(const QString& path, Directory* out) override;
+    FsStatus openDirectoryBelow(const Directory& root, const QByteArray& relative, Directory* out) override;
     FsStatus openSubDirectory(const Directory& parent, const QByteArray& name, Directory* out) override;
     FsStatus listDirectory(const Directory& dir, QList<DirEntry>* out) override;
     FsStatus entryInfo(const Directory& dir, const QByteArray& name, EntryInfo* out) override;

@@ -26,7 +26,10 @@ FileSystem& fileSystem()
     return fs ? *fs : linuxFileSystem();
 }
 
-void setFileSystem(FileSystem* fileSystem) { currentFileSystem.store(fileSystem, std::memory_order_release); }
+void setFileSystem(FileSystem* fileSystem)
+{
+    currentFileSystem.store(fileSystem, std::memory_order_release);
+}
 
 void splitPath(const QString& path, QString* folder, QByteArray* name)
 {
@@ -44,6 +47,76 @@ void splitPath(const QString& path, QString* folder, QByteArray* name)
         *folder = slash == 0 ? QStringLiteral("/") : work.left(slash);
         *name = QFile::encodeName(work.mid(slash + 1));
     }
+}
+
+FsStatus splitRelativePath(const QByteArray& relative, QList<QByteArray>* components)
+{
+    components->clear();
+    if (relative.startsWith('/'))
+        return FsStatus::refused(win::ERROR_INVALID_PARAMETER, QStringLiteral("an absolute path below a folder"));
+    if (relative.contains('\0'))
+        return FsStatus::refused(win::ERROR_INVALID_PARAMETER, QStringLiteral("invalid name"));
+    for (const QByteArray& component : relative.split('/')) {
+        if (component == "..") {
+            components->clear();
+            return FsStatus::refused(win::ERROR_INVALID_PARAMETER, QStringLiteral("a path that leaves its folder"));
+        }
+        if (!component.isEmpty() && component != ".")
+            components->append(component);
+    }
+    return FsStatus::success();
+}
+
+namespace {
+
+// openFolderBelowRoot on raw bytes, which are never turned into text and
+// back on the way (D51).
+FsStatus openRawBelowRoot(FileSystem& fs, const QString& root, const QByteArray& raw, Directory* out)
+{
+    *out = Directory();
+    QList<QByteArray> components;
+    FsStatus status = splitRelativePath(raw, &components);
+    if (!status.ok())
+        return status;
+    Directory top;
+    status = fs.openRootDirectory(root, &top);
+    if (!status.ok())
+        return status;
+    if (components.isEmpty()) {
+        *out = std::move(top);
+        return status;
+    }
+    return fs.openDirectoryBelow(top, components.join('/'), out);
+}
+
+}  // namespace
+
+FsStatus openFolderBelowRoot(FileSystem& fs, const QString& root, const QString& relative, Directory* out)
+{
+    return openRawBelowRoot(fs, root, QFile::encodeName(relative), out);
+}
+
+FsStatus openContainingFolderBelowRoot(FileSystem& fs, const QString& root, const QString& relative, Directory* out,
+                                       QByteArray* name)
+{
+    *out = Directory();
+    name->clear();
+    QList<QByteArray> components;
+    const FsStatus status = splitRelativePath(QFile::encodeName(relative), &components);
+    if (!status.ok())
+        return status;
+    const QByteArray last = components.isEmpty() ? QByteArray() : components.takeLast();
+    const FsStatus opened = openRawBelowRoot(fs, root, components.join('/'), out);
+    if (opened.ok())
+        *name = last;
+    return opened;
+}
+
+QString joinBelowRoot(const QString& root, const QString& relative)
+{
+    if (relative.isEmpty())
+        return root;
+    return root.endsWith('/') ? root + relative : root + '/' + relative;
 }
 
 FsStatus removeEntryTree(FileSystem& fs, const Directory& dir, const QByteArray& name)

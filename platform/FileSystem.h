@@ -29,12 +29,11 @@ class QFile;
 
 namespace platform {
 
-enum class EntryType
-{
-    File,       // regular file
+enum class EntryType {
+    File,  // regular file
     Directory,
     Symlink,
-    Other,      // FIFO, socket, device node
+    Other,  // FIFO, socket, device node
 };
 
 struct EntryInfo
@@ -62,7 +61,7 @@ struct StreamInfo
 struct VolumeInfo
 {
     QString label;
-    QString fileSystem;   // "NTFS", "FAT32", "ext4", ...
+    QString fileSystem;  // "NTFS", "FAT32", "ext4", ...
     win::UINT driveType = win::DRIVE_UNKNOWN;
     bool hasStreams = false;  // user extended attributes work here
     quint64 totalBytes = 0;
@@ -83,6 +82,17 @@ public:
     // path is the caller's choice, links in it included. Only the entry
     // itself is then kept from being followed.
     virtual FsStatus openContainingDirectory(const QString& path, Directory* out) = 0;
+    // A folder the program knows by its path (a known folder, a drive's root)
+    // and builds paths below: every link in the path, the last component
+    // included, is followed, as the folder is the one the program means
+    // however it is reached.
+    virtual FsStatus openRootDirectory(const QString& path, Directory* out) = 0;
+    // A folder below an open one by a relative path of raw names ("a/b"),
+    // none of which may be a link (ERROR_CANT_RESOLVE_FILENAME): for paths
+    // the program builds itself (D45). An absolute path or a ".." component
+    // is refused (ERROR_INVALID_PARAMETER); an empty path gives the folder
+    // itself. See splitRelativePath.
+    virtual FsStatus openDirectoryBelow(const Directory& root, const QByteArray& relative, Directory* out) = 0;
     // A sub-folder, not followed when it is a link.
     virtual FsStatus openSubDirectory(const Directory& parent, const QByteArray& name, Directory* out) = 0;
     // Every entry but "." and "..", with what lstat says of it. Entries that
@@ -148,6 +158,24 @@ void setFileSystem(FileSystem* fileSystem);
 // "/". "/a/b/" gives "/a" and "b"; "b" gives "." and "b"; "/" gives an empty
 // name.
 void splitPath(const QString& path, QString* folder, QByteArray* name);
+
+// The components of a path below a root folder (raw names): empty and "."
+// components are left out; an absolute path, a ".." component or a NUL byte
+// is refused with ERROR_INVALID_PARAMETER.
+FsStatus splitRelativePath(const QByteArray& relative, QList<QByteArray>* components);
+
+// A folder below a root folder, for a path the program built itself (D45):
+// the root is opened with openRootDirectory, the relative path (text, may
+// be empty for the root itself) with openDirectoryBelow.
+FsStatus openFolderBelowRoot(FileSystem& fs, const QString& root, const QString& relative, Directory* out);
+// The folder that holds the entry a relative path names below a root, as
+// openFolderBelowRoot, and the entry's raw name in *name, left for the
+// caller to act on without following it (D1). An empty relative path gives
+// the root and an empty name.
+FsStatus openContainingFolderBelowRoot(FileSystem& fs, const QString& root, const QString& relative, Directory* out,
+                                       QByteArray* name);
+// A relative path joined to its root, for messages.
+QString joinBelowRoot(const QString& root, const QString& relative);
 
 // Removes an entry and, for a folder, everything below it, without following
 // links and without leaving the folder's file system; read-only entries have

@@ -9,9 +9,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include <atomic>
+
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -146,6 +150,55 @@ FsStatus openFolder(const QString& path, bool followLast, Directory* out)
     return adoptFolder(fd, work, out);
 }
 
+// Where openat2 answered ENOSYS or EPERM once, it is not asked again.
+std::atomic<bool> openat2Refused{false};
+
+// openat2 below a folder with no link in any component and nothing that
+// leaves it. -1 with errno set.
+int openFolderBeneath(int rootFd, const QByteArray& relative)
+{
+    struct open_how how;
+    std::memset(&how, 0, sizeof how);
+    how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH;
+    for (int attempt = 0;; ++attempt) {
+        const long fd = ::syscall(SYS_openat2, rootFd, relative.constData(), &how, sizeof how);
+        if (fd >= 0)
+            return static_cast<int>(fd);
+        // EAGAIN: a rename elsewhere raced the lookup; it is safe to ask again.
+        if (errno == EINTR || (errno == EAGAIN && attempt < 16))
+            continue;
+        return -1;
+    }
+}
+
+// The same one component at a time with O_NOFOLLOW; *out is the folder
+// reached, or the first failure (a link in a component's place is told as
+// one).
+FsStatus walkFolderBeneath(const Directory& root, const QList<QByteArray>& components, int* out)
+{
+    int fd = ::openat(root.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return FsStatus::fromErrno(errno);
+    QByteArray reached;
+    for (const QByteArray& component : components) {
+        const int next = ::openat(fd, component.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) {
+            const int error = errno;
+            FsStatus status = folderOpenFailure(fd, component.constData(), error);
+            ::close(fd);
+            if (status.error == win::ERROR_CANT_RESOLVE_FILENAME)
+                status.detail = QStringLiteral("a symbolic link: ") + root.childPath(reached + component);
+            return status;
+        }
+        ::close(fd);
+        fd = next;
+        reached += component + '/';
+    }
+    *out = fd;
+    return FsStatus::success();
+}
+
 }  // namespace
 
 FsStatus LinuxFileSystem::openDirectory(const QString& path, Directory* out)
@@ -156,6 +209,33 @@ FsStatus LinuxFileSystem::openDirectory(const QString& path, Directory* out)
 FsStatus LinuxFileSystem::openContainingDirectory(const QString& path, Directory* out)
 {
     return openFolder(path, true, out);
+}
+
+FsStatus LinuxFileSystem::openRootDirectory(const QString& path, Directory* out)
+{
+    return openFolder(path, true, out);
+}
+
+FsStatus LinuxFileSystem::openDirectoryBelow(const Directory& root, const QByteArray& relative, Directory* out)
+{
+    *out = Directory();
+    QList<QByteArray> components;
+    FsStatus status = splitRelativePath(relative, &components);
+    if (!status.ok())
+        return status;
+    const QByteArray joined = components.join('/');
+    int fd = -1;
+    if (!components.isEmpty() && !m_componentWalk.load() && !openat2Refused.load()) {
+        fd = openFolderBeneath(root.fd(), joined);
+        if (fd < 0 && (errno == ENOSYS || errno == EPERM || errno == E2BIG))
+            openat2Refused = true;
+    }
+    if (fd < 0) {
+        status = walkFolderBeneath(root, components, &fd);
+        if (!status.ok())
+            return status;
+    }
+    return adoptFolder(fd, components.isEmpty() ? root.path() : root.childPath(joined), out);
 }
 
 FsStatus LinuxFileSystem::openSubDirectory(const Directory& parent, const QByteArray& name, Directory* out)
