@@ -10,7 +10,8 @@ class FaultInjectingFileSystem::File : public OverwriteFile
 public:
     File(FaultInjectingFileSystem& fs, std::unique_ptr<OverwriteFile> inner, quint32 sector, quint32 cluster)
         : m_fs(fs), m_inner(std::move(inner)), m_sector(sector), m_cluster(cluster)
-    {}
+    {
+    }
     QString path() const override { return m_inner->path(); }
     quint64 size() const override { return m_inner->size(); }
     quint32 sectorSize() const override { return m_sector ? m_sector : m_inner->sectorSize(); }

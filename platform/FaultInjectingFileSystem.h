@@ -18,7 +18,8 @@ namespace platform {
 class FaultInjectingFileSystem : public FileSystem
 {
 public:
-    enum class Operation {
+    enum class Operation
+    {
         OpenDirectory,  // also a root, and a folder below one (matched against the whole path)
         OpenSubDirectory,
         ListDirectory,
@@ -29,15 +30,15 @@ public:
         SetReadOnly,
         DeleteFile,
         RemoveDirectory,
-        Rename,  // matched against the source path
+        Rename,        // matched against the source path
         SyncDirectory,
         VolumeInfo,
-        Write,  // a write of an opened file
-        Sync,   // a sync of an opened file
+        Write,         // a write of an opened file
+        Sync,          // a sync of an opened file
         CreateDirectory,
         CreateFile,
         OpenForRewrite,
-        SyncFile,  // a sync of a file from openForRewrite (matched against its objectName())
+        SyncFile,      // a sync of a file from openForRewrite (matched against its objectName())
     };
 
     // Matches the whole path of the entry an operation acts on.

@@ -26,10 +26,7 @@ FileSystem& fileSystem()
     return fs ? *fs : linuxFileSystem();
 }
 
-void setFileSystem(FileSystem* fileSystem)
-{
-    currentFileSystem.store(fileSystem, std::memory_order_release);
-}
+void setFileSystem(FileSystem* fileSystem) { currentFileSystem.store(fileSystem, std::memory_order_release); }
 
 void splitPath(const QString& path, QString* folder, QByteArray* name)
 {

@@ -29,11 +29,12 @@ class QFile;
 
 namespace platform {
 
-enum class EntryType {
-    File,  // regular file
+enum class EntryType
+{
+    File,       // regular file
     Directory,
     Symlink,
-    Other,  // FIFO, socket, device node
+    Other,      // FIFO, socket, device node
 };
 
 struct EntryInfo
@@ -61,7 +62,7 @@ struct StreamInfo
 struct VolumeInfo
 {
     QString label;
-    QString fileSystem;  // "NTFS", "FAT32", "ext4", ...
+    QString fileSystem;   // "NTFS", "FAT32", "ext4", ...
     win::UINT driveType = win::DRIVE_UNKNOWN;
     bool hasStreams = false;  // user extended attributes work here
     quint64 totalBytes = 0;

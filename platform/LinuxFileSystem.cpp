@@ -51,10 +51,7 @@ bool validName(const QByteArray& name)
     return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\0');
 }
 
-FsStatus badName()
-{
-    return FsStatus::refused(win::ERROR_INVALID_PARAMETER, QStringLiteral("invalid name"));
-}
+FsStatus badName() { return FsStatus::refused(win::ERROR_INVALID_PARAMETER, QStringLiteral("invalid name")); }
 
 // Opens a regular file (with one link when asked) after looking at it, and
 // makes sure that what was opened is what was looked at.
@@ -92,8 +89,8 @@ int openChecked(const Directory& dir, const QByteArray& name, int flags, bool si
         *status = FsStatus::fromErrno(errno);
         return -1;
     }
-    if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode) || st->st_dev != before.st_dev || st->st_ino != before.st_ino ||
-        (singleLink && st->st_nlink > 1)) {
+    if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode) || st->st_dev != before.st_dev || st->st_ino != before.st_ino
+        || (singleLink && st->st_nlink > 1)) {
         ::close(fd);
         *status = FsStatus::refused(win::ERROR_ACCESS_DENIED, QStringLiteral("changed while being opened"));
         return -1;
@@ -343,8 +340,8 @@ FsStatus LinuxFileSystem::listStreams(const Directory& dir, const QByteArray& na
             // A name that does not come back from its text could not be
             // opened again; leaving it out would pass it off as wiped.
             if (stream.toUtf8() != raw) {
-                status =
-                    FsStatus::refused(win::ERROR_INVALID_PARAMETER, QStringLiteral("a stream name that is not UTF-8"));
+                status = FsStatus::refused(win::ERROR_INVALID_PARAMETER,
+                                           QStringLiteral("a stream name that is not UTF-8"));
                 continue;
             }
             out->append({stream, static_cast<quint64>(valueSize)});

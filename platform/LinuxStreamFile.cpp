@@ -35,7 +35,8 @@ quint64 LinuxStreamFile::writeAt(quint64 offset, const char* data, quint64 n, Fs
 FsStatus LinuxStreamFile::sync()
 {
     if (::fsetxattr(m_fd, m_attribute.constData(), m_data.constData(), static_cast<size_t>(m_data.size()),
-                    XATTR_REPLACE) != 0)
+                    XATTR_REPLACE)
+        != 0)
         return FsStatus::fromErrno(errno);
     return ::fsync(m_fd) == 0 ? FsStatus::success() : FsStatus::fromErrno(errno);
 }
