@@ -262,6 +262,29 @@ bool openNamedFolder(const QString& folder, platform::Directory* dir, WipeProgre
     return false;
 }
 
+// The same for a folder the program names below a root (D45).
+bool openFolderBelow(const QString& root, const QString& relative, platform::Directory* dir, WipeProgressSink* sink)
+{
+    const platform::FsStatus status = platform::openFolderBelowRoot(platform::fileSystem(), root, relative, dir);
+    if (status.ok())
+        return true;
+    if (!status.notFound())
+        report(sink, WipeProgressSink::NotRemoved, platform::joinBelowRoot(root, relative), status.reason());
+    return false;
+}
+
+// One file of an open folder, by wipeBeforeDelete: wiped and removed, or
+// only deleted.
+void removeFileEntry(const platform::Directory& dir, const QByteArray& name, WipeProgressSink* sink,
+                     const WipeOptions& options)
+{
+    if (!wipeBeforeDelete.load()) {
+        reportUnlessGone(sink, dir.childPath(name), platform::fileSystem().deleteFile(dir, name));
+        return;
+    }
+    wipeAndRemoveEntry(dir, name, sink, options);
+}
+
 }  // namespace
 
 int nameRoom(int length, int cap)
@@ -288,6 +311,13 @@ void deleteTree(const QString& folder, WipeProgressSink* sink)
 {
     platform::Directory dir;
     if (openNamedFolder(folder, &dir, sink))
+        deleteTreeIn(dir, sink);
+}
+
+void deleteTree(const QString& root, const QString& relative, WipeProgressSink* sink)
+{
+    platform::Directory dir;
+    if (openFolderBelow(root, relative, &dir, sink))
         deleteTreeIn(dir, sink);
 }
 
@@ -334,26 +364,49 @@ void wipeAndDeleteFile(const QString& path, WipeProgressSink* sink, const WipeOp
     QString folder;
     QByteArray name;
     platform::splitPath(path, &folder, &name);
-    platform::FileSystem& fs = platform::fileSystem();
     platform::Directory dir;
-    const platform::FsStatus opened = fs.openContainingDirectory(folder, &dir);
+    const platform::FsStatus opened = platform::fileSystem().openContainingDirectory(folder, &dir);
     if (name.isEmpty() || opened.notFound())
         return;
     if (!opened.ok()) {
         report(sink, WipeProgressSink::NotRemoved, path, opened.reason());
         return;
     }
-    if (!wipeBeforeDelete.load()) {
-        reportUnlessGone(sink, path, fs.deleteFile(dir, name));
+    removeFileEntry(dir, name, sink, options);
+}
+
+void wipeAndDeleteFile(const QString& root, const QString& relative, WipeProgressSink* sink,
+                       const WipeOptions& options)
+{
+    platform::Directory dir;
+    QByteArray name;
+    const platform::FsStatus opened =
+        platform::openContainingFolderBelowRoot(platform::fileSystem(), root, relative, &dir, &name);
+    if (opened.notFound() || (opened.ok() && name.isEmpty()))
+        return;
+    if (!opened.ok()) {
+        // Whatever is there was not reached at all.
+        const QString path = platform::joinBelowRoot(root, relative);
+        if (wipeBeforeDelete.load())
+            report(sink, WipeProgressSink::NotOverwritten, path, opened.reason());
+        report(sink, WipeProgressSink::NotRemoved, path, opened.reason());
         return;
     }
-    wipeAndRemoveEntry(dir, name, sink, options);
+    removeFileEntry(dir, name, sink, options);
 }
 
 void wipeFolderTree(const QString& folder, WipeProgressSink* sink, bool force, const WipeOptions& options)
 {
     platform::Directory dir;
     if (openNamedFolder(folder, &dir, sink))
+        wipeTreeIn(dir, sink, force || wipeBeforeDelete.load(), options);
+}
+
+void wipeFolderTree(const QString& root, const QString& relative, WipeProgressSink* sink, bool force,
+                    const WipeOptions& options)
+{
+    platform::Directory dir;
+    if (openFolderBelow(root, relative, &dir, sink))
         wipeTreeIn(dir, sink, force || wipeBeforeDelete.load(), options);
 }
 
