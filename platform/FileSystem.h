@@ -103,14 +103,17 @@ public:
     virtual FsStatus entryInfo(const Directory& dir, const QByteArray& name, EntryInfo* out) = 0;
 
     // Opens a regular file with one link for overwriting (direct I/O where the
-    // file system allows it). Anything else is refused with
+    // file system allows it), write-only. The file is being destroyed: when
+    // it is the caller's own, the owner's read and write bits are given first
+    // (what the later stream step needs too). Anything else is refused with
     // ERROR_ACCESS_DENIED; a file held by a lease gives ERROR_SHARING_VIOLATION.
     virtual FsStatus openForOverwrite(const Directory& dir, const QByteArray& name,
                                       std::unique_ptr<OverwriteFile>* out) = 0;
     // The named streams of a regular file: its "user.*" extended attributes.
     // One that cannot be named here is left out and makes the call fail.
     virtual FsStatus listStreams(const Directory& dir, const QByteArray& name, QList<StreamInfo>* out) = 0;
-    // One stream, opened for overwriting at its own size.
+    // One stream, opened for overwriting at its own size; the owner's read and
+    // write bits are given first, as for openForOverwrite.
     virtual FsStatus openStreamForOverwrite(const Directory& dir, const QByteArray& name, const QString& stream,
                                             std::unique_ptr<OverwriteFile>* out) = 0;
 

@@ -99,6 +99,23 @@ int openChecked(const Directory& dir, const QByteArray& name, int flags, bool si
     return fd;
 }
 
+// Gives the owner read and write on a regular file of theirs with one link
+// that is about to be overwritten: an owner who took those rights away from
+// themselves (a 0200 or 0400 file) still has it destroyed, streams included
+// (reading an attribute needs the read right). A link, or a file of other
+// names, is left as it is.
+void grantOwnerReadWrite(const Directory& dir, const QByteArray& name)
+{
+    struct stat st;
+    if (!validName(name) || ::fstatat(dir.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return;
+    constexpr mode_t kReadWrite = S_IRUSR | S_IWUSR;
+    if (!S_ISREG(st.st_mode) || st.st_nlink > 1 || st.st_uid != ::geteuid() || (st.st_mode & kReadWrite) == kReadWrite)
+        return;
+    // AT_SYMLINK_NOFOLLOW: a link swapped in meanwhile is refused, not followed.
+    ::fchmodat(dir.fd(), name.constData(), (st.st_mode | kReadWrite) & 07777, AT_SYMLINK_NOFOLLOW);
+}
+
 // Why a folder could not be opened with O_DIRECTORY | O_NOFOLLOW: a link in
 // its place and a file are told apart from a missing path.
 FsStatus folderOpenFailure(int dirFd, const char* name, int error)
@@ -296,7 +313,8 @@ FsStatus LinuxFileSystem::openForOverwrite(const Directory& dir, const QByteArra
     out->reset();
     struct stat st;
     FsStatus status;
-    const int fd = openChecked(dir, name, O_RDWR | O_DIRECT, true, &st, &status);
+    grantOwnerReadWrite(dir, name);
+    const int fd = openChecked(dir, name, O_WRONLY | O_DIRECT, true, &st, &status);
     if (fd < 0)
         return status;
     const int flags = ::fcntl(fd, F_GETFL);
@@ -358,7 +376,9 @@ FsStatus LinuxFileSystem::openStreamForOverwrite(const Directory& dir, const QBy
     out->reset();
     struct stat st;
     FsStatus status;
-    const int fd = openChecked(dir, name, O_RDWR, true, &st, &status);
+    grantOwnerReadWrite(dir, name);
+    // The attribute calls ask the file's rights, not the descriptor's mode.
+    const int fd = openChecked(dir, name, O_WRONLY, true, &st, &status);
     if (fd < 0)
         return status;
     const QByteArray attribute = QByteArray(kStreamPrefix) + stream.toUtf8();

@@ -4,8 +4,9 @@
 // call keeps; here is how:
 // - entries are reached with the *at() calls relative to an open folder and
 //   O_NOFOLLOW / AT_SYMLINK_NOFOLLOW;
-// - a file to overwrite is checked with lstat, opened with
-//   O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC (+ O_DIRECT where the file
+// - a file to overwrite is checked with lstat, given the owner's read and
+//   write bits (without following a link), opened with
+//   O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC (+ O_DIRECT where the file
 //   system allows it) and checked again with fstat against what was looked at;
 // - streams are "user.*" extended attributes;
 // - renames use renameat2(RENAME_NOREPLACE); where a file system lacks it, a
