@@ -116,34 +116,4 @@ QString joinBelowRoot(const QString& root, const QString& relative)
     return root.endsWith('/') ? root + relative : root + '/' + relative;
 }
 
-FsStatus removeEntryTree(FileSystem& fs, const Directory& dir, const QByteArray& name)
-{
-    EntryInfo info;
-    FsStatus status = fs.entryInfo(dir, name, &info);
-    if (!status.ok())
-        return status;
-    if (info.type != EntryType::Directory) {
-        if (info.readOnly && info.type != EntryType::Symlink)
-            fs.setReadOnly(dir, name, false);
-        return fs.deleteFile(dir, name);
-    }
-    if (info.device != dir.device())
-        return FsStatus::refused(win::ERROR_NOT_SAME_DEVICE, QStringLiteral("on another file system"));
-    Directory sub;
-    status = fs.openSubDirectory(dir, name, &sub);
-    if (!status.ok())
-        return status;
-    if (sub.device() != dir.device())
-        return FsStatus::refused(win::ERROR_NOT_SAME_DEVICE, QStringLiteral("on another file system"));
-    QList<DirEntry> entries;
-    FsStatus first = fs.listDirectory(sub, &entries);
-    for (const DirEntry& entry : entries) {
-        const FsStatus s = removeEntryTree(fs, sub, entry.name);
-        if (first.ok() && !s.ok() && !s.notFound())
-            first = s;
-    }
-    status = fs.removeDirectory(dir, name);
-    return first.ok() ? status : first;
-}
-
 }  // namespace platform

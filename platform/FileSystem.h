@@ -183,7 +183,8 @@ QString joinBelowRoot(const QString& root, const QString& relative);
 
 // Removes an entry and, for a folder, everything below it, without following
 // links and without leaving the folder's file system; read-only entries have
-// the attribute cleared first. Returns the first failure (and goes on).
+// the attribute cleared first. Returns the first failure (and goes on). The
+// walk of TreeRemoval.h, which can also tell every failure and stop.
 FsStatus removeEntryTree(FileSystem& fs, const Directory& dir, const QByteArray& name);
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include "platform/FileSystem.h"
 #include "platform/RecycleBin.h"
 #include "platform/SystemFacts.h"
+#include "platform/TreeRemoval.h"
 
 #include <QFile>
 
@@ -170,42 +171,16 @@ void reportUnlessGone(WipeProgressSink* sink, const QString& path, const platfor
         report(sink, WipeProgressSink::NotRemoved, path, status.reason());
 }
 
-bool deleteTreeIn(const platform::Directory& dir, WipeProgressSink* sink);
-
-// Plain delete of an open sub-folder's contents, then of the sub-folder.
-// False when a stop ended it.
-bool deleteSubFolder(const platform::Directory& dir, const QByteArray& name, const platform::Directory& sub,
-                     WipeProgressSink* sink)
+// The layer's plain delete walk, telling the sink what it could not remove
+// and stopping when the sink asks.
+platform::TreeRemoval plainRemoval(WipeProgressSink* sink)
 {
-    if (!deleteTreeIn(sub, sink))
-        return false;
-    reportUnlessGone(sink, dir.childPath(name), platform::fileSystem().removeDirectory(dir, name));
-    return true;
-}
-
-// Plain delete below an open folder. False when a stop ended it.
-bool deleteTreeIn(const platform::Directory& dir, WipeProgressSink* sink)
-{
-    platform::FileSystem& fs = platform::fileSystem();
-    QList<platform::DirEntry> entries;
-    const platform::FsStatus listed = fs.listDirectory(dir, &entries);
-    if (!listed.ok())
-        report(sink, WipeProgressSink::NotRemoved, dir.path(), listed.reason());
-    for (const platform::DirEntry& entry : entries) {
-        const QString path = dir.childPath(entry.name);
-        if (entry.info.type == platform::EntryType::Directory) {
-            platform::Directory sub;
-            if (openSubFolder(dir, entry, &sub, sink) && !deleteSubFolder(dir, entry.name, sub, sink))
-                return false;
-        } else {
-            if (entry.info.readOnly && entry.info.type != platform::EntryType::Symlink)
-                fs.setReadOnly(dir, entry.name, false);
-            reportUnlessGone(sink, path, fs.deleteFile(dir, entry.name));
-        }
-        if (stopRequested(sink))
-            return false;
-    }
-    return true;
+    platform::TreeRemoval how;
+    how.failed = [sink](const QString& path, const platform::FsStatus& status) {
+        report(sink, WipeProgressSink::NotRemoved, path, status.reason());
+    };
+    how.stopRequested = [sink] { return stopRequested(sink); };
+    return how;
 }
 
 // The walk of wipeFolderTree below an open folder. False when a stop ended it.
@@ -220,20 +195,19 @@ bool wipeTreeIn(const platform::Directory& dir, WipeProgressSink* sink, bool wip
         report(sink, WipeProgressSink::NotRemoved, dir.path(), listed.reason());
     for (const platform::DirEntry& entry : entries) {
         const QString path = dir.childPath(entry.name);
-        if (entry.info.type == platform::EntryType::Directory) {
+        if (entry.info.type == platform::EntryType::Directory && !wiping) {
+            if (!platform::removeTree(fs, dir, entry.name, plainRemoval(sink)))
+                return false;
+        } else if (entry.info.type == platform::EntryType::Directory) {
             platform::Directory sub;
             if (openSubFolder(dir, entry, &sub, sink)) {
-                if (wiping) {
-                    if (!wipeTreeIn(sub, sink, wiping, options))
-                        return false;
-                    if (isFolderEmpty(sub) == 1) {
-                        sub = platform::Directory();
-                        removeEmptiedFolder(dir, entry.name, sink);
-                    } else {
-                        report(sink, WipeProgressSink::NotRemoved, path, QStringLiteral("not empty"));
-                    }
-                } else if (!deleteSubFolder(dir, entry.name, sub, sink)) {
+                if (!wipeTreeIn(sub, sink, wiping, options))
                     return false;
+                if (isFolderEmpty(sub) == 1) {
+                    sub = platform::Directory();
+                    removeEmptiedFolder(dir, entry.name, sink);
+                } else {
+                    report(sink, WipeProgressSink::NotRemoved, path, QStringLiteral("not empty"));
                 }
             }
         } else if (wiping) {
@@ -311,14 +285,14 @@ void deleteTree(const QString& folder, WipeProgressSink* sink)
 {
     platform::Directory dir;
     if (openNamedFolder(folder, &dir, sink))
-        deleteTreeIn(dir, sink);
+        platform::removeFolderContents(platform::fileSystem(), dir, plainRemoval(sink));
 }
 
 void deleteTree(const QString& root, const QString& relative, WipeProgressSink* sink)
 {
     platform::Directory dir;
     if (openFolderBelow(root, relative, &dir, sink))
-        deleteTreeIn(dir, sink);
+        platform::removeFolderContents(platform::fileSystem(), dir, plainRemoval(sink));
 }
 
 QString makeRandomName(int round, int wanted)
