@@ -126,7 +126,8 @@ FsStatus FaultInjectingFileSystem::openRootDirectory(const QString& path, Direct
 
 FsStatus FaultInjectingFileSystem::openDirectoryBelow(const Directory& root, const QByteArray& relative, Directory* out)
 {
-    const FsStatus status = check(Operation::OpenDirectory, root.childPath(relative));
+    const QString path = relative.isEmpty() ? root.path() : root.childPath(relative);
+    const FsStatus status = check(Operation::OpenDirectory, path);
     return status.ok() ? m_inner.openDirectoryBelow(root, relative, out) : status;
 }
 
