@@ -161,6 +161,26 @@ Wiper::Outcome Wiper::wipeFile(const QString& path, WipeAlgorithmId id)
     return wipeEntry(dir, name, id);
 }
 
+Wiper::Outcome Wiper::wipeFileBelow(const QString& root, const QString& relative, WipeAlgorithmId id)
+{
+    platform::Directory dir;
+    QByteArray name;
+    const platform::FsStatus status =
+        platform::openContainingFolderBelowRoot(platform::fileSystem(), root, relative, &dir, &name);
+    if (status.notFound() || (status.ok() && name.isEmpty()))
+        return Outcome();
+    if (!status.ok()) {
+        // Whatever is there was not reached at all.
+        Outcome outcome;
+        outcome.found = true;
+        const QString path = platform::joinBelowRoot(root, relative);
+        report(WipeProgressSink::NotOverwritten, path, status.reason());
+        report(WipeProgressSink::NotRemoved, path, status.reason());
+        return outcome;
+    }
+    return wipeEntry(dir, name, id);
+}
+
 Wiper::Outcome Wiper::wipeEntry(const platform::Directory& dir, const QByteArray& name, WipeAlgorithmId id)
 {
     platform::FileSystem& fs = platform::fileSystem();

@@ -53,6 +53,13 @@ public:
     // nothing. A file is removed even when it could not be overwritten
     // (as it would be unwiped by a plain delete; the sink is told).
     Outcome wipeFile(const QString& path, WipeAlgorithmId id);
+    // The same for a path the program built itself, given as a root folder
+    // and a path below it (D45): the root is the folder the program knows
+    // (links in its own path are followed); below it no component may be a
+    // link, "..", or start at "/", or the entry is left in place, told as
+    // "not overwritten" and "not removed". A link as the last component is
+    // removed itself (D1).
+    Outcome wipeFileBelow(const QString& root, const QString& relative, WipeAlgorithmId id);
     // The same for an entry of an open folder: the folder is not looked up
     // again by path.
     Outcome wipeEntry(const platform::Directory& dir, const QByteArray& name, WipeAlgorithmId id);

@@ -118,6 +118,19 @@ FsStatus FaultInjectingFileSystem::openContainingDirectory(const QString& path, 
     return status.ok() ? m_inner.openContainingDirectory(path, out) : status;
 }
 
+FsStatus FaultInjectingFileSystem::openRootDirectory(const QString& path, Directory* out)
+{
+    const FsStatus status = check(Operation::OpenDirectory, path);
+    return status.ok() ? m_inner.openRootDirectory(path, out) : status;
+}
+
+FsStatus FaultInjectingFileSystem::openDirectoryBelow(const Directory& root, const QByteArray& relative, Directory* out)
+{
+    const QString path = relative.isEmpty() ? root.path() : root.childPath(relative);
+    const FsStatus status = check(Operation::OpenDirectory, path);
+    return status.ok() ? m_inner.openDirectoryBelow(root, relative, out) : status;
+}
+
 FsStatus FaultInjectingFileSystem::openSubDirectory(const Directory& parent, const QByteArray& name, Directory* out)
 {
     const FsStatus status = check(Operation::OpenSubDirectory, parent.childPath(name));

@@ -20,7 +20,7 @@ class FaultInjectingFileSystem : public FileSystem
 public:
     enum class Operation
     {
-        OpenDirectory,
+        OpenDirectory,  // also a root, and a folder below one (matched against the whole path)
         OpenSubDirectory,
         ListDirectory,
         EntryInfo,
@@ -65,6 +65,8 @@ public:
 
     FsStatus openDirectory(const QString& path, Directory* out) override;
     FsStatus openContainingDirectory(const QString& path, Directory* out) override;
+    FsStatus openRootDirectory(const QString& path, Directory* out) override;
+    FsStatus openDirectoryBelow(const Directory& root, const QByteArray& relative, Directory* out) override;
     FsStatus openSubDirectory(const Directory& parent, const QByteArray& name, Directory* out) override;
     FsStatus listDirectory(const Directory& dir, QList<DirEntry>* out) override;
     FsStatus entryInfo(const Directory& dir, const QByteArray& name, EntryInfo* out) override;

@@ -46,34 +46,74 @@ void splitPath(const QString& path, QString* folder, QByteArray* name)
     }
 }
 
-FsStatus removeEntryTree(FileSystem& fs, const Directory& dir, const QByteArray& name)
+FsStatus splitRelativePath(const QByteArray& relative, QList<QByteArray>* components)
 {
-    EntryInfo info;
-    FsStatus status = fs.entryInfo(dir, name, &info);
+    components->clear();
+    if (relative.startsWith('/'))
+        return FsStatus::refused(win::ERROR_INVALID_PARAMETER, QStringLiteral("an absolute path below a folder"));
+    if (relative.contains('\0'))
+        return FsStatus::refused(win::ERROR_INVALID_PARAMETER, QStringLiteral("invalid name"));
+    for (const QByteArray& component : relative.split('/')) {
+        if (component == "..") {
+            components->clear();
+            return FsStatus::refused(win::ERROR_INVALID_PARAMETER, QStringLiteral("a path that leaves its folder"));
+        }
+        if (!component.isEmpty() && component != ".")
+            components->append(component);
+    }
+    return FsStatus::success();
+}
+
+namespace {
+
+// openFolderBelowRoot on raw bytes, which are never turned into text and
+// back on the way (D51).
+FsStatus openRawBelowRoot(FileSystem& fs, const QString& root, const QByteArray& raw, Directory* out)
+{
+    *out = Directory();
+    QList<QByteArray> components;
+    FsStatus status = splitRelativePath(raw, &components);
     if (!status.ok())
         return status;
-    if (info.type != EntryType::Directory) {
-        if (info.readOnly && info.type != EntryType::Symlink)
-            fs.setReadOnly(dir, name, false);
-        return fs.deleteFile(dir, name);
-    }
-    if (info.device != dir.device())
-        return FsStatus::refused(win::ERROR_NOT_SAME_DEVICE, QStringLiteral("on another file system"));
-    Directory sub;
-    status = fs.openSubDirectory(dir, name, &sub);
+    Directory top;
+    status = fs.openRootDirectory(root, &top);
     if (!status.ok())
         return status;
-    if (sub.device() != dir.device())
-        return FsStatus::refused(win::ERROR_NOT_SAME_DEVICE, QStringLiteral("on another file system"));
-    QList<DirEntry> entries;
-    FsStatus first = fs.listDirectory(sub, &entries);
-    for (const DirEntry& entry : entries) {
-        const FsStatus s = removeEntryTree(fs, sub, entry.name);
-        if (first.ok() && !s.ok() && !s.notFound())
-            first = s;
+    if (components.isEmpty()) {
+        *out = std::move(top);
+        return status;
     }
-    status = fs.removeDirectory(dir, name);
-    return first.ok() ? status : first;
+    return fs.openDirectoryBelow(top, components.join('/'), out);
+}
+
+}  // namespace
+
+FsStatus openFolderBelowRoot(FileSystem& fs, const QString& root, const QString& relative, Directory* out)
+{
+    return openRawBelowRoot(fs, root, QFile::encodeName(relative), out);
+}
+
+FsStatus openContainingFolderBelowRoot(FileSystem& fs, const QString& root, const QString& relative, Directory* out,
+                                       QByteArray* name)
+{
+    *out = Directory();
+    name->clear();
+    QList<QByteArray> components;
+    const FsStatus status = splitRelativePath(QFile::encodeName(relative), &components);
+    if (!status.ok())
+        return status;
+    const QByteArray last = components.isEmpty() ? QByteArray() : components.takeLast();
+    const FsStatus opened = openRawBelowRoot(fs, root, components.join('/'), out);
+    if (opened.ok())
+        *name = last;
+    return opened;
+}
+
+QString joinBelowRoot(const QString& root, const QString& relative)
+{
+    if (relative.isEmpty())
+        return root;
+    return root.endsWith('/') ? root + relative : root + '/' + relative;
 }
 
 }  // namespace platform

@@ -83,6 +83,17 @@ public:
     // path is the caller's choice, links in it included. Only the entry
     // itself is then kept from being followed.
     virtual FsStatus openContainingDirectory(const QString& path, Directory* out) = 0;
+    // A folder the program knows by its path (a known folder, a drive's root)
+    // and builds paths below: every link in the path, the last component
+    // included, is followed, as the folder is the one the program means
+    // however it is reached.
+    virtual FsStatus openRootDirectory(const QString& path, Directory* out) = 0;
+    // A folder below an open one by a relative path of raw names ("a/b"),
+    // none of which may be a link (ERROR_CANT_RESOLVE_FILENAME): for paths
+    // the program builds itself (D45). An absolute path or a ".." component
+    // is refused (ERROR_INVALID_PARAMETER); an empty path gives the folder
+    // itself. See splitRelativePath.
+    virtual FsStatus openDirectoryBelow(const Directory& root, const QByteArray& relative, Directory* out) = 0;
     // A sub-folder, not followed when it is a link.
     virtual FsStatus openSubDirectory(const Directory& parent, const QByteArray& name, Directory* out) = 0;
     // Every entry but "." and "..", with what lstat says of it. Entries that
@@ -92,14 +103,17 @@ public:
     virtual FsStatus entryInfo(const Directory& dir, const QByteArray& name, EntryInfo* out) = 0;
 
     // Opens a regular file with one link for overwriting (direct I/O where the
-    // file system allows it). Anything else is refused with
+    // file system allows it), write-only. The file is being destroyed: when
+    // it is the caller's own, the owner's read and write bits are given first
+    // (what the later stream step needs too). Anything else is refused with
     // ERROR_ACCESS_DENIED; a file held by a lease gives ERROR_SHARING_VIOLATION.
     virtual FsStatus openForOverwrite(const Directory& dir, const QByteArray& name,
                                       std::unique_ptr<OverwriteFile>* out) = 0;
     // The named streams of a regular file: its "user.*" extended attributes.
     // One that cannot be named here is left out and makes the call fail.
     virtual FsStatus listStreams(const Directory& dir, const QByteArray& name, QList<StreamInfo>* out) = 0;
-    // One stream, opened for overwriting at its own size.
+    // One stream, opened for overwriting at its own size; the owner's read and
+    // write bits are given first, as for openForOverwrite.
     virtual FsStatus openStreamForOverwrite(const Directory& dir, const QByteArray& name, const QString& stream,
                                             std::unique_ptr<OverwriteFile>* out) = 0;
 
@@ -149,9 +163,28 @@ void setFileSystem(FileSystem* fileSystem);
 // name.
 void splitPath(const QString& path, QString* folder, QByteArray* name);
 
+// The components of a path below a root folder (raw names): empty and "."
+// components are left out; an absolute path, a ".." component or a NUL byte
+// is refused with ERROR_INVALID_PARAMETER.
+FsStatus splitRelativePath(const QByteArray& relative, QList<QByteArray>* components);
+
+// A folder below a root folder, for a path the program built itself (D45):
+// the root is opened with openRootDirectory, the relative path (text, may
+// be empty for the root itself) with openDirectoryBelow.
+FsStatus openFolderBelowRoot(FileSystem& fs, const QString& root, const QString& relative, Directory* out);
+// The folder that holds the entry a relative path names below a root, as
+// openFolderBelowRoot, and the entry's raw name in *name, left for the
+// caller to act on without following it (D1). An empty relative path gives
+// the root and an empty name.
+FsStatus openContainingFolderBelowRoot(FileSystem& fs, const QString& root, const QString& relative, Directory* out,
+                                       QByteArray* name);
+// A relative path joined to its root, for messages.
+QString joinBelowRoot(const QString& root, const QString& relative);
+
 // Removes an entry and, for a folder, everything below it, without following
 // links and without leaving the folder's file system; read-only entries have
-// the attribute cleared first. Returns the first failure (and goes on).
+// the attribute cleared first. Returns the first failure (and goes on). The
+// walk of TreeRemoval.h, which can also tell every failure and stop.
 FsStatus removeEntryTree(FileSystem& fs, const Directory& dir, const QByteArray& name);
 
 }  // namespace platform

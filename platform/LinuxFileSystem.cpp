@@ -1,21 +1,21 @@
 #include "platform/LinuxFileSystem.h"
 
-#include "platform/MountInfo.h"
-#include "platform/NtfsVolume.h"
+#include "platform/LinuxOverwriteFile.h"
+#include "platform/LinuxStreamFile.h"
+#include "platform/VolumeFacts.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+
+#include <atomic>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <sys/sysmacros.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -24,7 +24,6 @@ namespace platform {
 
 namespace {
 
-constexpr quint32 kDefaultSector = 512;
 constexpr char kStreamPrefix[] = "user.";
 
 EntryInfo toEntryInfo(const struct stat& st)
@@ -100,231 +99,21 @@ int openChecked(const Directory& dir, const QByteArray& name, int flags, bool si
     return fd;
 }
 
-void unitSizes(int fd, bool* direct, quint32* sector, quint32* cluster)
+// Gives the owner read and write on a regular file of theirs with one link
+// that is about to be overwritten: an owner who took those rights away from
+// themselves (a 0200 or 0400 file) still has it destroyed, streams included
+// (reading an attribute needs the read right). A link, or a file of other
+// names, is left as it is.
+void grantOwnerReadWrite(const Directory& dir, const QByteArray& name)
 {
-    *sector = kDefaultSector;
-    struct statx sx;
-    std::memset(&sx, 0, sizeof sx);
-    if (::statx(fd, "", AT_EMPTY_PATH, STATX_DIOALIGN, &sx) == 0 && (sx.stx_mask & STATX_DIOALIGN)) {
-        if (sx.stx_dio_offset_align == 0 || sx.stx_dio_mem_align > 4096) {
-            *direct = false;
-        } else {
-            *sector = sx.stx_dio_offset_align;
-        }
-    }
-    if (!*direct) {
-        const int flags = ::fcntl(fd, F_GETFL);
-        if (flags >= 0 && (flags & O_DIRECT))
-            ::fcntl(fd, F_SETFL, flags & ~O_DIRECT);
-    }
-    struct statvfs vfs;
-    quint64 block = 0;
-    if (::fstatvfs(fd, &vfs) == 0)
-        block = vfs.f_bsize;
-    if (block < *sector)
-        block = *sector;
-    block = (block + *sector - 1) / *sector * *sector;
-    *cluster = static_cast<quint32>(block);
-}
-
-class LinuxOverwriteFile : public OverwriteFile
-{
-public:
-    LinuxOverwriteFile(int fd, const QString& path, quint64 size, bool direct)
-        : m_fd(fd), m_path(path), m_size(size), m_direct(direct)
-    {
-        unitSizes(m_fd, &m_direct, &m_sector, &m_cluster);
-    }
-    ~LinuxOverwriteFile() override { ::close(m_fd); }
-
-    QString path() const override { return m_path; }
-    quint64 size() const override { return m_size; }
-    quint32 sectorSize() const override { return m_sector; }
-    quint32 clusterSize() const override { return m_cluster; }
-
-    quint64 writeAt(quint64 offset, const char* data, quint64 n, FsStatus* status) override
-    {
-        quint64 done = 0;
-        while (done < n) {
-            const ssize_t r = ::pwrite(m_fd, data + done, n - done, static_cast<off_t>(offset + done));
-            if (r > 0) {
-                done += static_cast<quint64>(r);
-                continue;
-            }
-            if (r < 0 && errno == EINTR)
-                continue;
-            if (r < 0 && errno == EINVAL && m_direct) {
-                // Direct I/O refused this write after all: go on buffered.
-                const int flags = ::fcntl(m_fd, F_GETFL);
-                if (flags >= 0 && ::fcntl(m_fd, F_SETFL, flags & ~O_DIRECT) == 0) {
-                    m_direct = false;
-                    continue;
-                }
-            }
-            *status = r < 0 ? FsStatus::fromErrno(errno) : FsStatus::refused(win::ERROR_WRITE_FAULT, "wrote nothing");
-            return done;
-        }
-        *status = FsStatus::success();
-        return done;
-    }
-
-    FsStatus sync() override
-    {
-        int r;
-        do {
-            r = ::fdatasync(m_fd);
-        } while (r != 0 && errno == EINTR);
-        return r == 0 ? FsStatus::success() : FsStatus::fromErrno(errno);
-    }
-
-private:
-    int m_fd;
-    QString m_path;
-    quint64 m_size;
-    bool m_direct;
-    quint32 m_sector = kDefaultSector;
-    quint32 m_cluster = kDefaultSector;
-};
-
-// A stream is rewritten whole at each sync, at its own size: what a pass
-// writes past its end is dropped.
-class LinuxStreamFile : public OverwriteFile
-{
-public:
-    LinuxStreamFile(int fd, const QString& path, const QByteArray& attribute, quint64 size)
-        : m_fd(fd), m_path(path), m_attribute(attribute), m_data(static_cast<int>(size), '\0')
-    {
-        bool direct = false;
-        unitSizes(m_fd, &direct, &m_sector, &m_cluster);
-    }
-    ~LinuxStreamFile() override
-    {
-        m_data.fill('\0');
-        ::close(m_fd);
-    }
-
-    QString path() const override { return m_path; }
-    quint64 size() const override { return static_cast<quint64>(m_data.size()); }
-    quint32 sectorSize() const override { return m_sector; }
-    quint32 clusterSize() const override { return m_cluster; }
-
-    quint64 writeAt(quint64 offset, const char* data, quint64 n, FsStatus* status) override
-    {
-        const quint64 size = static_cast<quint64>(m_data.size());
-        if (offset < size)
-            std::memcpy(m_data.data() + offset, data, static_cast<size_t>(qMin(n, size - offset)));
-        *status = FsStatus::success();
-        return n;
-    }
-
-    FsStatus sync() override
-    {
-        if (::fsetxattr(m_fd, m_attribute.constData(), m_data.constData(), static_cast<size_t>(m_data.size()),
-                        XATTR_REPLACE)
-            != 0)
-            return FsStatus::fromErrno(errno);
-        return ::fsync(m_fd) == 0 ? FsStatus::success() : FsStatus::fromErrno(errno);
-    }
-
-private:
-    int m_fd;
-    QString m_path;
-    QByteArray m_attribute;
-    QByteArray m_data;
-    quint32 m_sector = kDefaultSector;
-    quint32 m_cluster = kDefaultSector;
-};
-
-QString fileSystemDisplayName(const QString& type)
-{
-    const QString t = type.toLower();
-    if (t == "ntfs" || t == "ntfs3")
-        return QStringLiteral("NTFS");
-    if (t == "vfat" || t == "fat")
-        return QStringLiteral("FAT32");
-    if (t == "msdos")
-        return QStringLiteral("FAT");
-    if (t == "exfat")
-        return QStringLiteral("exFAT");
-    if (t == "iso9660")
-        return QStringLiteral("CDFS");
-    if (t == "udf")
-        return QStringLiteral("UDF");
-    return type;
-}
-
-// "\040" and the like in /proc/self/mountinfo.
-QString unescapeMountField(const QByteArray& field)
-{
-    QByteArray out;
-    for (int i = 0; i < field.size(); ++i) {
-        if (field.at(i) == '\\' && i + 3 < field.size()) {
-            bool ok = false;
-            const int c = field.mid(i + 1, 3).toInt(&ok, 8);
-            if (ok) {
-                out.append(static_cast<char>(c));
-                i += 3;
-                continue;
-            }
-        }
-        out.append(field.at(i));
-    }
-    return QFile::decodeName(out);
-}
-
-}  // namespace
-
-bool mountOf(const QString& path, QString* type, QString* source)
-{
-    struct statx sx;
-    std::memset(&sx, 0, sizeof sx);
-    const QByteArray native = QFile::encodeName(path);
-    if (::statx(AT_FDCWD, native.constData(), 0, STATX_MNT_ID, &sx) != 0 || !(sx.stx_mask & STATX_MNT_ID))
-        return false;
-    QFile mounts(QStringLiteral("/proc/self/mountinfo"));
-    if (!mounts.open(QIODevice::ReadOnly))
-        return false;
-    const QList<QByteArray> lines = mounts.readAll().split('\n');
-    for (const QByteArray& line : lines) {
-        const int dash = line.indexOf(" - ");
-        if (dash < 0)
-            continue;
-        const QList<QByteArray> head = line.left(dash).split(' ');
-        const QList<QByteArray> tail = line.mid(dash + 3).split(' ');
-        if (head.isEmpty() || tail.size() < 2 || head.at(0).toULongLong() != sx.stx_mnt_id)
-            continue;
-        *type = unescapeMountField(tail.at(0));
-        *source = unescapeMountField(tail.at(1));
-        return true;
-    }
-    return false;
-}
-
-namespace {
-
-QString labelOf(const QString& source)
-{
-    if (!source.startsWith('/'))
-        return QString();
-    const QString device = QFileInfo(source).canonicalFilePath();
-    QDir labels(QStringLiteral("/dev/disk/by-label"));
-    const QStringList names = labels.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot);
-    for (const QString& name : names) {
-        if (QFileInfo(labels.filePath(name)).canonicalFilePath() == device)
-            return unescapeMountField(name.toUtf8().replace("\\x", "\\"));
-    }
-    return QString();
-}
-
-bool isRemovable(dev_t device)
-{
-    const QString base = QStringLiteral("/sys/dev/block/%1:%2").arg(major(device)).arg(minor(device));
-    QFile own(base + "/removable");
-    if (!own.exists())
-        own.setFileName(base + "/../removable");  // a partition: ask its disk
-    if (!own.open(QIODevice::ReadOnly))
-        return false;
-    return own.readAll().trimmed() == "1";
+    struct stat st;
+    if (!validName(name) || ::fstatat(dir.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return;
+    constexpr mode_t kReadWrite = S_IRUSR | S_IWUSR;
+    if (!S_ISREG(st.st_mode) || st.st_nlink > 1 || st.st_uid != ::geteuid() || (st.st_mode & kReadWrite) == kReadWrite)
+        return;
+    // AT_SYMLINK_NOFOLLOW: a link swapped in meanwhile is refused, not followed.
+    ::fchmodat(dir.fd(), name.constData(), (st.st_mode | kReadWrite) & 07777, AT_SYMLINK_NOFOLLOW);
 }
 
 // Why a folder could not be opened with O_DIRECTORY | O_NOFOLLOW: a link in
@@ -345,10 +134,6 @@ FsStatus folderOpenFailure(int dirFd, const char* name, int error)
     }
     return FsStatus::fromErrno(error);
 }
-
-}  // namespace
-
-namespace {
 
 // Takes an opened folder descriptor into *out, with the device the walk must
 // stay on; the descriptor is closed on failure.
@@ -379,6 +164,55 @@ FsStatus openFolder(const QString& path, bool followLast, Directory* out)
     return adoptFolder(fd, work, out);
 }
 
+// Where openat2 answered ENOSYS or EPERM once, it is not asked again.
+std::atomic<bool> openat2Refused{false};
+
+// openat2 below a folder with no link in any component and nothing that
+// leaves it. -1 with errno set.
+int openFolderBeneath(int rootFd, const QByteArray& relative)
+{
+    struct open_how how;
+    std::memset(&how, 0, sizeof how);
+    how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH;
+    for (int attempt = 0;; ++attempt) {
+        const long fd = ::syscall(SYS_openat2, rootFd, relative.constData(), &how, sizeof how);
+        if (fd >= 0)
+            return static_cast<int>(fd);
+        // EAGAIN: a rename elsewhere raced the lookup; it is safe to ask again.
+        if (errno == EINTR || (errno == EAGAIN && attempt < 16))
+            continue;
+        return -1;
+    }
+}
+
+// The same one component at a time with O_NOFOLLOW; *out is the folder
+// reached, or the first failure (a link in a component's place is told as
+// one).
+FsStatus walkFolderBeneath(const Directory& root, const QList<QByteArray>& components, int* out)
+{
+    int fd = ::openat(root.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return FsStatus::fromErrno(errno);
+    QByteArray reached;
+    for (const QByteArray& component : components) {
+        const int next = ::openat(fd, component.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) {
+            const int error = errno;
+            FsStatus status = folderOpenFailure(fd, component.constData(), error);
+            ::close(fd);
+            if (status.error == win::ERROR_CANT_RESOLVE_FILENAME)
+                status.detail = QStringLiteral("a symbolic link: ") + root.childPath(reached + component);
+            return status;
+        }
+        ::close(fd);
+        fd = next;
+        reached += component + '/';
+    }
+    *out = fd;
+    return FsStatus::success();
+}
+
 }  // namespace
 
 FsStatus LinuxFileSystem::openDirectory(const QString& path, Directory* out)
@@ -389,6 +223,33 @@ FsStatus LinuxFileSystem::openDirectory(const QString& path, Directory* out)
 FsStatus LinuxFileSystem::openContainingDirectory(const QString& path, Directory* out)
 {
     return openFolder(path, true, out);
+}
+
+FsStatus LinuxFileSystem::openRootDirectory(const QString& path, Directory* out)
+{
+    return openFolder(path, true, out);
+}
+
+FsStatus LinuxFileSystem::openDirectoryBelow(const Directory& root, const QByteArray& relative, Directory* out)
+{
+    *out = Directory();
+    QList<QByteArray> components;
+    FsStatus status = splitRelativePath(relative, &components);
+    if (!status.ok())
+        return status;
+    const QByteArray joined = components.join('/');
+    int fd = -1;
+    if (!components.isEmpty() && !m_componentWalk.load() && !openat2Refused.load()) {
+        fd = openFolderBeneath(root.fd(), joined);
+        if (fd < 0 && (errno == ENOSYS || errno == EPERM || errno == E2BIG))
+            openat2Refused = true;
+    }
+    if (fd < 0) {
+        status = walkFolderBeneath(root, components, &fd);
+        if (!status.ok())
+            return status;
+    }
+    return adoptFolder(fd, components.isEmpty() ? root.path() : root.childPath(joined), out);
 }
 
 FsStatus LinuxFileSystem::openSubDirectory(const Directory& parent, const QByteArray& name, Directory* out)
@@ -452,7 +313,8 @@ FsStatus LinuxFileSystem::openForOverwrite(const Directory& dir, const QByteArra
     out->reset();
     struct stat st;
     FsStatus status;
-    const int fd = openChecked(dir, name, O_RDWR | O_DIRECT, true, &st, &status);
+    grantOwnerReadWrite(dir, name);
+    const int fd = openChecked(dir, name, O_WRONLY | O_DIRECT, true, &st, &status);
     if (fd < 0)
         return status;
     const int flags = ::fcntl(fd, F_GETFL);
@@ -514,7 +376,9 @@ FsStatus LinuxFileSystem::openStreamForOverwrite(const Directory& dir, const QBy
     out->reset();
     struct stat st;
     FsStatus status;
-    const int fd = openChecked(dir, name, O_RDWR, true, &st, &status);
+    grantOwnerReadWrite(dir, name);
+    // The attribute calls ask the file's rights, not the descriptor's mode.
+    const int fd = openChecked(dir, name, O_WRONLY, true, &st, &status);
     if (fd < 0)
         return status;
     const QByteArray attribute = QByteArray(kStreamPrefix) + stream.toUtf8();
@@ -601,44 +465,7 @@ FsStatus LinuxFileSystem::syncDirectory(const Directory& dir)
 
 FsStatus LinuxFileSystem::volumeInfo(const QString& path, VolumeInfo* out)
 {
-    *out = VolumeInfo();
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st;
-    if (native.isEmpty() || ::stat(native.constData(), &st) != 0) {
-        out->driveType = win::DRIVE_NO_ROOT_DIR;
-        return FsStatus::fromErrno(native.isEmpty() ? ENOENT : errno);
-    }
-    struct statvfs vfs;
-    if (::statvfs(native.constData(), &vfs) == 0) {
-        out->totalBytes = quint64(vfs.f_blocks) * vfs.f_frsize;
-        out->freeBytes = quint64(vfs.f_bfree) * vfs.f_frsize;
-        // Root may also write the blocks the file system keeps back for it.
-        out->freeBytesToCaller = quint64(::geteuid() == 0 ? vfs.f_bfree : vfs.f_bavail) * vfs.f_frsize;
-    }
-    QString type, source;
-    if (mountOf(path, &type, &source)) {
-        out->fileSystem = fileSystemDisplayName(type);
-        // ntfs-3g mounts show only as a FUSE block device; the boot sector
-        // tells (where the device can be read).
-        if (type == "fuseblk" && source.startsWith('/') && isNtfsDevice(source))
-            out->fileSystem = QStringLiteral("NTFS");
-        out->label = labelOf(source);
-    }
-    static const QStringList remote = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs", "9p", "afs", "ceph"};
-    if (remote.contains(type))
-        out->driveType = win::DRIVE_REMOTE;
-    else if (type == "iso9660" || type == "udf")
-        out->driveType = win::DRIVE_CDROM;
-    else if (type == "tmpfs" || type == "ramfs")
-        out->driveType = win::DRIVE_RAMDISK;
-    else
-        out->driveType = isRemovable(st.st_dev) ? win::DRIVE_REMOVABLE : win::DRIVE_FIXED;
-    // A probe for an attribute that is not there tells whether user
-    // attributes work at all.
-    errno = 0;
-    const ssize_t probe = ::getxattr(native.constData(), "user.qor.probe", nullptr, 0);
-    out->hasStreams = probe >= 0 || errno == ENODATA;
-    return FsStatus::success();
+    return readVolumeFacts(path, out);
 }
 
 FsStatus LinuxFileSystem::createDirectory(const Directory& dir, const QByteArray& name)

@@ -4,20 +4,33 @@
 // call keeps; here is how:
 // - entries are reached with the *at() calls relative to an open folder and
 //   O_NOFOLLOW / AT_SYMLINK_NOFOLLOW;
-// - a file to overwrite is checked with lstat, opened with
-//   O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC (+ O_DIRECT where the file
+// - a file to overwrite is checked with lstat, given the owner's read and
+//   write bits (without following a link), opened with
+//   O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC (+ O_DIRECT where the file
 //   system allows it) and checked again with fstat against what was looked at;
 // - streams are "user.*" extended attributes;
 // - renames use renameat2(RENAME_NOREPLACE); where a file system lacks it, a
-//   file is renamed by link and unlink and a folder rename fails.
+//   file is renamed by link and unlink and a folder rename fails;
+// - a folder below a root is opened with openat2 (RESOLVE_NO_SYMLINKS |
+//   RESOLVE_BENEATH), else, where the kernel lacks it or a seccomp filter
+//   refuses it, one component at a time with O_NOFOLLOW. A failure is told
+//   by the component walk in both cases, so both say the same.
 
 #include "platform/FileSystem.h"
+
+#include <atomic>
 
 namespace platform {
 
 class LinuxFileSystem : public FileSystem
 {
 public:
+    // Opens folders below a root one component at a time even where openat2
+    // works: the way taken without it, for tests.
+    void setComponentWalk(bool on) { m_componentWalk = on; }
+
+    FsStatus openRootDirectory(const QString& path, Directory* out) override;
+    FsStatus openDirectoryBelow(const Directory& root, const QByteArray& relative, Directory* out) override;
     FsStatus openDirectory(const QString& path, Directory* out) override;
     FsStatus openContainingDirectory(const QString& path, Directory* out) override;
     FsStatus openSubDirectory(const Directory& parent, const QByteArray& name, Directory* out) override;
@@ -38,6 +51,9 @@ public:
     FsStatus createFile(const Directory& dir, const QByteArray& name, std::unique_ptr<OverwriteFile>* out) override;
     FsStatus openForRewrite(const Directory& dir, const QByteArray& name, std::unique_ptr<QFile>* out) override;
     FsStatus syncFile(QFile& file) override;
+
+private:
+    std::atomic<bool> m_componentWalk{false};
 };
 
 }  // namespace platform

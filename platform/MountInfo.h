@@ -1,12 +1,24 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace platform {
 
 // The file-system type ("ext4", "fuseblk", ...) and the source (usually the
 // block device) of the mount that holds a path, from /proc/self/mountinfo.
-// False when the path or its mount cannot be found.
+// A mount the table does not list (the root of a chroot that is a plain
+// folder) is told by statfs: the type from the file system's magic number
+// (ext2, ext3 and ext4 share one and read "ext4"), the source from the
+// device number where a block device has it. False when the path cannot be
+// found or its file system is not one known here.
 bool mountOf(const QString& path, QString* type, QString* source);
+
+// Makes mountOf read this file as the mount table instead of
+// /proc/self/mountinfo (an empty path restores it). For tests.
+void setMountTablePath(const QString& path);
+
+// A field of the mount table with its octal escapes ("\040") undone.
+QString unescapeMountField(const QByteArray& field);
 
 }  // namespace platform

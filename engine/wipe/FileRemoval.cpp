@@ -6,6 +6,7 @@
 #include "platform/FileSystem.h"
 #include "platform/RecycleBin.h"
 #include "platform/SystemFacts.h"
+#include "platform/TreeRemoval.h"
 
 #include <QFile>
 
@@ -170,42 +171,16 @@ void reportUnlessGone(WipeProgressSink* sink, const QString& path, const platfor
         report(sink, WipeProgressSink::NotRemoved, path, status.reason());
 }
 
-bool deleteTreeIn(const platform::Directory& dir, WipeProgressSink* sink);
-
-// Plain delete of an open sub-folder's contents, then of the sub-folder.
-// False when a stop ended it.
-bool deleteSubFolder(const platform::Directory& dir, const QByteArray& name, const platform::Directory& sub,
-                     WipeProgressSink* sink)
+// The layer's plain delete walk, telling the sink what it could not remove
+// and stopping when the sink asks.
+platform::TreeRemoval plainRemoval(WipeProgressSink* sink)
 {
-    if (!deleteTreeIn(sub, sink))
-        return false;
-    reportUnlessGone(sink, dir.childPath(name), platform::fileSystem().removeDirectory(dir, name));
-    return true;
-}
-
-// Plain delete below an open folder. False when a stop ended it.
-bool deleteTreeIn(const platform::Directory& dir, WipeProgressSink* sink)
-{
-    platform::FileSystem& fs = platform::fileSystem();
-    QList<platform::DirEntry> entries;
-    const platform::FsStatus listed = fs.listDirectory(dir, &entries);
-    if (!listed.ok())
-        report(sink, WipeProgressSink::NotRemoved, dir.path(), listed.reason());
-    for (const platform::DirEntry& entry : entries) {
-        const QString path = dir.childPath(entry.name);
-        if (entry.info.type == platform::EntryType::Directory) {
-            platform::Directory sub;
-            if (openSubFolder(dir, entry, &sub, sink) && !deleteSubFolder(dir, entry.name, sub, sink))
-                return false;
-        } else {
-            if (entry.info.readOnly && entry.info.type != platform::EntryType::Symlink)
-                fs.setReadOnly(dir, entry.name, false);
-            reportUnlessGone(sink, path, fs.deleteFile(dir, entry.name));
-        }
-        if (stopRequested(sink))
-            return false;
-    }
-    return true;
+    platform::TreeRemoval how;
+    how.failed = [sink](const QString& path, const platform::FsStatus& status) {
+        report(sink, WipeProgressSink::NotRemoved, path, status.reason());
+    };
+    how.stopRequested = [sink] { return stopRequested(sink); };
+    return how;
 }
 
 bool wipeTreeIn(const platform::Directory& dir, WipeProgressSink* sink, bool wiping, const WipeOptions& options);
@@ -247,15 +222,12 @@ bool wipeTreeIn(const platform::Directory& dir, WipeProgressSink* sink, bool wip
         report(sink, WipeProgressSink::NotRemoved, dir.path(), listed.reason());
     for (const platform::DirEntry& entry : entries) {
         const QString path = dir.childPath(entry.name);
-        if (entry.info.type == platform::EntryType::Directory) {
-            if (wiping) {
-                if (wipeSubFolder(dir, entry, sink, options) == FolderWipe::Stopped)
-                    return false;
-            } else {
-                platform::Directory sub;
-                if (openSubFolder(dir, entry, &sub, sink) && !deleteSubFolder(dir, entry.name, sub, sink))
-                    return false;
-            }
+        if (entry.info.type == platform::EntryType::Directory && !wiping) {
+            if (!platform::removeTree(fs, dir, entry.name, plainRemoval(sink)))
+                return false;
+        } else if (entry.info.type == platform::EntryType::Directory) {
+            if (wipeSubFolder(dir, entry, sink, options) == FolderWipe::Stopped)
+                return false;
         } else if (wiping) {
             if (onWalkFileSystem(dir, entry, sink))
                 wipeAndRemoveEntry(dir, entry.name, sink, options);
@@ -280,6 +252,29 @@ bool openNamedFolder(const QString& folder, platform::Directory* dir, WipeProgre
     if (!status.notFound())
         report(sink, WipeProgressSink::NotRemoved, folder, status.reason());
     return false;
+}
+
+// The same for a folder the program names below a root (D45).
+bool openFolderBelow(const QString& root, const QString& relative, platform::Directory* dir, WipeProgressSink* sink)
+{
+    const platform::FsStatus status = platform::openFolderBelowRoot(platform::fileSystem(), root, relative, dir);
+    if (status.ok())
+        return true;
+    if (!status.notFound())
+        report(sink, WipeProgressSink::NotRemoved, platform::joinBelowRoot(root, relative), status.reason());
+    return false;
+}
+
+// One file of an open folder, by wipeBeforeDelete: wiped and removed, or
+// only deleted.
+void removeFileEntry(const platform::Directory& dir, const QByteArray& name, WipeProgressSink* sink,
+                     const WipeOptions& options)
+{
+    if (!wipeBeforeDelete.load()) {
+        reportUnlessGone(sink, dir.childPath(name), platform::fileSystem().deleteFile(dir, name));
+        return;
+    }
+    wipeAndRemoveEntry(dir, name, sink, options);
 }
 
 }  // namespace
@@ -308,7 +303,14 @@ void deleteTree(const QString& folder, WipeProgressSink* sink)
 {
     platform::Directory dir;
     if (openNamedFolder(folder, &dir, sink))
-        deleteTreeIn(dir, sink);
+        platform::removeFolderContents(platform::fileSystem(), dir, plainRemoval(sink));
+}
+
+void deleteTree(const QString& root, const QString& relative, WipeProgressSink* sink)
+{
+    platform::Directory dir;
+    if (openFolderBelow(root, relative, &dir, sink))
+        platform::removeFolderContents(platform::fileSystem(), dir, plainRemoval(sink));
 }
 
 QString makeRandomName(int round, int wanted)
@@ -354,26 +356,49 @@ void wipeAndDeleteFile(const QString& path, WipeProgressSink* sink, const WipeOp
     QString folder;
     QByteArray name;
     platform::splitPath(path, &folder, &name);
-    platform::FileSystem& fs = platform::fileSystem();
     platform::Directory dir;
-    const platform::FsStatus opened = fs.openContainingDirectory(folder, &dir);
+    const platform::FsStatus opened = platform::fileSystem().openContainingDirectory(folder, &dir);
     if (name.isEmpty() || opened.notFound())
         return;
     if (!opened.ok()) {
         report(sink, WipeProgressSink::NotRemoved, path, opened.reason());
         return;
     }
-    if (!wipeBeforeDelete.load()) {
-        reportUnlessGone(sink, path, fs.deleteFile(dir, name));
+    removeFileEntry(dir, name, sink, options);
+}
+
+void wipeAndDeleteFile(const QString& root, const QString& relative, WipeProgressSink* sink,
+                       const WipeOptions& options)
+{
+    platform::Directory dir;
+    QByteArray name;
+    const platform::FsStatus opened =
+        platform::openContainingFolderBelowRoot(platform::fileSystem(), root, relative, &dir, &name);
+    if (opened.notFound() || (opened.ok() && name.isEmpty()))
+        return;
+    if (!opened.ok()) {
+        // Whatever is there was not reached at all.
+        const QString path = platform::joinBelowRoot(root, relative);
+        if (wipeBeforeDelete.load())
+            report(sink, WipeProgressSink::NotOverwritten, path, opened.reason());
+        report(sink, WipeProgressSink::NotRemoved, path, opened.reason());
         return;
     }
-    wipeAndRemoveEntry(dir, name, sink, options);
+    removeFileEntry(dir, name, sink, options);
 }
 
 void wipeFolderTree(const QString& folder, WipeProgressSink* sink, bool force, const WipeOptions& options)
 {
     platform::Directory dir;
     if (openNamedFolder(folder, &dir, sink))
+        wipeTreeIn(dir, sink, force || wipeBeforeDelete.load(), options);
+}
+
+void wipeFolderTree(const QString& root, const QString& relative, WipeProgressSink* sink, bool force,
+                    const WipeOptions& options)
+{
+    platform::Directory dir;
+    if (openFolderBelow(root, relative, &dir, sink))
         wipeTreeIn(dir, sink, force || wipeBeforeDelete.load(), options);
 }
 

@@ -37,6 +37,9 @@ int isFolderEmpty(const QString& path);
 // read-only files have the attribute cleared first. A stop request ends the
 // walk after the current entry.
 void deleteTree(const QString& folder, WipeProgressSink* sink);
+// The same for a folder the program names by a path below a root folder
+// (see wipeAndDeleteFile(root, relative, ...)).
+void deleteTree(const QString& root, const QString& relative, WipeProgressSink* sink);
 
 // A random name: two characters of "{_~-^}=#@zx==" and
 // "%s%.8X%.4x%u.%X"-formatted numbers, padded at position 4 with "~" or "$"
@@ -51,11 +54,26 @@ bool renameRandomly(const QString& path, QString& current);
 // One file: with wipeBeforeDelete set, overwritten, renamed and deleted
 // (a file that cannot be deleted gets its old name back); otherwise only
 // deleted.
+// `path` is one a person picked: links above its last component are
+// followed (D45).
 void wipeAndDeleteFile(const QString& path, WipeProgressSink* sink, const WipeOptions& options);
+// The same for a path the program built itself, given as a root folder and a
+// path below it (D45): the root is the folder the program knows (links in
+// its own path are followed), and below it no component may be a link, "..",
+// or start at "/". Such a path leaves the entry in place, told as "not
+// overwritten" (when wiping) and "not removed". A link as the last component
+// is removed itself (D1).
+void wipeAndDeleteFile(const QString& root, const QString& relative, WipeProgressSink* sink,
+                       const WipeOptions& options);
 
 // Everything below the folder; the folder itself stays. Wipes when
 // wipeBeforeDelete is set or `force` is true, else deletes.
 void wipeFolderTree(const QString& folder, WipeProgressSink* sink, bool force, const WipeOptions& options);
+// The same for a folder the program names by a path below a root folder
+// (see wipeAndDeleteFile(root, relative, ...)); an empty relative path is the
+// root itself.
+void wipeFolderTree(const QString& root, const QString& relative, WipeProgressSink* sink, bool force,
+                    const WipeOptions& options);
 
 // Wipes every item of the Recycle Bin, then empties it of the items it
 // listed (an item trashed meanwhile stays for the next run; one that could

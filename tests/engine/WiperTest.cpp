@@ -4,6 +4,7 @@
 #include "engine/wipe/WipePatterns.h"
 
 #include "EngineTestSupport.h"
+#include "WipeTestSupport.h"
 #include "support/TestEnvironment.h"
 
 #include "platform/CRand.h"
@@ -295,6 +296,40 @@ TEST_F(WiperFiles, NeverReachesPastTheEntry)
     EXPECT_EQ(enginetest::contentOf(target), sample(500));
     EXPECT_EQ(enginetest::contentOf(other), sample(700));
     EXPECT_EQ(sink.problems, QStringList{"hard-linked, name removed: " + file("linked.txt")});
+}
+
+// A path the program built passes through no link below its root (D45),
+// with openat2 and with the component walk.
+TEST_F(WiperFiles, BuiltPathsPassThroughNoLinkBelowTheirRoot)
+{
+    const QString outside = env.path() + "/outside";
+    ASSERT_TRUE(enginetest::writeFile(outside + "/doc.txt", sample(900)));
+    ASSERT_TRUE(QFile::link(outside, file("sub")));
+    ASSERT_TRUE(QFile::link(outside + "/doc.txt", file("last")));
+    ASSERT_TRUE(QFile::link(dir(), env.path() + "/alias"));
+    for (const bool componentWalk : {false, true}) {
+        wipetest::ScopedFaultyFileSystem faulty;
+        faulty.real.setComponentWalk(componentWalk);
+        ASSERT_TRUE(enginetest::writeFile(file("own.txt"), sample(300)));
+        sink.problems.clear();
+        Wiper wiper(nullptr, &sink);
+        for (const char* relative : {"sub/doc.txt", "../outside/doc.txt"}) {
+            const Wiper::Outcome refused = wiper.wipeFileBelow(dir(), relative, WIPE_DOD_3);
+            EXPECT_TRUE(refused.found && !refused.overwritten && !refused.removed) << relative;
+        }
+        EXPECT_EQ(sink.problems,
+                  (QStringList{"not overwritten: " + file("sub/doc.txt"), "not removed: " + file("sub/doc.txt"),
+                               "not overwritten: " + file("../outside/doc.txt"),
+                               "not removed: " + file("../outside/doc.txt")}));
+        sink.problems.clear();
+        const Wiper::Outcome own = wiper.wipeFileBelow(env.path() + "/alias", "own.txt", WIPE_DOD_3);
+        EXPECT_TRUE(own.overwritten && own.removed);
+        EXPECT_TRUE(sink.problems.isEmpty());
+        EXPECT_EQ(enginetest::contentOf(outside + "/doc.txt"), sample(900));
+    }
+    EXPECT_TRUE(Wiper(nullptr, &sink).wipeFileBelow(dir(), "last", WIPE_DOD_3).removed);
+    EXPECT_FALSE(QFileInfo(file("last")).isSymLink());
+    EXPECT_EQ(enginetest::contentOf(outside + "/doc.txt"), sample(900));
 }
 
 // A read-only file cannot be removed, as on Windows; the user is told. (Root

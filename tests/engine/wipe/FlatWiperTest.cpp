@@ -127,13 +127,21 @@ TEST_F(FlatWiper, MultiChunkRandomPassesTakeTheStreamInChunkOrder)
     EXPECT_EQ(faulty.fs.calls(Op::Sync), 35);
 }
 
-TEST_F(FlatWiper, AFileNamedThroughALinkedFolderIsWiped)
+TEST_F(FlatWiper, APersonsPathFollowsALinkedFolderButABuiltOneDoesNot)
 {
-    // The path is the caller's: a link among its folders is followed, only
-    // the file itself would not be.
-    const int fd = keep(folder + "/real/file.txt", wipetest::sampleData(100));
+    const QByteArray data = wipetest::sampleData(100);
+    const int fd = keep(folder + "/real/file.txt", data);
     ASSERT_EQ(::symlink(QFile::encodeName(folder + "/real").constData(),
                         QFile::encodeName(folder + "/alias").constData()), 0);
+    // A path the program built below a root passes through no link.
+    wipetest::RecordingSink built;
+    wipeAndDeleteFile(folder, "alias/file.txt", &built, WipeOptions{});
+    EXPECT_EQ(wipetest::readAll(fd), data);
+    EXPECT_EQ(wipetest::namesIn(folder + "/real"), QStringList{"file.txt"});
+    EXPECT_EQ(built.problems, (QStringList{"not overwritten: " + folder + "/alias/file.txt",
+                                           "not removed: " + folder + "/alias/file.txt"}));
+    // A person's path is taken as they saw it: a link among its folders is
+    // followed, only the file itself would not be.
     wipetest::RecordingSink sink;
     wipeAndDeleteFile(folder + "/alias/file.txt", &sink, WipeOptions{});
     EXPECT_TRUE(wipetest::namesIn(folder + "/real").isEmpty());

@@ -1,0 +1,143 @@
+#include "platform/MountInfo.h"
+
+#include <QFile>
+#include <QList>
+#include <QMutex>
+
+#include <cstring>
+
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
+
+namespace platform {
+
+namespace {
+
+QMutex tableMutex;
+QString tablePath;  // empty: the process's own table
+
+QString mountTablePath()
+{
+    QMutexLocker lock(&tableMutex);
+    return tablePath.isEmpty() ? QStringLiteral("/proc/self/mountinfo") : tablePath;
+}
+
+// The type and source of a mount from its row of the table, by mount id.
+bool lookUpMount(quint64 mountId, QString* type, QString* source)
+{
+    QFile mounts(mountTablePath());
+    if (!mounts.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = mounts.readAll().split('\n');
+    for (const QByteArray& line : lines) {
+        const int dash = line.indexOf(" - ");
+        if (dash < 0)
+            continue;
+        const QList<QByteArray> head = line.left(dash).split(' ');
+        const QList<QByteArray> tail = line.mid(dash + 3).split(' ');
+        if (head.isEmpty() || tail.size() < 2 || head.at(0).toULongLong() != mountId)
+            continue;
+        *type = unescapeMountField(tail.at(0));
+        *source = unescapeMountField(tail.at(1));
+        return true;
+    }
+    return false;
+}
+
+// The block device a device number stands for ("/dev/sda1"), or nothing.
+QString blockDeviceOf(dev_t device)
+{
+    QFile uevent(QStringLiteral("/sys/dev/block/%1:%2/uevent").arg(major(device)).arg(minor(device)));
+    if (!uevent.open(QIODevice::ReadOnly))
+        return QString();
+    for (const QByteArray& line : uevent.readAll().split('\n')) {
+        if (line.startsWith("DEVNAME=") && line.size() > 8)
+            return QStringLiteral("/dev/") + QFile::decodeName(line.mid(8));
+    }
+    return QString();
+}
+
+// The type of a file system by its magic number, named as the mount table
+// names it.
+QString typeOfMagic(quint64 magic, bool onBlockDevice)
+{
+    constexpr quint64 kNtfsMagic = 0x5346544e;  // "NTFS", both of the kernel's drivers
+    struct Known
+    {
+        quint64 magic;
+        const char* type;
+    };
+    static const Known known[] = {
+        {EXT4_SUPER_MAGIC, "ext4"},         {TMPFS_MAGIC, "tmpfs"},       {RAMFS_MAGIC, "ramfs"},
+        {XFS_SUPER_MAGIC, "xfs"},           {BTRFS_SUPER_MAGIC, "btrfs"}, {F2FS_SUPER_MAGIC, "f2fs"},
+        {MSDOS_SUPER_MAGIC, "vfat"},        {EXFAT_SUPER_MAGIC, "exfat"}, {kNtfsMagic, "ntfs3"},
+        {ISOFS_SUPER_MAGIC, "iso9660"},     {UDF_SUPER_MAGIC, "udf"},     {NFS_SUPER_MAGIC, "nfs"},
+        {CIFS_SUPER_MAGIC, "cifs"},         {SMB2_SUPER_MAGIC, "smb3"},   {V9FS_MAGIC, "9p"},
+        {OVERLAYFS_SUPER_MAGIC, "overlay"},
+    };
+    if (magic == FUSE_SUPER_MAGIC)
+        return onBlockDevice ? QStringLiteral("fuseblk") : QStringLiteral("fuse");
+    for (const Known& k : known) {
+        if (k.magic == magic)
+            return QString::fromLatin1(k.type);
+    }
+    return QString();
+}
+
+bool mountByStatfs(const QByteArray& native, QString* type, QString* source)
+{
+    struct statfs fs;
+    struct stat st;
+    if (::statfs(native.constData(), &fs) != 0 || ::stat(native.constData(), &st) != 0)
+        return false;
+    const QString device = blockDeviceOf(st.st_dev);
+    const QString found = typeOfMagic(static_cast<quint64>(static_cast<unsigned long>(fs.f_type)), !device.isEmpty());
+    if (found.isEmpty())
+        return false;
+    *type = found;
+    *source = device;
+    return true;
+}
+
+}  // namespace
+
+void setMountTablePath(const QString& path)
+{
+    QMutexLocker lock(&tableMutex);
+    tablePath = path;
+}
+
+QString unescapeMountField(const QByteArray& field)
+{
+    QByteArray out;
+    for (int i = 0; i < field.size(); ++i) {
+        if (field.at(i) == '\\' && i + 3 < field.size()) {
+            bool ok = false;
+            const int c = field.mid(i + 1, 3).toInt(&ok, 8);
+            if (ok) {
+                out.append(static_cast<char>(c));
+                i += 3;
+                continue;
+            }
+        }
+        out.append(field.at(i));
+    }
+    return QFile::decodeName(out);
+}
+
+bool mountOf(const QString& path, QString* type, QString* source)
+{
+    struct statx sx;
+    std::memset(&sx, 0, sizeof sx);
+    const QByteArray native = QFile::encodeName(path);
+    if (native.isEmpty() || ::statx(AT_FDCWD, native.constData(), 0, STATX_MNT_ID, &sx) != 0)
+        return false;
+    if ((sx.stx_mask & STATX_MNT_ID) && lookUpMount(sx.stx_mnt_id, type, source))
+        return true;
+    return mountByStatfs(native, type, source);
+}
+
+}  // namespace platform

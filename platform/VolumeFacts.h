@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/FileSystem.h"
+
+#include <QString>
+
+namespace platform {
+
+// What Windows tells of the volume holding a path: label and file-system
+// name (as Windows writes them: "NTFS", "FAT32"; other types as Linux names
+// them), drive type, sizes (statvfs), and whether user extended attributes
+// work there (the stand-in for streams).
+FsStatus readVolumeFacts(const QString& path, VolumeInfo* out);
+
+}  // namespace platform

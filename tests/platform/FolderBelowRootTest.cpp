@@ -1,0 +1,149 @@
+#include "platform/LinuxFileSystem.h"
+
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using platform::Directory;
+using platform::FsStatus;
+
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// root/a/b, root/file.txt; links: root/linkmid -> a, root/a/linkend -> b,
+// root/abs -> the outside folder (absolute), root/a/up -> .. ; the outside
+// folder beside root. Run with openat2 and with the component walk.
+class FolderBelowRoot : public ::testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override
+    {
+        fs.setComponentWalk(GetParam());
+        root = env.path() + "/root";
+        outside = env.path() + "/outside";
+        ASSERT_TRUE(QDir().mkpath(root + "/a/b"));
+        ASSERT_TRUE(QDir().mkpath(outside));
+        ASSERT_TRUE(qortest::writeFile(root + "/file.txt", "file"));
+        ASSERT_EQ(::symlink("a", native(root + "/linkmid").constData()), 0);
+        ASSERT_EQ(::symlink("b", native(root + "/a/linkend").constData()), 0);
+        ASSERT_EQ(::symlink(native(outside).constData(), native(root + "/abs").constData()), 0);
+        ASSERT_EQ(::symlink("..", native(root + "/a/up").constData()), 0);
+        ASSERT_TRUE(fs.openRootDirectory(root, &top).ok());
+    }
+
+    static quint64 inodeOf(const QString& path)
+    {
+        struct stat st;
+        return ::stat(native(path).constData(), &st) == 0 ? st.st_ino : 0;
+    }
+
+    qortest::ScopedTestEnvironment env;
+    platform::LinuxFileSystem fs;
+    QString root, outside;
+    Directory top;
+};
+
+TEST_P(FolderBelowRoot, NoComponentMayBeALinkOrLeaveTheRoot)
+{
+    struct Row
+    {
+        const char* relative;
+        win::LONG error;
+        const char* reached;  // below root, when opened
+    };
+    const Row rows[] = {
+        {"a", win::ERROR_SUCCESS, "a"},
+        {"a/b", win::ERROR_SUCCESS, "a/b"},
+        {"./a//b/", win::ERROR_SUCCESS, "a/b"},
+        {"", win::ERROR_SUCCESS, ""},
+        {"linkmid/b", win::ERROR_CANT_RESOLVE_FILENAME, nullptr},
+        {"a/linkend", win::ERROR_CANT_RESOLVE_FILENAME, nullptr},
+        {"abs", win::ERROR_CANT_RESOLVE_FILENAME, nullptr},
+        {"a/up/a", win::ERROR_CANT_RESOLVE_FILENAME, nullptr},
+        {"..", win::ERROR_INVALID_PARAMETER, nullptr},
+        {"a/../a", win::ERROR_INVALID_PARAMETER, nullptr},
+        {"../outside", win::ERROR_INVALID_PARAMETER, nullptr},
+        {"/tmp", win::ERROR_INVALID_PARAMETER, nullptr},
+        {"missing/b", win::ERROR_FILE_NOT_FOUND, nullptr},
+        {"file.txt", win::ERROR_DIRECTORY, nullptr},
+        {"file.txt/x", win::ERROR_DIRECTORY, nullptr},
+    };
+    for (const Row& row : rows) {
+        Directory below;
+        const FsStatus status = fs.openDirectoryBelow(top, row.relative, &below);
+        EXPECT_EQ(status.error, row.error) << row.relative << ": " << status.reason().toStdString();
+        if (!row.reached) {
+            EXPECT_FALSE(below.isOpen()) << row.relative;
+            continue;
+        }
+        ASSERT_TRUE(below.isOpen()) << row.relative;
+        const QString expected = *row.reached ? root + '/' + row.reached : root;
+        EXPECT_EQ(below.path(), expected) << row.relative;
+        struct stat st;
+        ASSERT_EQ(::fstat(below.fd(), &st), 0);
+        EXPECT_EQ(st.st_ino, inodeOf(expected)) << row.relative;
+    }
+}
+
+TEST_P(FolderBelowRoot, ALinkOnTheWayIsNamedInTheReason)
+{
+    Directory below;
+    const FsStatus status = fs.openDirectoryBelow(top, "linkmid/b", &below);
+    EXPECT_TRUE(status.reason().contains(root + "/linkmid")) << status.reason().toStdString();
+}
+
+TEST_P(FolderBelowRoot, ARootReachedThroughALinkIsStillThatFolder)
+{
+    ASSERT_EQ(::symlink(native(root).constData(), native(env.path() + "/alias").constData()), 0);
+    Directory aliased, below;
+    ASSERT_TRUE(fs.openRootDirectory(env.path() + "/alias", &aliased).ok());
+    ASSERT_TRUE(fs.openDirectoryBelow(aliased, "a/b", &below).ok());
+    struct stat st;
+    ASSERT_EQ(::fstat(below.fd(), &st), 0);
+    EXPECT_EQ(st.st_ino, inodeOf(root + "/a/b"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Openat2AndComponentWalk, FolderBelowRoot, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "ComponentWalk" : "Openat2";
+                         });
+
+TEST(SplitRelativePath, ComponentsAndRefusals)
+{
+    struct Row
+    {
+        QByteArray relative;
+        QList<QByteArray> components;
+        bool ok;
+    };
+    const Row rows[] = {
+        {"a/b", {"a", "b"}, true},
+        {"a//./b/", {"a", "b"}, true},
+        {"", {}, true},
+        {"a/..", {}, false},
+        {"/a", {}, false},
+        {QByteArray("a\0b", 3), {}, false},
+        {"odd-\xff/x", {"odd-\xff", "x"}, true},
+    };
+    for (const Row& row : rows) {
+        QList<QByteArray> components;
+        const FsStatus status = platform::splitRelativePath(row.relative, &components);
+        EXPECT_EQ(status.ok(), row.ok) << row.relative.toStdString();
+        EXPECT_EQ(components, row.components) << row.relative.toStdString();
+        if (!row.ok) {
+            EXPECT_EQ(status.error, win::ERROR_INVALID_PARAMETER);
+        }
+    }
+}
+
+}  // namespace
