@@ -2,6 +2,7 @@
 
 #include "platform/KnownFolders.h"
 #include "platform/RegistryStore.h"
+#include "platform/RegistryText.h"
 #include "platform/SystemFacts.h"
 
 #include <QMutex>
@@ -80,8 +81,6 @@ HandleTable& handleTable()
 
 const REGSAM kWriteRights = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | DELETE_ACCESS | 0x00040000 /* WRITE_DAC */
                             | 0x00080000 /* WRITE_OWNER */;
-const int kMaxKeyNameChars = 255;
-const int kMaxValueNameChars = 16383;
 
 bool isPredefined(const RegKey* key)
 {
@@ -126,23 +125,7 @@ QStringList splitKeyPath(const QString& subKey) { return subKey.split(QLatin1Cha
 
 bool validKeyNames(const QStringList& parts)
 {
-    for (const QString& part : parts) {
-        if (part.size() > kMaxKeyNameChars)
-            return false;
-        for (const QChar c : part) {
-            if (c.unicode() < 0x20)
-                return false;
-        }
-    }
-    return true;
-}
-
-// Value names are counted strings on Windows; here a name must also fit on
-// one line of the hive file.
-bool validValueName(const QString& name)
-{
-    return name.size() <= kMaxValueNameChars && !name.contains(QLatin1Char('\r')) && !name.contains(QLatin1Char('\n'))
-           && !name.contains(QChar(0));
+    return std::all_of(parts.begin(), parts.end(), platform::isValidRegistryKeyName);
 }
 
 // The 32-bit view: HKLM\Software\... lives under HKLM\Software\Wow6432Node,
@@ -535,7 +518,7 @@ LONG RegSetValueExW(HKEY key, const QString& valueName, DWORD type, const BYTE* 
     RegKey k;
     if (!lookup(key, &k))
         return ERROR_INVALID_HANDLE;
-    if ((!data && dataSize) || !validValueName(valueName))
+    if ((!data && dataSize) || !platform::isValidRegistryValueName(valueName))
         return ERROR_INVALID_PARAMETER;
     if (!(k.sam & KEY_SET_VALUE))
         return ERROR_ACCESS_DENIED;
