@@ -126,12 +126,21 @@ bool cleanText(const QByteArray& data, QString* text)
 
 const char kHexDigits[] = "0123456789abcdef";
 
+// Enough room for the text of a key's values.
+qsizetype valuesEstimate(const RegistryNode& node)
+{
+    if (!node.valuesText.isNull())
+        return node.valuesText.size();
+    qsizetype total = 0;
+    for (const RegistryValue& v : node.values)
+        total += 3 * v.name.size() + 24 + 4 * v.data.size();
+    return total;
+}
+
 // Enough room for the text of a subtree, so the output grows only once.
 qsizetype sizeEstimate(const RegistryNode& node, qsizetype pathBytes)
 {
-    qsizetype total = pathBytes + 4;
-    for (const RegistryValue& v : node.values)
-        total += 3 * v.name.size() + 24 + 4 * v.data.size();
+    qsizetype total = pathBytes + 4 + valuesEstimate(node);
     for (const RegistryNode& child : node.children)
         total += sizeEstimate(child, pathBytes + 1 + 3 * child.name.size());
     return total;
@@ -196,8 +205,14 @@ void appendNode(QByteArray& out, const RegistryNode& node, const QByteArray& pat
         out += '[';
         out += path;
         out += "]\n";
-        for (const RegistryValue& v : node.values)
-            appendValue(out, v);
+        if (node.valuesText.isNull() && !node.values.empty()) {
+            QByteArray text;
+            text.reserve(valuesEstimate(node));
+            for (const RegistryValue& v : node.values)
+                appendValue(text, v);
+            node.valuesText = text;
+        }
+        out += node.valuesText;
         out += '\n';
     }
     for (const RegistryNode& child : node.children)
