@@ -33,7 +33,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double millis(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
+double millis(Clock::time_point since)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+}
 
 double median(std::vector<double> v)
 {
@@ -113,8 +116,8 @@ QByteArray bigHive()
         out += "[HKEY_CURRENT_USER\\Software\\Bench\\Key" + QByteArray::number(k) + "]\n";
         for (int v = 0; v < 100; ++v)
             out += "\"value" + QByteArray::number(v) + "\"=\"C:\\\\Users\\\\someone\\\\AppData\\\\Roaming\\\\"
-                   + "Application\\\\folder\\\\sub folder\\\\a file with a longer name, number " + QByteArray::number(k * 100 + v)
-                   + ".dat\"\n";
+                   + "Application\\\\folder\\\\sub folder\\\\a file with a longer name, number "
+                   + QByteArray::number(k * 100 + v) + ".dat\"\n";
         out += "\n";
     }
     return out;

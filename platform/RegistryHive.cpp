@@ -67,20 +67,25 @@ QString shortRootName(const QString& rootName)
 bool readQuoted(const QString& text, int* pos, QString* out)
 {
     out->clear();
+    const QChar* p = text.constData();
+    const int size = int(text.size());
     int i = *pos + 1;
-    while (i < text.size()) {
-        const QChar c = text.at(i);
+    int run = i;  // start of the characters not yet copied
+    while (i < size) {
+        const QChar c = p[i];
         if (c == QLatin1Char('"')) {
+            out->append(p + run, i - run);
             *pos = i + 1;
             return true;
         }
-        if (c == QLatin1Char('\\') && i + 1 < text.size()
-            && (text.at(i + 1) == QLatin1Char('\\') || text.at(i + 1) == QLatin1Char('"'))) {
-            out->append(text.at(i + 1));
+        if (c == QLatin1Char('\\') && i + 1 < size
+            && (p[i + 1] == QLatin1Char('\\') || p[i + 1] == QLatin1Char('"'))) {
+            out->append(p + run, i - run);
+            out->append(p[i + 1]);
             i += 2;
+            run = i;
             continue;
         }
-        out->append(c);
         ++i;
     }
     return false;
@@ -91,10 +96,14 @@ QString quoted(const QString& text)
     QString out;
     out.reserve(text.size() + 2);
     out += QLatin1Char('"');
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
-            out += QLatin1Char('\\');
-        out += c;
+    if (!text.contains(QLatin1Char('\\')) && !text.contains(QLatin1Char('"'))) {
+        out += text;
+    } else {
+        for (const QChar c : text) {
+            if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
+                out += QLatin1Char('\\');
+            out += c;
+        }
     }
     out += QLatin1Char('"');
     return out;
@@ -107,21 +116,20 @@ bool cleanText(const QByteArray& data, QString* text)
 {
     if (data.size() < 2 || data.size() % 2 != 0)
         return false;
-    const qsizetype units = data.size() / 2;
-    QString s(units - 1, Qt::Uninitialized);
+    const qsizetype units = data.size() / 2 - 1;
+    const char* bytes = data.constData();
+    if (qFromLittleEndian<quint16>(bytes + 2 * units) != 0)
+        return false;
+    QString s(units, Qt::Uninitialized);
+    QChar* out = s.data();
     for (qsizetype i = 0; i < units; ++i) {
-        const quint16 u = qFromLittleEndian<quint16>(data.constData() + 2 * i);
-        if (i == units - 1) {
-            if (u != 0)
-                return false;
-            *text = s;
-            return true;
-        }
+        const quint16 u = qFromLittleEndian<quint16>(bytes + 2 * i);
         if (u == 0 || u == '\r' || u == '\n')
             return false;
-        s[i] = QChar(u);
+        out[i] = QChar(u);
     }
-    return false;
+    *text = s;
+    return true;
 }
 
 const char kHexDigits[] = "0123456789abcdef";
