@@ -42,8 +42,8 @@ qint64 nanoseconds(const timespec& ts) { return qint64(ts.tv_sec) * 1000000000 +
 
 RegistryStore::FileKey RegistryStore::keyOf(const struct stat& st)
 {
-    return FileKey{quint64(st.st_dev), quint64(st.st_ino), nanoseconds(st.st_mtim),
-                                  nanoseconds(st.st_ctim), qint64(st.st_size)};
+    return FileKey{quint64(st.st_dev), quint64(st.st_ino), nanoseconds(st.st_mtim), nanoseconds(st.st_ctim),
+                   qint64(st.st_size)};
 }
 
 namespace {
