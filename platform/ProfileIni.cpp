@@ -1,5 +1,6 @@
 #include "platform/ProfileIni.h"
 
+#include "platform/AtomicReplace.h"
 #include "platform/KnownFolders.h"
 #include "platform/LastError.h"
 #include "platform/WinError.h"
@@ -12,11 +13,6 @@
 #include <QStringEncoder>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform {
 
@@ -358,53 +354,6 @@ IniDocument readDocument(const QString& fileName)
     return doc;
 }
 
-// Writes data to path through a temporary file in the same folder and a
-// rename, so a reader sees the old or the new file, never half of one. The
-// new file keeps an existing file's mode and owner; a new file is 0600. A
-// path that is a symbolic link or not a regular file is refused.
-bool replaceFileAtomically(const QString& path, const QByteArray& data)
-{
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st;
-    mode_t mode = 0600;
-    bool existed = false;
-    if (::lstat(native.constData(), &st) == 0) {
-        if (!S_ISREG(st.st_mode))
-            return false;
-        mode = st.st_mode & 07777;
-        existed = true;
-    } else if (errno != ENOENT) {
-        return false;
-    }
-    const QFileInfo info(path);
-    QByteArray tmp = QFile::encodeName(info.absolutePath() + QLatin1String("/.") + info.fileName()) + ".XXXXXX";
-    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = ::fchmod(fd, mode) == 0;
-    if (ok && existed && (st.st_uid != ::geteuid() || st.st_gid != ::getegid())) {
-        // Best effort: only a privileged process can hand a file back.
-        if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
-        }
-    }
-    qsizetype done = 0;
-    while (ok && done < data.size()) {
-        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += n;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(tmp.constData(), native.constData()) == 0)
-        return true;
-    ::unlink(tmp.constData());
-    return false;
-}
-
 bool writeValue(const QString& fileName, const QString& section, const QString& key, const QString& value)
 {
     const QString path = resolveProfilePath(fileName);
@@ -418,7 +367,8 @@ bool writeValue(const QString& fileName, const QString& section, const QString& 
         return false;  // there but unreadable: rewriting would lose it
     if (!doc.edit(section, key, value))
         return true;
-    return replaceFileAtomically(path, doc.serialize());
+    // A new file is owner-only; an existing one keeps its mode.
+    return replaceFileAtomically(path, doc.serialize()) == 0;
 }
 
 // The leading integer of a value: blanks, an optional sign, decimal digits.

@@ -1,326 +1,23 @@
 #include "platform/Registry.h"
 
 #include "platform/KnownFolders.h"
+#include "platform/RegistryKeys.h"
 #include "platform/RegistryStore.h"
+#include "platform/RegistryText.h"
 #include "platform/SystemFacts.h"
 
-#include <QMutex>
-#include <QMutexLocker>
-
-#include <dlfcn.h>
-
-#include <algorithm>
-#include <array>
 #include <cstring>
-#include <unordered_set>
 #include <vector>
 
-using platform::RegistryHiveId;
 using platform::RegistryNode;
 using platform::RegistryStore;
 using platform::RegistryValue;
 
 namespace win {
 
-enum class RootKind { CurrentUser, LocalMachine, ClassesRoot };
-
-// What a handle stands for. For HKCU and HKLM the path is the key's place in
-// the hive with the registry view already applied; for HKCR it is the path
-// below HKCR, mapped to both hives on each use.
-struct RegKey
-{
-    RootKind root;
-    QStringList path;
-    REGSAM sam;
-    bool view32;      // opened in the 32-bit view (WOW64)
-    bool predefined;  // one of the three roots: never closed, always there
-};
+using namespace keys;
 
 namespace {
-
-RegKey g_classesRoot{RootKind::ClassesRoot, {}, KEY_ALL_ACCESS, false, true};
-RegKey g_currentUser{RootKind::CurrentUser, {}, KEY_ALL_ACCESS, false, true};
-RegKey g_localMachine{RootKind::LocalMachine, {}, KEY_ALL_ACCESS, false, true};
-
-// The open handles. On Windows a key handle is valid in every module of the
-// process; here each module that links the layer has its own copy of this
-// code, so a program that hands keys to modules it loads (a shell extension's
-// host passes the clicked item's class key) exports QorRegistryHandleTable,
-// and every copy then shares that program's table.
-struct HandleTable
-{
-    QMutex mutex;
-    std::unordered_set<const RegKey*> handles;
-};
-
-HandleTable& ownHandleTable()
-{
-    static HandleTable table;
-    return table;
-}
-
-}  // namespace
-}  // namespace win
-
-extern "C" __attribute__((visibility("default"))) void* QorRegistryHandleTable() { return &win::ownHandleTable(); }
-
-namespace win {
-namespace {
-
-HandleTable& handleTable()
-{
-    static HandleTable* const table = [] {
-        using Getter = void* (*)();
-        auto getter = reinterpret_cast<Getter>(::dlsym(RTLD_DEFAULT, "QorRegistryHandleTable"));
-        void* shared = getter ? getter() : nullptr;
-        return shared ? static_cast<HandleTable*>(shared) : &ownHandleTable();
-    }();
-    return *table;
-}
-
-const REGSAM kWriteRights = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | DELETE_ACCESS | 0x00040000 /* WRITE_DAC */
-                            | 0x00080000 /* WRITE_OWNER */;
-const int kMaxKeyNameChars = 255;
-const int kMaxValueNameChars = 16383;
-
-bool isPredefined(const RegKey* key)
-{
-    return key == &g_classesRoot || key == &g_currentUser || key == &g_localMachine;
-}
-
-// Copies what a handle stands for, so a concurrent RegCloseKey cannot pull
-// it away mid-call. The roots take the process's view afresh each time.
-bool lookup(HKEY key, RegKey* out)
-{
-    if (!key)
-        return false;
-    if (isPredefined(key)) {
-        *out = *key;
-        out->view32 = platform::isWow64Process();
-        return true;
-    }
-    HandleTable& table = handleTable();
-    QMutexLocker lock(&table.mutex);
-    if (table.handles.count(key) == 0)
-        return false;
-    *out = *key;
-    return true;
-}
-
-HKEY newHandle(const RegKey& key)
-{
-    auto* handle = new RegKey(key);
-    handle->predefined = false;
-    HandleTable& table = handleTable();
-    QMutexLocker lock(&table.mutex);
-    table.handles.insert(handle);
-    return handle;
-}
-
-bool sameName(const QString& a, const QString& b)
-{
-    return platform::registryFoldName(a) == platform::registryFoldName(b);
-}
-
-QStringList splitKeyPath(const QString& subKey) { return subKey.split(QLatin1Char('\\'), Qt::SkipEmptyParts); }
-
-bool validKeyNames(const QStringList& parts)
-{
-    for (const QString& part : parts) {
-        if (part.size() > kMaxKeyNameChars)
-            return false;
-        for (const QChar c : part) {
-            if (c.unicode() < 0x20)
-                return false;
-        }
-    }
-    return true;
-}
-
-// Value names are counted strings on Windows; here a name must also fit on
-// one line of the hive file.
-bool validValueName(const QString& name)
-{
-    return name.size() <= kMaxValueNameChars && !name.contains(QLatin1Char('\r')) && !name.contains(QLatin1Char('\n'))
-           && !name.contains(QChar(0));
-}
-
-// The 32-bit view: HKLM\Software\... lives under HKLM\Software\Wow6432Node,
-// HKCU\Software\Classes\CLSID\... under HKCU\Software\Classes\Wow6432Node\CLSID.
-// A path that already names Wow6432Node stays as it is.
-QStringList applyView(RegistryHiveId hive, QStringList path, bool view32)
-{
-    if (!view32)
-        return path;
-    if (hive == RegistryHiveId::LocalMachine) {
-        if (!path.isEmpty() && sameName(path.at(0), QStringLiteral("Software"))
-            && !(path.size() > 1 && sameName(path.at(1), QStringLiteral("Wow6432Node"))))
-            path.insert(1, QStringLiteral("Wow6432Node"));
-    } else if (path.size() >= 3 && sameName(path.at(0), QStringLiteral("Software"))
-               && sameName(path.at(1), QStringLiteral("Classes")) && sameName(path.at(2), QStringLiteral("CLSID"))) {
-        path.insert(2, QStringLiteral("Wow6432Node"));
-    }
-    return path;
-}
-
-RegistryHiveId hiveOf(RootKind root)
-{
-    return root == RootKind::LocalMachine ? RegistryHiveId::LocalMachine : RegistryHiveId::CurrentUser;
-}
-
-// The view a key is opened in. KEY_WOW64_64KEY always means the native view.
-// KEY_WOW64_32KEY means the 32-bit view only under WOW64: the 32-bit view is
-// in force nowhere else in the stand-in, so a native process asking for it
-// gets the native keys (as on 32-bit Windows). Without a flag, a key keeps
-// the view of the handle it is opened from (the roots: the process's own).
-bool viewFor(REGSAM sam, bool inherited)
-{
-    if (sam & KEY_WOW64_64KEY)
-        return false;
-    if (sam & KEY_WOW64_32KEY)
-        return platform::isWow64Process();
-    return inherited;
-}
-
-// A key below parent, its path mapped to the view it is opened in.
-RegKey childKey(const RegKey& parent, const QStringList& sub, REGSAM sam)
-{
-    RegKey k{parent.root, parent.path + sub, sam, viewFor(sam, parent.view32), false};
-    if (k.root != RootKind::ClassesRoot)
-        k.path = applyView(hiveOf(k.root), k.path, k.view32);
-    return k;
-}
-
-struct Place
-{
-    RegistryHiveId hive;
-    QStringList path;
-};
-
-// Where a key lives: its hive place, or for HKCR the HKCU place first and
-// then the HKLM one.
-std::vector<Place> placesOf(const RegKey& k)
-{
-    if (k.root != RootKind::ClassesRoot)
-        return {Place{hiveOf(k.root), k.path}};
-    const QStringList base = QStringList{QStringLiteral("Software"), QStringLiteral("Classes")} + k.path;
-    return {Place{RegistryHiveId::CurrentUser, applyView(RegistryHiveId::CurrentUser, base, k.view32)},
-            Place{RegistryHiveId::LocalMachine, applyView(RegistryHiveId::LocalMachine, base, k.view32)}};
-}
-
-// The hives as they are at the start of one call, read on first need.
-class Snapshot
-{
-public:
-    LONG find(const Place& place, const RegistryNode** node)
-    {
-        const int i = place.hive == RegistryHiveId::CurrentUser ? 0 : 1;
-        if (!m_trees[i]) {
-            LONG rc = ERROR_SUCCESS;
-            m_trees[i] = RegistryStore::instance().read(place.hive, &rc);
-            if (!m_trees[i])
-                return rc;
-        }
-        *node = m_trees[i]->find(place.path);
-        return ERROR_SUCCESS;
-    }
-
-private:
-    std::array<std::shared_ptr<const RegistryNode>, 2> m_trees;
-};
-
-// A key as the hives hold it now.
-struct Resolved
-{
-    std::vector<Place> places;              // every place the key may live in
-    std::vector<const RegistryNode*> nodes;  // the node at each place, or null
-    bool exists = false;
-    int valuesIndex = -1;  // the place whose values the key shows
-
-    const RegistryNode* valuesNode() const { return valuesIndex >= 0 ? nodes[size_t(valuesIndex)] : nullptr; }
-    // Where a write of a value goes: for HKCR the HKCU key when it exists,
-    // else the HKLM one.
-    const Place& writePlace() const { return places[size_t(valuesIndex >= 0 ? valuesIndex : int(places.size()) - 1)]; }
-};
-
-LONG resolve(Snapshot& snap, const RegKey& k, Resolved* r)
-{
-    r->places = placesOf(k);
-    r->nodes.assign(r->places.size(), nullptr);
-    for (size_t i = 0; i < r->places.size(); ++i) {
-        const LONG rc = snap.find(r->places[i], &r->nodes[i]);
-        if (rc != ERROR_SUCCESS)
-            return rc;
-        if (r->nodes[i] && r->valuesIndex < 0)
-            r->valuesIndex = int(i);
-    }
-    // A root is always there, even when HKCR has no Classes key behind it.
-    r->exists = r->valuesIndex >= 0 || k.path.isEmpty();
-    return ERROR_SUCCESS;
-}
-
-bool mayWrite(const Place& place) { return place.hive == RegistryHiveId::CurrentUser || platform::isElevated(); }
-
-// The union of the subkeys of every place, each name once (the first
-// spelling met, HKCU before HKLM), in case-insensitive order.
-std::vector<const RegistryNode*> subkeysOf(const Resolved& r)
-{
-    std::vector<const RegistryNode*> out;
-    for (const RegistryNode* node : r.nodes) {
-        if (!node)
-            continue;
-        if (out.empty()) {
-            for (const RegistryNode& c : node->children)
-                out.push_back(&c);
-            continue;
-        }
-        std::vector<const RegistryNode*> merged;
-        merged.reserve(out.size() + node->children.size());
-        size_t a = 0;
-        size_t b = 0;
-        while (a < out.size() || b < node->children.size()) {
-            if (b >= node->children.size() || (a < out.size() && out[a]->folded < node->children[b].folded)) {
-                merged.push_back(out[a++]);
-            } else if (a >= out.size() || node->children[b].folded < out[a]->folded) {
-                merged.push_back(&node->children[b++]);
-            } else {
-                merged.push_back(out[a++]);
-                ++b;
-            }
-        }
-        out.swap(merged);
-    }
-    return out;
-}
-
-// The values a key shows: through HKCR the HKCU key's values over the HKLM
-// key's, name by name, so a per-user key (a menu handler registered for one
-// user) does not hide the machine's values of the same class.
-std::vector<RegistryValue> valuesOf(const Resolved& r)
-{
-    std::vector<RegistryValue> out;
-    for (const RegistryNode* node : r.nodes) {
-        if (!node)
-            continue;
-        for (const RegistryValue& v : node->values) {
-            const bool shadowed = std::any_of(out.begin(), out.end(),
-                                              [&v](const RegistryValue& o) { return o.folded == v.folded; });
-            if (!shadowed)
-                out.push_back(v);
-        }
-    }
-    return out;
-}
-
-// The first place (HKCU before HKLM for HKCR) whose key holds the value.
-int valuePlace(const Resolved& r, const QString& valueName)
-{
-    for (size_t i = 0; i < r.nodes.size(); ++i) {
-        if (r.nodes[i] && r.nodes[i]->value(valueName))
-            return int(i);
-    }
-    return -1;
-}
 
 LONG copyName(const QString& name, WCHAR* buffer, DWORD* chars)
 {
@@ -367,24 +64,25 @@ LONG openExisting(Snapshot& snap, const RegKey& child, HKEY* result)
     return ERROR_SUCCESS;
 }
 
-LONG checkParent(Snapshot& snap, const RegKey& parent)
+// What every call on an open key starts with: the handle looked up, the
+// arguments and the right the call needs checked, and the key found in the
+// hives as they are now (ERROR_KEY_DELETED when it is gone).
+struct OpenKey
 {
-    if (parent.predefined)
-        return ERROR_SUCCESS;
-    Resolved r;
-    const LONG rc = resolve(snap, parent, &r);
-    if (rc != ERROR_SUCCESS)
-        return rc;
-    return r.exists ? ERROR_SUCCESS : ERROR_KEY_DELETED;
-}
+    RegKey key;
+    Snapshot snap;
+    Resolved resolved;
+};
 
-// Opens the key a handle stands for; ERROR_KEY_DELETED when it is gone.
-LONG resolveHandle(Snapshot& snap, const RegKey& k, Resolved* r)
+LONG openKey(HKEY handle, bool argumentsValid, REGSAM right, OpenKey* out)
 {
-    const LONG rc = resolve(snap, k, r);
-    if (rc != ERROR_SUCCESS)
-        return rc;
-    return r->exists ? ERROR_SUCCESS : ERROR_KEY_DELETED;
+    if (!lookup(handle, &out->key))
+        return ERROR_INVALID_HANDLE;
+    if (!argumentsValid)
+        return ERROR_INVALID_PARAMETER;
+    if (!(out->key.sam & right))
+        return ERROR_ACCESS_DENIED;
+    return resolveHandle(out->snap, out->key, &out->resolved);
 }
 
 LONG deleteKey(HKEY key, const QString& subKey, REGSAM viewFlags, bool tree)
@@ -431,10 +129,6 @@ LONG deleteKey(HKEY key, const QString& subKey, REGSAM viewFlags, bool tree)
 }
 
 }  // namespace
-
-const HKEY HKEY_CLASSES_ROOT = &g_classesRoot;
-const HKEY HKEY_CURRENT_USER = &g_currentUser;
-const HKEY HKEY_LOCAL_MACHINE = &g_localMachine;
 
 LONG RegOpenKeyExW(HKEY root, const QString& subKey, DWORD options, REGSAM sam, HKEY* result)
 {
@@ -500,58 +194,37 @@ LONG RegCloseKey(HKEY key)
         return ERROR_INVALID_HANDLE;
     if (isPredefined(key))
         return ERROR_SUCCESS;
-    {
-        HandleTable& table = handleTable();
-        QMutexLocker lock(&table.mutex);
-        if (table.handles.erase(key) == 0)
-            return ERROR_INVALID_HANDLE;
-    }
-    delete key;
-    return ERROR_SUCCESS;
+    return closeHandle(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
 LONG RegQueryValueExW(HKEY key, const QString& valueName, DWORD* type, BYTE* data, DWORD* dataSize)
 {
-    RegKey k;
-    if (!lookup(key, &k))
-        return ERROR_INVALID_HANDLE;
-    if (data && !dataSize)
-        return ERROR_INVALID_PARAMETER;
-    if (!(k.sam & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    Snapshot snap;
-    Resolved r;
-    const LONG rc = resolveHandle(snap, k, &r);
+    OpenKey k;
+    const LONG rc = openKey(key, !(data && !dataSize), KEY_QUERY_VALUE, &k);
     if (rc != ERROR_SUCCESS)
         return rc;
-    const int at = valuePlace(r, valueName);
+    const int at = valuePlace(k.resolved, valueName);
     if (at < 0)
         return ERROR_FILE_NOT_FOUND;
-    return copyData(*r.nodes[size_t(at)]->value(valueName), type, data, dataSize);
+    return copyData(*k.resolved.nodes[size_t(at)]->value(valueName), type, data, dataSize);
 }
 
 LONG RegSetValueExW(HKEY key, const QString& valueName, DWORD type, const BYTE* data, DWORD dataSize)
 {
-    RegKey k;
-    if (!lookup(key, &k))
-        return ERROR_INVALID_HANDLE;
-    if ((!data && dataSize) || !validValueName(valueName))
-        return ERROR_INVALID_PARAMETER;
-    if (!(k.sam & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
-    Snapshot snap;
-    Resolved r;
-    const LONG rc = resolveHandle(snap, k, &r);
+    OpenKey k;
+    const LONG rc =
+        openKey(key, !(!data && dataSize) && platform::isValidRegistryValueName(valueName), KEY_SET_VALUE, &k);
     if (rc != ERROR_SUCCESS)
         return rc;
-    const Place place = r.writePlace();
+    const Place place = k.resolved.writePlace();
     if (!mayWrite(place))
         return ERROR_ACCESS_DENIED;
+    const bool isRoot = k.key.path.isEmpty();
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(dataSize));
     return RegistryStore::instance().modify(place.hive, [&](RegistryNode& root, bool* changed) {
         // A root is always there (HKCR's Classes key may have to be made);
         // any other key must still exist: setting a value never creates it.
-        RegistryNode* node = k.path.isEmpty() ? &root.ensurePath(place.path) : root.find(place.path);
+        RegistryNode* node = isRoot ? &root.ensurePath(place.path) : root.find(place.path);
         if (!node)
             return ERROR_KEY_DELETED;
         *changed = node->setValue(valueName, type, bytes);
@@ -561,20 +234,14 @@ LONG RegSetValueExW(HKEY key, const QString& valueName, DWORD type, const BYTE* 
 
 LONG RegDeleteValueW(HKEY key, const QString& valueName)
 {
-    RegKey k;
-    if (!lookup(key, &k))
-        return ERROR_INVALID_HANDLE;
-    if (!(k.sam & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
-    Snapshot snap;
-    Resolved r;
-    const LONG rc = resolveHandle(snap, k, &r);
+    OpenKey k;
+    const LONG rc = openKey(key, true, KEY_SET_VALUE, &k);
     if (rc != ERROR_SUCCESS)
         return rc;
-    const int at = valuePlace(r, valueName);
+    const int at = valuePlace(k.resolved, valueName);
     if (at < 0)
         return ERROR_FILE_NOT_FOUND;
-    const Place place = r.places[size_t(at)];
+    const Place place = k.resolved.places[size_t(at)];
     if (!mayWrite(place))
         return ERROR_ACCESS_DENIED;
     return RegistryStore::instance().modify(place.hive, [&](RegistryNode& root, bool* changed) {
@@ -599,19 +266,11 @@ LONG SHDeleteKeyW(HKEY key, const QString& subKey) { return deleteKey(key, subKe
 
 LONG RegEnumKeyExW(HKEY key, DWORD index, WCHAR* name, DWORD* nameChars)
 {
-    RegKey k;
-    if (!lookup(key, &k))
-        return ERROR_INVALID_HANDLE;
-    if (!name || !nameChars)
-        return ERROR_INVALID_PARAMETER;
-    if (!(k.sam & KEY_ENUMERATE_SUB_KEYS))
-        return ERROR_ACCESS_DENIED;
-    Snapshot snap;
-    Resolved r;
-    const LONG rc = resolveHandle(snap, k, &r);
+    OpenKey k;
+    const LONG rc = openKey(key, name && nameChars, KEY_ENUMERATE_SUB_KEYS, &k);
     if (rc != ERROR_SUCCESS)
         return rc;
-    const std::vector<const RegistryNode*> subkeys = subkeysOf(r);
+    const std::vector<const RegistryNode*> subkeys = subkeysOf(k.resolved);
     if (index >= subkeys.size())
         return ERROR_NO_MORE_ITEMS;
     return copyName(subkeys[index]->name, name, nameChars);
@@ -619,19 +278,11 @@ LONG RegEnumKeyExW(HKEY key, DWORD index, WCHAR* name, DWORD* nameChars)
 
 LONG RegEnumValueW(HKEY key, DWORD index, WCHAR* name, DWORD* nameChars, DWORD* type, BYTE* data, DWORD* dataSize)
 {
-    RegKey k;
-    if (!lookup(key, &k))
-        return ERROR_INVALID_HANDLE;
-    if (!name || !nameChars || (data && !dataSize))
-        return ERROR_INVALID_PARAMETER;
-    if (!(k.sam & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    Snapshot snap;
-    Resolved r;
-    LONG rc = resolveHandle(snap, k, &r);
+    OpenKey k;
+    LONG rc = openKey(key, name && nameChars && !(data && !dataSize), KEY_QUERY_VALUE, &k);
     if (rc != ERROR_SUCCESS)
         return rc;
-    const std::vector<RegistryValue> values = valuesOf(r);
+    const std::vector<RegistryValue> values = valuesOf(k.resolved);
     if (index >= values.size())
         return ERROR_NO_MORE_ITEMS;
     const RegistryValue& v = values[index];
@@ -644,23 +295,17 @@ LONG RegEnumValueW(HKEY key, DWORD index, WCHAR* name, DWORD* nameChars, DWORD* 
 LONG RegQueryInfoKeyW(HKEY key, DWORD* subKeys, DWORD* maxSubKeyLen, DWORD* values, DWORD* maxValueNameLen,
                       DWORD* maxValueLen)
 {
-    RegKey k;
-    if (!lookup(key, &k))
-        return ERROR_INVALID_HANDLE;
-    if (!(k.sam & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    Snapshot snap;
-    Resolved r;
-    const LONG rc = resolveHandle(snap, k, &r);
+    OpenKey k;
+    const LONG rc = openKey(key, true, KEY_QUERY_VALUE, &k);
     if (rc != ERROR_SUCCESS)
         return rc;
-    const std::vector<const RegistryNode*> subkeys = subkeysOf(r);
+    const std::vector<const RegistryNode*> subkeys = subkeysOf(k.resolved);
     DWORD longestKey = 0;
     for (const RegistryNode* s : subkeys)
         longestKey = qMax(longestKey, DWORD(s->name.size()));
     DWORD longestName = 0;
     DWORD largestData = 0;
-    const std::vector<RegistryValue> valueList = valuesOf(r);
+    const std::vector<RegistryValue> valueList = valuesOf(k.resolved);
     for (const RegistryValue& v : valueList) {
         longestName = qMax(longestName, DWORD(v.name.size()));
         largestData = qMax(largestData, DWORD(v.data.size()));

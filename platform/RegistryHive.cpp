@@ -1,5 +1,8 @@
 #include "platform/RegistryHive.h"
 
+#include "platform/RegistryText.h"
+
+#include <QStringDecoder>
 #include <QtEndian>
 
 #include <cstring>
@@ -13,18 +16,39 @@ const char kHeader4[] = "REGEDIT4";
 // regedit breaks hex data once a line reaches this width.
 const int kHexLineWidth = 76;
 
-QString decodeText(const QByteArray& data)
+QString decodeUtf16(const char* bytes, qsizetype size, bool bigEndian)
 {
-    if (data.size() >= 2 && quint8(data[0]) == 0xFF && quint8(data[1]) == 0xFE) {
-        const qsizetype units = (data.size() - 2) / 2;
-        QString text(units, Qt::Uninitialized);
-        for (qsizetype i = 0; i < units; ++i)
-            text[i] = QChar(qFromLittleEndian<quint16>(data.constData() + 2 + 2 * i));
-        return text;
+    const qsizetype units = size / 2;
+    QString text(units, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (qsizetype i = 0; i < units; ++i)
+        out[i] = QChar(bigEndian ? qFromBigEndian<quint16>(bytes + 2 * i) : qFromLittleEndian<quint16>(bytes + 2 * i));
+    return text;
+}
+
+// UTF-8 (with or without BOM) and UTF-16 with a BOM are the hive's
+// encodings. Anything else is described in *problems and still decoded as
+// well as it goes, so that reads give what can be read.
+QString decodeText(const QByteArray& data, QStringList* problems)
+{
+    const bool littleBom = data.startsWith("\xFF\xFE");
+    if (littleBom || data.startsWith("\xFE\xFF")) {
+        if (data.size() % 2 != 0)
+            problems->append(QStringLiteral("UTF-16 text with an odd number of bytes"));
+        return decodeUtf16(data.constData() + 2, data.size() - 2, !littleBom);
     }
-    if (data.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(data.constData() + 3, data.size() - 3);
-    return QString::fromUtf8(data);
+    if (data.contains('\0')) {
+        // UTF-16 without a byte-order mark: which order is only a guess.
+        problems->append(QStringLiteral("unknown encoding (NUL bytes and no byte-order mark)"));
+        const bool bigEndian = data.size() > 1 && data[0] == '\0' && data[1] != '\0';
+        return decodeUtf16(data.constData(), data.size(), bigEndian);
+    }
+    const qsizetype skip = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(QByteArrayView(data).sliced(skip));
+    if (decoder.hasError())
+        problems->append(QStringLiteral("text that is not valid UTF-8"));
+    return text;
 }
 
 QString shortRootName(const QString& rootName)
@@ -43,20 +67,25 @@ QString shortRootName(const QString& rootName)
 bool readQuoted(const QString& text, int* pos, QString* out)
 {
     out->clear();
+    const QChar* p = text.constData();
+    const int size = int(text.size());
     int i = *pos + 1;
-    while (i < text.size()) {
-        const QChar c = text.at(i);
+    int run = i;  // start of the characters not yet copied
+    while (i < size) {
+        const QChar c = p[i];
         if (c == QLatin1Char('"')) {
+            out->append(p + run, i - run);
             *pos = i + 1;
             return true;
         }
-        if (c == QLatin1Char('\\') && i + 1 < text.size()
-            && (text.at(i + 1) == QLatin1Char('\\') || text.at(i + 1) == QLatin1Char('"'))) {
-            out->append(text.at(i + 1));
+        if (c == QLatin1Char('\\') && i + 1 < size
+            && (p[i + 1] == QLatin1Char('\\') || p[i + 1] == QLatin1Char('"'))) {
+            out->append(p + run, i - run);
+            out->append(p[i + 1]);
             i += 2;
+            run = i;
             continue;
         }
-        out->append(c);
         ++i;
     }
     return false;
@@ -67,21 +96,17 @@ QString quoted(const QString& text)
     QString out;
     out.reserve(text.size() + 2);
     out += QLatin1Char('"');
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
-            out += QLatin1Char('\\');
-        out += c;
+    if (!text.contains(QLatin1Char('\\')) && !text.contains(QLatin1Char('"'))) {
+        out += text;
+    } else {
+        for (const QChar c : text) {
+            if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
+                out += QLatin1Char('\\');
+            out += c;
+        }
     }
     out += QLatin1Char('"');
     return out;
-}
-
-QByteArray utf16WithNul(const QString& text)
-{
-    QByteArray bytes((text.size() + 1) * 2, '\0');
-    for (qsizetype i = 0; i < text.size(); ++i)
-        qToLittleEndian<quint16>(text.at(i).unicode(), bytes.data() + 2 * i);
-    return bytes;
 }
 
 // The text of a REG_SZ when its bytes are exactly one line of text in UTF-16
@@ -91,83 +116,115 @@ bool cleanText(const QByteArray& data, QString* text)
 {
     if (data.size() < 2 || data.size() % 2 != 0)
         return false;
-    const qsizetype units = data.size() / 2;
-    QString s(units - 1, Qt::Uninitialized);
+    const qsizetype units = data.size() / 2 - 1;
+    const char* bytes = data.constData();
+    if (qFromLittleEndian<quint16>(bytes + 2 * units) != 0)
+        return false;
+    QString s(units, Qt::Uninitialized);
+    QChar* out = s.data();
     for (qsizetype i = 0; i < units; ++i) {
-        const quint16 u = qFromLittleEndian<quint16>(data.constData() + 2 * i);
-        if (i == units - 1) {
-            if (u != 0)
-                return false;
-            *text = s;
-            return true;
-        }
+        const quint16 u = qFromLittleEndian<quint16>(bytes + 2 * i);
         if (u == 0 || u == '\r' || u == '\n')
             return false;
-        s[i] = QChar(u);
+        out[i] = QChar(u);
     }
-    return false;
-}
-
-bool wellFormedUtf16(const QString& s)
-{
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s.at(i);
-        if (c.isHighSurrogate()) {
-            if (i + 1 >= s.size() || !s.at(i + 1).isLowSurrogate())
-                return false;
-            ++i;
-        } else if (c.isLowSurrogate()) {
-            return false;
-        }
-    }
+    *text = s;
     return true;
 }
 
-void appendHex(QString& out, QString line, const QByteArray& bytes)
+const char kHexDigits[] = "0123456789abcdef";
+
+// Enough room for the text of a key's values.
+qsizetype valuesEstimate(const RegistryNode& node)
 {
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        line += QStringLiteral("%1").arg(quint8(bytes[i]), 2, 16, QLatin1Char('0'));
-        if (i + 1 < bytes.size()) {
-            line += QLatin1Char(',');
-            if (line.size() >= kHexLineWidth) {
-                out += line;
-                out += QLatin1String("\\\n");
-                line = QStringLiteral("  ");
+    if (!node.valuesText.isNull())
+        return node.valuesText.size();
+    qsizetype total = 0;
+    for (const RegistryValue& v : node.values)
+        total += 3 * v.name.size() + 24 + 4 * v.data.size();
+    return total;
+}
+
+// Enough room for the text of a subtree, so the output grows only once.
+qsizetype sizeEstimate(const RegistryNode& node, qsizetype pathBytes)
+{
+    qsizetype total = pathBytes + 4 + valuesEstimate(node);
+    for (const RegistryNode& child : node.children)
+        total += sizeEstimate(child, pathBytes + 1 + 3 * child.name.size());
+    return total;
+}
+
+// Hex data as regedit writes it: comma-separated pairs, the line broken with
+// a "\" once it reaches kHexLineWidth characters; column is the width of
+// what the line already holds.
+void appendHex(QByteArray& out, qsizetype column, const QByteArray& bytes)
+{
+    const qsizetype n = bytes.size();
+    const qsizetype start = out.size();
+    out.resize(start + 3 * n + 4 * (n / 8 + 1) + 1);
+    char* w = out.data() + start;
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+    for (qsizetype i = 0; i < n; ++i) {
+        *w++ = kHexDigits[p[i] >> 4];
+        *w++ = kHexDigits[p[i] & 0xF];
+        column += 2;
+        if (i + 1 < n) {
+            *w++ = ',';
+            if (++column >= kHexLineWidth) {
+                std::memcpy(w, "\\\n  ", 4);
+                w += 4;
+                column = 2;
             }
         }
     }
-    out += line;
-    out += QLatin1Char('\n');
+    *w++ = '\n';
+    out.resize(w - out.constData());
 }
 
-void appendValue(QString& out, const RegistryValue& v)
+void appendValue(QByteArray& out, const RegistryValue& v)
 {
+    // The line width counts UTF-16 units, as the name is held.
     const QString name = v.name.isEmpty() ? QStringLiteral("@") : quoted(v.name);
+    out += name.toUtf8();
+    out += '=';
     QString text;
-    if (v.type == win::REG_SZ && cleanText(v.data, &text) && wellFormedUtf16(text)) {
-        out += name + QLatin1Char('=') + quoted(text) + QLatin1Char('\n');
+    if (v.type == win::REG_SZ && cleanText(v.data, &text) && isWellFormedUtf16(text)) {
+        out += quoted(text).toUtf8();
+        out += '\n';
         return;
     }
     if (v.type == win::REG_DWORD && v.data.size() == 4) {
-        out += name + QStringLiteral("=dword:%1\n").arg(qFromLittleEndian<quint32>(v.data.constData()), 8, 16,
-                                                         QLatin1Char('0'));
+        const quint32 n = qFromLittleEndian<quint32>(v.data.constData());
+        out += "dword:";
+        for (int shift = 28; shift >= 0; shift -= 4)
+            out += kHexDigits[(n >> shift) & 0xF];
+        out += '\n';
         return;
     }
-    const QString tag = v.type == win::REG_BINARY ? QStringLiteral("hex:")
-                                                   : QStringLiteral("hex(%1):").arg(v.type, 0, 16);
-    appendHex(out, name + QLatin1Char('=') + tag, v.data);
+    const QByteArray tag = v.type == win::REG_BINARY ? QByteArray("hex:")
+                                                      : "hex(" + QByteArray::number(v.type, 16) + "):";
+    out += tag;
+    appendHex(out, name.size() + 1 + tag.size(), v.data);
 }
 
-void appendNode(QString& out, const RegistryNode& node, const QString& path, bool isRoot)
+void appendNode(QByteArray& out, const RegistryNode& node, const QByteArray& path, bool isRoot)
 {
     if (!isRoot || !node.values.empty()) {
-        out += QLatin1Char('[') + path + QLatin1String("]\n");
-        for (const RegistryValue& v : node.values)
-            appendValue(out, v);
-        out += QLatin1Char('\n');
+        out += '[';
+        out += path;
+        out += "]\n";
+        if (node.valuesText.isNull() && !node.values.empty()) {
+            QByteArray text;
+            text.reserve(valuesEstimate(node));
+            for (const RegistryValue& v : node.values)
+                appendValue(text, v);
+            node.valuesText = text;
+        }
+        out += node.valuesText;
+        out += '\n';
     }
     for (const RegistryNode& child : node.children)
-        appendNode(out, child, path + QLatin1Char('\\') + child.name, false);
+        appendNode(out, child, path + '\\' + child.name.toUtf8(), false);
 }
 
 bool parseHexBytes(const QString& text, QByteArray* out)
@@ -191,11 +248,16 @@ bool parseHexBytes(const QString& text, QByteArray* out)
     return true;
 }
 
+bool isSectionHeader(const QString& trimmedLine)
+{
+    return trimmedLine.startsWith(QLatin1Char('[')) && trimmedLine.endsWith(QLatin1Char(']'));
+}
+
 class Parser
 {
 public:
-    Parser(const QString& rootName, QStringList* warnings)
-        : m_rootName(rootName), m_shortRoot(shortRootName(rootName)), m_warnings(warnings)
+    Parser(const QString& rootName, QStringList* problems)
+        : m_rootName(rootName), m_shortRoot(shortRootName(rootName)), m_problems(problems)
     {}
 
     RegistryNode run(const QString& text)
@@ -211,7 +273,7 @@ public:
                 continue;
             if (m_index == firstContentLine() && (line == QLatin1String(kHeader) || line == QLatin1String(kHeader4)))
                 continue;
-            if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']')))
+            if (isSectionHeader(line))
                 section(line.mid(1, line.size() - 2));
             else if (line.startsWith(QLatin1Char('"')) || line.startsWith(QLatin1Char('@')))
                 value(line);
@@ -234,8 +296,7 @@ private:
 
     void warn(const QString& why)
     {
-        if (m_warnings)
-            m_warnings->append(QStringLiteral("line %1: %2").arg(m_index + 1).arg(why));
+        m_problems->append(QStringLiteral("line %1: %2").arg(m_index + 1).arg(why));
     }
 
     void section(QString inner)
@@ -253,6 +314,12 @@ private:
             return;
         }
         parts.removeFirst();
+        for (const QString& part : parts) {
+            if (!isWellFormedUtf16(part)) {
+                warn(QStringLiteral("key name with a lone surrogate"));
+                return;
+            }
+        }
         if (remove) {
             if (parts.isEmpty())
                 return;
@@ -274,6 +341,10 @@ private:
             warn(QStringLiteral("unterminated value name"));
             return;
         }
+        if (!isWellFormedUtf16(name)) {
+            warn(QStringLiteral("value name with a lone surrogate"));
+            return;
+        }
         while (pos < line.size() && line.at(pos).isSpace())
             ++pos;
         if (pos >= line.size() || line.at(pos) != QLatin1Char('=')) {
@@ -282,9 +353,17 @@ private:
         }
         QString data = line.mid(pos + 1).trimmed();
         if (data.startsWith(QLatin1String("hex"), Qt::CaseInsensitive)) {
-            // Continuation lines: a trailing "\" joins the next line.
-            while (data.endsWith(QLatin1Char('\\')) && m_index + 1 < m_lines.size()) {
+            // Continuation lines: a trailing "\" joins the next line, but
+            // never a section header, which would move the next key's values
+            // into this one.
+            while (data.endsWith(QLatin1Char('\\'))) {
                 data.chop(1);
+                if (m_index + 1 >= m_lines.size())
+                    break;
+                if (isSectionHeader(m_lines.at(m_index + 1).trimmed())) {
+                    warn(QStringLiteral("value continued into a section header"));
+                    break;
+                }
                 data += m_lines.at(++m_index).trimmed();
             }
         }
@@ -301,7 +380,7 @@ private:
                 warn(QStringLiteral("unterminated text"));
                 return;
             }
-            m_current->setValue(name, win::REG_SZ, utf16WithNul(text));
+            m_current->setValue(name, win::REG_SZ, registryUtf16(text));
             return;
         }
         if (data == QLatin1String("-")) {
@@ -359,7 +438,7 @@ private:
 
     QString m_rootName;
     QString m_shortRoot;
-    QStringList* m_warnings;
+    QStringList* m_problems;
     QStringList m_lines;
     int m_index = 0;
     int m_firstContent = -1;
@@ -370,16 +449,23 @@ private:
 
 }  // namespace
 
-RegistryNode RegistryHive::parse(const QByteArray& fileData, const QString& rootName, QStringList* warnings)
+RegistryNode RegistryHive::parse(const QByteArray& fileData, const QString& rootName, QStringList* problems)
 {
-    return Parser(rootName, warnings).run(decodeText(fileData));
+    QStringList ignored;
+    QStringList* out = problems ? problems : &ignored;
+    const QString text = decodeText(fileData, out);
+    return Parser(rootName, out).run(text);
 }
 
 QByteArray RegistryHive::serialize(const RegistryNode& root, const QString& rootName)
 {
-    QString out = QLatin1String(kHeader) + QLatin1String("\n\n");
-    appendNode(out, root, rootName, true);
-    return out.toUtf8();
+    const QByteArray rootPath = rootName.toUtf8();
+    QByteArray out;
+    out.reserve(qsizetype(sizeof kHeader) + 2 + sizeEstimate(root, rootPath.size()));
+    out += kHeader;
+    out += "\n\n";
+    appendNode(out, root, rootPath, true);
+    return out;
 }
 
 }  // namespace platform

@@ -15,7 +15,7 @@
 // their exact bytes: a REG_SZ whose bytes are not one clean NUL-terminated
 // line of text is written as hex(1):, a REG_DWORD of another size than four
 // bytes as hex(4):. Files are written in UTF-8 with LF line ends; UTF-8 (with
-// or without BOM) and UTF-16LE with BOM are read, CR LF too.
+// or without BOM) and UTF-16 (LE or BE) with a BOM are read, CR LF too.
 
 #include "platform/RegistryNode.h"
 
@@ -29,10 +29,14 @@ class RegistryHive
 {
 public:
     // rootName is the hive's long root name ("HKEY_CURRENT_USER"); sections
-    // under it (or its short form, "HKCU") are read, others are skipped with a
-    // warning. Lines that cannot be understood are skipped and described in
-    // *warnings (may be null); the rest of the file still counts.
-    static RegistryNode parse(const QByteArray& fileData, const QString& rootName, QStringList* warnings = nullptr);
+    // under it (or its short form, "HKCU") are read. Whatever the text holds
+    // that cannot be read (an unknown encoding, bytes that are not UTF-8, a
+    // line not understood, a section of another root, a value continued into
+    // a section header, a name with a lone surrogate) is skipped and
+    // described in *problems (may be null); the rest still counts. A text
+    // with problems was not read whole: writing the tree back would lose
+    // what was skipped.
+    static RegistryNode parse(const QByteArray& fileData, const QString& rootName, QStringList* problems = nullptr);
 
     // The file text of a whole hive. Every key below the root gets a section
     // (an empty key must survive the round trip); the root gets one only when

@@ -128,11 +128,13 @@ bool RegistryNode::setValue(const QString& valueName, win::DWORD type, const QBy
         if (v.folded == f) {
             if (v.type == type && v.data == data)
                 return false;
+            valuesText = QByteArray();
             v.type = type;
             v.data = data;
             return true;
         }
     }
+    valuesText = QByteArray();
     values.push_back(RegistryValue{valueName, f, type, data});
     return true;
 }
@@ -144,6 +146,7 @@ bool RegistryNode::removeValue(const QString& valueName)
     if (it == values.end())
         return false;
     values.erase(it);
+    valuesText = QByteArray();
     return true;
 }
 

@@ -37,6 +37,11 @@ struct RegistryNode
     QString folded;
     std::vector<RegistryValue> values;   // in the order first set
     std::vector<RegistryNode> children;  // sorted by folded name
+    // The hive file's lines for the values, kept by RegistryHive::serialize
+    // so that a key nobody changed is not formatted again; null until then.
+    // setValue and removeValue clear it; code that changes `values` in any
+    // other way must clear it too.
+    mutable QByteArray valuesText;
 
     const RegistryNode* child(const QString& childName) const;
     RegistryNode* child(const QString& childName);

@@ -1,5 +1,7 @@
 #include "platform/RegistrySettings.h"
 
+#include "platform/RegistryText.h"
+
 #include <QMap>
 #include <QtEndian>
 
@@ -10,9 +12,6 @@ namespace platform {
 using namespace win;
 
 namespace {
-
-const int kMaxValueNameChars = 16383;
-const int kMaxKeyNameChars = 255;
 
 struct Location
 {
@@ -135,7 +134,7 @@ private:
 QStringList valueNames(HKEY key)
 {
     QStringList names;
-    std::vector<WCHAR> buffer(kMaxValueNameChars + 1);
+    std::vector<WCHAR> buffer(kMaxRegistryValueNameChars + 1);
     for (DWORD i = 0;; ++i) {
         DWORD chars = DWORD(buffer.size());
         if (RegEnumValueW(key, i, buffer.data(), &chars, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
@@ -148,7 +147,7 @@ QStringList valueNames(HKEY key)
 QStringList subkeyNames(HKEY key)
 {
     QStringList names;
-    std::vector<WCHAR> buffer(kMaxKeyNameChars + 1);
+    std::vector<WCHAR> buffer(kMaxRegistryKeyNameChars + 1);
     for (DWORD i = 0;; ++i) {
         DWORD chars = DWORD(buffer.size());
         if (RegEnumKeyExW(key, i, buffer.data(), &chars) != ERROR_SUCCESS)
@@ -223,14 +222,6 @@ QVariant toVariant(DWORD type, const QByteArray& data)
     }
 }
 
-QByteArray utf16Bytes(const QString& text, bool withNul)
-{
-    QByteArray bytes((text.size() + (withNul ? 1 : 0)) * 2, '\0');
-    for (qsizetype i = 0; i < text.size(); ++i)
-        qToLittleEndian<quint16>(text.at(i).unicode(), bytes.data() + 2 * i);
-    return bytes;
-}
-
 // False when the value has no registry form (a list with an empty or
 // NUL-holding item: REG_MULTI_SZ would end it there).
 bool toRegistry(const QVariant& value, DWORD* type, QByteArray* data)
@@ -243,7 +234,7 @@ bool toRegistry(const QVariant& value, DWORD* type, QByteArray* data)
         for (const QString& s : list) {
             if (s.isEmpty() || s.contains(QChar(0)))
                 return false;
-            data->append(utf16Bytes(s, true));
+            data->append(registryUtf16(s, true));
         }
         data->append(2, '\0');
         *type = REG_MULTI_SZ;
@@ -273,7 +264,7 @@ bool toRegistry(const QVariant& value, DWORD* type, QByteArray* data)
         // A text holding a NUL cannot be a REG_SZ; Qt stores it as binary.
         const QString text = value.toString();
         const bool binary = text.contains(QChar(0));
-        *data = utf16Bytes(text, !binary);
+        *data = registryUtf16(text, !binary);
         *type = binary ? REG_BINARY : REG_SZ;
         return true;
     }
@@ -396,10 +387,12 @@ void RegistrySettings::setValue(const QString& key, const QVariant& value)
     QString name;
     splitSettingsKey(key, &subPath, &name);
     Key k;
-    if (k.create(loc.root, joinKey(loc.sub, subPath), KEY_SET_VALUE | m_view) != ERROR_SUCCESS
-        || RegSetValueExW(k.get(), name, type, reinterpret_cast<const BYTE*>(data.constData()), DWORD(data.size()))
-               != ERROR_SUCCESS)
-        m_status = AccessError;
+    LONG rc = k.create(loc.root, joinKey(loc.sub, subPath), KEY_SET_VALUE | m_view);
+    if (rc == ERROR_SUCCESS)
+        rc = RegSetValueExW(k.get(), name, type, reinterpret_cast<const BYTE*>(data.constData()), DWORD(data.size()));
+    // A name the registry cannot hold is refused like a value it cannot hold.
+    if (rc != ERROR_SUCCESS)
+        m_status = rc == ERROR_INVALID_PARAMETER ? FormatError : AccessError;
 }
 
 void RegistrySettings::remove(const QString& key)

@@ -36,7 +36,9 @@ public:
     explicit RegistrySettings(const QString& keyPath, win::REGSAM viewFlags = 0);
 
     QString path() const;
-    Status status() const;  // the last operation's outcome
+    // The last operation's outcome. FormatError: setValue() was given a
+    // value, or a key or value name, the registry cannot hold.
+    Status status() const;
 
     QStringList childKeys() const;    // values of this key
     QStringList childGroups() const;  // its subkeys

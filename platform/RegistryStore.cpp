@@ -1,12 +1,14 @@
 #include "platform/RegistryStore.h"
 
-#include "platform/RegistryHive.h"
+#include "platform/AtomicReplace.h"
 #include "platform/PrivateFiles.h"
+#include "platform/RegistryHive.h"
+#include "platform/RegistryText.h"
+#include "platform/WinError.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QtEndian>
 
 #include <cerrno>
 #include <cstring>
@@ -22,6 +24,8 @@ namespace {
 // The hive files of many test worlds may pass through one process; the
 // cache need not remember them all.
 const size_t kMaxCachedHives = 16;
+// A damaged hand-edited file may have many bad lines; the first say enough.
+const qsizetype kMaxProblemsShown = 10;
 
 QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
 
@@ -34,22 +38,15 @@ void logFailure(const char* what, const QString& file, int err)
 
 qint64 nanoseconds(const timespec& ts) { return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec; }
 
-bool writeAll(int fd, const QByteArray& data)
+}  // namespace
+
+RegistryStore::FileKey RegistryStore::keyOf(const struct stat& st)
 {
-    const char* p = data.constData();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        left -= n;
-    }
-    return true;
+    return FileKey{quint64(st.st_dev), quint64(st.st_ino), nanoseconds(st.st_mtim), nanoseconds(st.st_ctim),
+                   qint64(st.st_size)};
 }
+
+namespace {
 
 // Holds the hive's sidecar lock for as long as it lives.
 class FileLock
@@ -110,37 +107,41 @@ RegistryNode RegistryStore::freshHive(RegistryHiveId hive)
 {
     RegistryNode root;
     if (hive == RegistryHiveId::LocalMachine) {
-        const QString text = QStringLiteral("Recycle Bin");
-        QByteArray data((text.size() + 1) * 2, '\0');
-        for (qsizetype i = 0; i < text.size(); ++i)
-            qToLittleEndian<quint16>(text.at(i).unicode(), data.data() + 2 * i);
         root.ensurePath({QStringLiteral("SOFTWARE"), QStringLiteral("Classes"), QStringLiteral("CLSID"),
                          QStringLiteral("{645FF040-5081-101B-9F08-00AA002F954E}")})
-            .setValue(QString(), win::REG_SZ, data);
+            .setValue(QString(), win::REG_SZ, registryUtf16(QStringLiteral("Recycle Bin")));
         root.ensurePath({QStringLiteral("SOFTWARE"), QStringLiteral("Wow6432Node")});
     }
     return root;
 }
 
-win::LONG RegistryStore::load(RegistryHiveId hive, const QString& file, bool* present, FileKey* key,
-                              RegistryNode* tree)
+class RegistryStore::HeldFile
+{
+public:
+    explicit HeldFile(int fd) : m_fd(fd) {}
+    ~HeldFile() { ::close(m_fd); }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+private:
+    int m_fd;
+};
+
+win::LONG RegistryStore::load(RegistryHiveId hive, const QString& file, Cached* out)
 {
     const int fd = ::open(nativePath(file).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) {
-            *present = false;
-            *key = FileKey();
-            *tree = freshHive(hive);
+            *out = Cached{false, FileKey(), std::make_shared<RegistryNode>(freshHive(hive)), {}, nullptr};
             return win::ERROR_SUCCESS;
         }
         logFailure("open for reading", file, errno);
         return win::ERROR_ACCESS_DENIED;
     }
+    auto held = std::make_shared<HeldFile>(fd);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int err = S_ISREG(st.st_mode) ? errno : EINVAL;
-        ::close(fd);
-        logFailure("not a readable hive file", file, err);
+        logFailure("not a readable hive file", file, S_ISREG(st.st_mode) ? errno : EINVAL);
         return win::ERROR_ACCESS_DENIED;
     }
     QByteArray data;
@@ -151,135 +152,106 @@ win::LONG RegistryStore::load(RegistryHiveId hive, const QString& file, bool* pr
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            const int err = errno;
-            ::close(fd);
-            logFailure("read", file, err);
+            logFailure("read", file, errno);
             return win::ERROR_ACCESS_DENIED;
         }
         if (n == 0)
             break;
         data.append(buffer, n);
     }
-    ::close(fd);
-    *present = true;
-    *key = FileKey{quint64(st.st_dev), quint64(st.st_ino), nanoseconds(st.st_mtim), nanoseconds(st.st_ctim),
-                   qint64(st.st_size)};
-    QStringList warnings;
-    *tree = RegistryHive::parse(data, rootName(hive), &warnings);
-    for (const QString& w : warnings)
-        qWarning("registry: %s: %s", qPrintable(file), qPrintable(w));
+    QStringList problems;
+    auto tree = std::make_shared<RegistryNode>(RegistryHive::parse(data, rootName(hive), &problems));
+    for (qsizetype i = 0; i < problems.size() && i < kMaxProblemsShown; ++i)
+        qWarning("registry: %s: %s", qPrintable(file), qPrintable(problems.at(i)));
+    if (problems.size() > kMaxProblemsShown)
+        qWarning("registry: %s: %lld more problems", qPrintable(file),
+                 static_cast<long long>(problems.size() - kMaxProblemsShown));
+    *out = Cached{true, keyOf(st), std::move(tree), problems, std::move(held)};
     return win::ERROR_SUCCESS;
 }
 
-void RegistryStore::remember(const QString& file, bool present, const FileKey& key,
-                             std::shared_ptr<const RegistryNode> tree)
+void RegistryStore::remember(const QString& file, const Cached& entry)
 {
     if (m_cache.size() >= kMaxCachedHives && m_cache.find(file) == m_cache.end())
         m_cache.clear();
-    m_cache[file] = Cached{present, key, std::move(tree)};
+    m_cache[file] = entry;
+}
+
+win::LONG RegistryStore::current(RegistryHiveId hive, const QString& file, Cached* out)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        auto it = m_cache.find(file);
+        if (it != m_cache.end())
+            *out = it->second;
+        else
+            out->tree.reset();
+    }
+    if (out->tree) {
+        struct stat st {};
+        if (::stat(nativePath(file).constData(), &st) != 0) {
+            if (errno == ENOENT && !out->present)
+                return win::ERROR_SUCCESS;
+        } else if (out->present && keyOf(st) == out->key) {
+            return win::ERROR_SUCCESS;
+        }
+    }
+    const win::LONG rc = load(hive, file, out);
+    if (rc != win::ERROR_SUCCESS)
+        return rc;
+    QMutexLocker lock(&m_mutex);
+    remember(file, *out);
+    return win::ERROR_SUCCESS;
 }
 
 std::shared_ptr<const RegistryNode> RegistryStore::read(RegistryHiveId hive, win::LONG* error)
 {
-    *error = win::ERROR_SUCCESS;
-    const QString file = path(hive);
-    QMutexLocker lock(&m_mutex);
-    auto it = m_cache.find(file);
-    struct stat st {};
-    if (::stat(nativePath(file).constData(), &st) != 0) {
-        if (errno == ENOENT && it != m_cache.end() && !it->second.present)
-            return it->second.tree;
-    } else if (it != m_cache.end() && it->second.present) {
-        const FileKey key{quint64(st.st_dev), quint64(st.st_ino), nanoseconds(st.st_mtim), nanoseconds(st.st_ctim),
-                          qint64(st.st_size)};
-        if (key == it->second.key)
-            return it->second.tree;
-    }
-    bool present = false;
-    FileKey key;
-    auto tree = std::make_shared<RegistryNode>();
-    *error = load(hive, file, &present, &key, tree.get());
-    if (*error != win::ERROR_SUCCESS)
-        return nullptr;
-    remember(file, present, key, tree);
-    return tree;
-}
-
-win::LONG RegistryStore::writeFile(const QString& file, const QByteArray& data, FileKey* key)
-{
-    QByteArray pattern = nativePath(file) + ".XXXXXX";
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) {
-        logFailure("create temporary file for", file, errno);
-        return errno == EACCES || errno == EPERM ? win::ERROR_ACCESS_DENIED : win::ERROR_WRITE_FAULT;
-    }
-    auto fail = [&](const char* what) {
-        const int err = errno;
-        ::close(fd);
-        ::unlink(pattern.constData());
-        logFailure(what, file, err);
-        return win::ERROR_WRITE_FAULT;
-    };
-    struct stat st {};
-    if (::fchmod(fd, 0600) != 0 || !writeAll(fd, data))
-        return fail("write");
-    if (::fsync(fd) != 0)
-        return fail("sync");
-    if (::fstat(fd, &st) != 0)
-        return fail("stat");
-    ::close(fd);
-    if (::rename(pattern.constData(), nativePath(file).constData()) != 0) {
-        const int err = errno;
-        ::unlink(pattern.constData());
-        logFailure("replace", file, err);
-        return win::ERROR_WRITE_FAULT;
-    }
-    // The rename itself must survive a crash too.
-    const int dir = ::open(nativePath(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    // The rename changes the inode's change time: take the identity afresh.
-    if (::stat(nativePath(file).constData(), &st) != 0)
-        st = {};
-    *key = FileKey{quint64(st.st_dev), quint64(st.st_ino), nanoseconds(st.st_mtim), nanoseconds(st.st_ctim),
-                   qint64(st.st_size)};
-    return win::ERROR_SUCCESS;
+    Cached entry;
+    *error = current(hive, path(hive), &entry);
+    return *error == win::ERROR_SUCCESS ? entry.tree : nullptr;
 }
 
 win::LONG RegistryStore::modify(RegistryHiveId hive, const Change& change)
 {
     const QString file = path(hive);
-    QMutexLocker lock(&m_mutex);
     if (!makePrivateFolder(QFileInfo(file).absolutePath())) {
         logFailure("create folder for", file, errno);
         return win::ERROR_ACCESS_DENIED;
     }
+    // Threads of this process exclude each other through the file lock too
+    // (each has its own open file description), so no process-wide lock is
+    // held while one of them waits for another process.
     FileLock fileLock(file + QStringLiteral(".lock"));
     if (!fileLock.locked()) {
         logFailure("lock", file, fileLock.error());
         return win::ERROR_ACCESS_DENIED;
     }
-    // Always parse the file here rather than trust the cache: an inode number
-    // freed by one rename may come back with the next within the same clock
-    // tick, and a stale tree would silently undo another process's change.
-    bool present = false;
-    FileKey key;
-    RegistryNode tree;
-    win::LONG rc = load(hive, file, &present, &key, &tree);
+    Cached entry;
+    win::LONG rc = current(hive, file, &entry);
     if (rc != win::ERROR_SUCCESS)
         return rc;
+    if (!entry.problems.isEmpty()) {
+        qWarning("registry: %s: not rewritten, the file could not be read whole: %s", qPrintable(file),
+                 qPrintable(entry.problems.constFirst()));
+        return win::ERROR_BADDB;
+    }
+    RegistryNode tree = *entry.tree;
     bool changed = false;
     rc = change(tree, &changed);
     if (rc != win::ERROR_SUCCESS || !changed)
         return rc;
-    rc = writeFile(file, RegistryHive::serialize(tree, rootName(hive)), &key);
-    if (rc != win::ERROR_SUCCESS) {
-        m_cache.erase(file);
-        return rc;
+    int fd = -1;
+    const int err = replaceFileAtomically(file, RegistryHive::serialize(tree, rootName(hive)), 0600, &fd);
+    if (err != 0) {
+        logFailure("replace", file, err);
+        return err == EACCES || err == EPERM ? win::ERROR_ACCESS_DENIED : win::ERROR_WRITE_FAULT;
     }
-    remember(file, true, key, std::make_shared<RegistryNode>(std::move(tree)));
+    auto held = std::make_shared<HeldFile>(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return win::ERROR_SUCCESS;  // written; the next use reads it afresh
+    QMutexLocker lock(&m_mutex);
+    remember(file, Cached{true, keyOf(st), std::make_shared<RegistryNode>(std::move(tree)), {}, std::move(held)});
     return win::ERROR_SUCCESS;
 }
 

@@ -4,12 +4,20 @@
 // the shell extension, its host).
 //
 // A change is a read-modify-write under an exclusive lock (flock on a
-// sidecar "<hive>.lock" next to the hive): the file is read afresh, changed,
-// written to a temporary file in the same folder (owner-only), synced and
-// renamed over the hive, so readers never see half a file and no change of
-// another process is lost. Readers keep the parsed hive and read the file
-// again only when its identity (device, inode, modification and change
-// times, size) differs. Folders made for a hive are owner-only (0700).
+// sidecar "<hive>.lock" next to the hive): the hive as the file holds it now
+// is changed and written through replaceFileAtomically (AtomicReplace.h), so
+// readers never see half a file and no change of another process is lost.
+// The parsed hive is kept, with an open descriptor of the file it came from,
+// and the file is parsed again only when the path names another file or the
+// file's times or size changed: the held descriptor keeps its inode number
+// from being reused, so an equal identity means the same, unchanged file.
+// The process's own lock is never held while waiting for the file lock.
+// Folders made for a hive are owner-only (0700).
+//
+// A hive whose text could not be read whole (see RegistryHive::parse) is
+// read as far as it goes, but never rewritten: a change then fails with
+// ERROR_BADDB and the reason is reported, so that what the parser skipped
+// is not lost.
 //
 // A missing HKCU file is an empty hive; a missing HKLM file is the fresh
 // machine hive (see freshHive). Nothing is written until a change alters
@@ -20,10 +28,13 @@
 
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
 #include <memory>
+
+struct stat;
 
 namespace platform {
 
@@ -69,19 +80,27 @@ private:
                    && size == o.size;
         }
     };
+    // An open descriptor of the file a tree came from, closed with the last
+    // copy of the entry.
+    class HeldFile;
     struct Cached
     {
         bool present = false;  // false: the file was missing
         FileKey key;
         std::shared_ptr<const RegistryNode> tree;
+        QStringList problems;  // not empty: the text was not read whole
+        std::shared_ptr<HeldFile> held;
     };
 
-    // Reads and parses the file; *present false when it does not exist.
-    win::LONG load(RegistryHiveId hive, const QString& file, bool* present, FileKey* key, RegistryNode* tree);
-    win::LONG writeFile(const QString& file, const QByteArray& data, FileKey* key);
-    void remember(const QString& file, bool present, const FileKey& key, std::shared_ptr<const RegistryNode> tree);
+    // The entry for the file as it is now: the cached one while it still
+    // matches, else the file read and parsed afresh (and cached).
+    win::LONG current(RegistryHiveId hive, const QString& file, Cached* out);
+    static FileKey keyOf(const struct stat& st);
+    // Reads and parses the file.
+    static win::LONG load(RegistryHiveId hive, const QString& file, Cached* out);
+    void remember(const QString& file, const Cached& entry);
 
-    QMutex m_mutex;
+    QMutex m_mutex;  // guards m_cache only, never held across file I/O waits
     std::map<QString, Cached> m_cache;  // by hive file path
 };
 

@@ -21,6 +21,8 @@ constexpr LONG ERROR_DIR_NOT_EMPTY = 145;
 constexpr LONG ERROR_BUSY = 170;
 constexpr LONG ERROR_ALREADY_EXISTS = 183;
 constexpr LONG ERROR_FILENAME_EXCED_RANGE = 206;
+// A registry hive file that cannot be written back without losing some of it.
+constexpr LONG ERROR_BADDB = 1009;
 constexpr LONG ERROR_DIRECTORY = 267;
 constexpr LONG ERROR_CANT_ACCESS_FILE = 1920;
 constexpr LONG ERROR_CANT_RESOLVE_FILENAME = 1921;

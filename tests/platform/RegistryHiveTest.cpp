@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 using namespace regtest;
@@ -258,6 +260,47 @@ TEST(RegistryHiveFile, AChangeMadeByAnotherWriterIsSeen)
     ASSERT_TRUE(QFile::remove(platform::hkcuHivePath()));
     ASSERT_TRUE(QFile::rename(replacement, platform::hkcuHivePath()));
     EXPECT_EQ(getText(HKEY_CURRENT_USER, QStringLiteral("Software\\Ext"), QStringLiteral("v")), QStringLiteral("two"));
+}
+
+// The store keeps the text of keys it wrote; a later change of such a key
+// must reach the file all the same.
+TEST(RegistryHiveFile, EveryChangeOfAKeyAlreadyWrittenReachesTheFile)
+{
+    qortest::ScopedTestEnvironment env;
+    const QString key = QStringLiteral("Software\\Again");
+    auto remove = [&](const QString& name) {
+        HKEY h = nullptr;
+        LONG rc = RegOpenKeyExW(HKEY_CURRENT_USER, key, 0, KEY_SET_VALUE, &h);
+        if (rc == ERROR_SUCCESS) {
+            rc = RegDeleteValueW(h, name);
+            RegCloseKey(h);
+        }
+        return rc;
+    };
+    struct Step
+    {
+        std::function<LONG()> change;
+        QStringList expected;  // name=text of every value, in order
+    };
+    const Step steps[] = {
+        {[&] { return putText(HKEY_CURRENT_USER, key, "a", "one"); }, {"a=one"}},
+        {[&] { return putText(HKEY_CURRENT_USER, key, "b", "b"); }, {"a=one", "b=b"}},
+        {[&] { return putText(HKEY_CURRENT_USER, key, "a", "two"); }, {"a=two", "b=b"}},
+        {[&] { return remove("b"); }, {"a=two"}},
+    };
+    for (const Step& step : steps) {
+        ASSERT_EQ(step.change(), ERROR_SUCCESS);
+        // The file as another process reads it; this one keeps its cache.
+        const RegistryNode root =
+            RegistryHive::parse(qortest::readFile(platform::hkcuHivePath()), QStringLiteral("HKEY_CURRENT_USER"));
+        const RegistryNode* node = root.find({QStringLiteral("Software"), QStringLiteral("Again")});
+        ASSERT_NE(node, nullptr);
+        QStringList seen;
+        for (const platform::RegistryValue& v : node->values)
+            seen << v.name + '=' + QString::fromUtf16(reinterpret_cast<const char16_t*>(v.data.constData()),
+                                                        v.data.size() / 2 - 1);
+        EXPECT_EQ(seen, step.expected);
+    }
 }
 
 TEST(RegistryHiveFile, FreshMachineHiveHoldsTheRecycleBinClass)

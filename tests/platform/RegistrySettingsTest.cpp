@@ -116,6 +116,19 @@ TEST(RegistrySettings, ListWithAnEmptyItemIsRefusedRatherThanCut)
     EXPECT_FALSE(exists(HKEY_CURRENT_USER, kKey));
 }
 
+TEST(RegistrySettings, NamesWithALoneSurrogateAreRefused)
+{
+    qortest::ScopedTestEnvironment env;
+    RegistrySettings s(kPath);
+    const QString keys[] = {QStringLiteral("v") + QChar(0xD800), QStringLiteral("v") + QChar(0xDC00),
+                            QStringLiteral("g") + QChar(0xD800) + QStringLiteral("/v")};
+    for (const QString& key : keys) {
+        s.setValue(key, QStringLiteral("x"));
+        EXPECT_EQ(s.status(), RegistrySettings::FormatError);
+    }
+    EXPECT_TRUE(s.allKeys().isEmpty());
+}
+
 TEST(RegistrySettings, RemoveTakesTheValueAndTheSubkeyOfThatPath)
 {
     qortest::ScopedTestEnvironment env;

@@ -589,4 +589,29 @@ TEST(Registry, InvalidArgumentsAreRefused)
     EXPECT_EQ(RegSetValueExW(HKEY_CURRENT_USER, QStringLiteral("v"), REG_BINARY, nullptr, 0), ERROR_SUCCESS);
 }
 
+// A hive file is UTF-8, which has no form for half a surrogate pair: such a
+// name would come back as U+FFFD, and two different names as one.
+TEST(Registry, NamesWithALoneSurrogateAreRefused)
+{
+    qortest::ScopedTestEnvironment env;
+    const QString names[] = {QStringLiteral("v") + QChar(0xD800), QStringLiteral("v") + QChar(0xDC00),
+                             QString(QChar(0xDC00)) + QChar(0xD800)};
+    for (const QString& name : names) {
+        EXPECT_EQ(putText(HKEY_CURRENT_USER, QStringLiteral("Software\\S"), name, QStringLiteral("x")),
+                  ERROR_INVALID_PARAMETER);
+        HKEY h = nullptr;
+        EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, QStringLiteral("Software\\") + name, 0, KEY_READ, &h, nullptr),
+                  ERROR_INVALID_PARAMETER);
+    }
+    EXPECT_TRUE(valueNames(HKEY_CURRENT_USER, QStringLiteral("Software\\S")).isEmpty());
+    EXPECT_EQ(subkeys(HKEY_CURRENT_USER, QStringLiteral("Software")), QStringList{QStringLiteral("S")});
+
+    // A whole pair is a character like any other, and a fresh reader sees it.
+    const QString pair = QStringLiteral("v\U0001F600");
+    ASSERT_EQ(putText(HKEY_CURRENT_USER, QStringLiteral("Software\\") + pair, pair, QStringLiteral("x")),
+              ERROR_SUCCESS);
+    platform::RegistryStore::instance().dropCache();
+    EXPECT_EQ(getText(HKEY_CURRENT_USER, QStringLiteral("Software\\") + pair, pair), QStringLiteral("x"));
+}
+
 }  // namespace

@@ -1,0 +1,170 @@
+#include "platform/AtomicReplace.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+const char kPrefix[] = ".~qor-replace.";
+const int kSuffixChars = 6;
+const char kSuffixAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+bool isSuffixChar(char c) { return c != '\0' && std::strchr(kSuffixAlphabet, c) != nullptr; }
+
+// "<prefix><target>." followed by exactly the suffix: "<prefix>a." must not
+// take the temporary files of a target named "a.b".
+bool isLeftoverOf(const char* entry, const QByteArray& stem)
+{
+    if (std::strncmp(entry, stem.constData(), size_t(stem.size())) != 0)
+        return false;
+    const char* suffix = entry + stem.size();
+    if (std::strlen(suffix) != size_t(kSuffixChars))
+        return false;
+    for (int i = 0; i < kSuffixChars; ++i) {
+        if (!isSuffixChar(suffix[i]))
+            return false;
+    }
+    return true;
+}
+
+void removeLeftovers(int dirFd, const QByteArray& stem)
+{
+    const int listFd = ::dup(dirFd);
+    if (listFd < 0)
+        return;
+    DIR* dir = ::fdopendir(listFd);
+    if (!dir) {
+        ::close(listFd);
+        return;
+    }
+    ::rewinddir(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (isLeftoverOf(entry->d_name, stem))
+            ::unlinkat(dirFd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+int createTemporary(int dirFd, const QByteArray& stem, QByteArray* name)
+{
+    QRandomGenerator* random = QRandomGenerator::global();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *name = stem;
+        for (int i = 0; i < kSuffixChars; ++i)
+            name->append(kSuffixAlphabet[random->bounded(int(sizeof kSuffixAlphabet) - 1)]);
+        const int fd = ::openat(dirFd, name->constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool writeAll(int fd, const QByteArray& data)
+{
+    const char* p = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+class Fd
+{
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+
+private:
+    int m_fd;
+};
+
+}  // namespace
+
+QString atomicReplacePrefix() { return QString::fromLatin1(kPrefix); }
+
+int replaceFileAtomically(const QString& path, const QByteArray& data, mode_t newFileMode, int* keptFd)
+{
+    const QFileInfo info(path);
+    const QByteArray name = QFile::encodeName(info.fileName());
+    if (name.isEmpty())
+        return EINVAL;
+    Fd dir(::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0)
+        return errno;
+
+    struct stat old {};
+    bool existed = false;
+    if (::fstatat(dir.get(), name.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(old.st_mode))
+            return ELOOP;
+        if (!S_ISREG(old.st_mode))
+            return S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+        existed = true;
+    } else if (errno != ENOENT) {
+        return errno;
+    }
+
+    const QByteArray stem = QByteArray(kPrefix) + name + '.';
+    removeLeftovers(dir.get(), stem);
+    QByteArray tmpName;
+    Fd tmp(createTemporary(dir.get(), stem, &tmpName));
+    if (tmp.get() < 0)
+        return errno;
+    auto fail = [&](int err) {
+        ::unlinkat(dir.get(), tmpName.constData(), 0);
+        return err;
+    };
+    if (::fchmod(tmp.get(), existed ? (old.st_mode & 07777) : newFileMode) != 0)
+        return fail(errno);
+    if (existed && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
+        // Only a privileged process can hand the file back to its owner; for
+        // any other the new file is its own, as any rewrite would make it.
+        if (::fchown(tmp.get(), old.st_uid, old.st_gid) != 0) {
+        }
+    }
+    if (!writeAll(tmp.get(), data) || ::fsync(tmp.get()) != 0)
+        return fail(errno);
+    if (::renameat(dir.get(), tmpName.constData(), dir.get(), name.constData()) != 0)
+        return fail(errno);
+    // The rename lives in the folder: without this a crash may bring the old
+    // file back, or none.
+    if (::fsync(dir.get()) != 0)
+        return errno;
+    if (keptFd)
+        *keptFd = tmp.release();
+    return 0;
+}
+
+}  // namespace platform

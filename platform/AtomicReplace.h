@@ -1,0 +1,37 @@
+#pragma once
+
+// The one way a file the program keeps is rewritten (hives, INI files,
+// application files): readers see the old file or the new one, never half
+// of one, and a crash leaves either on disk.
+//
+// The new contents go to a temporary file in the target's folder, created
+// owner-only and named "<atomicReplacePrefix()><target name>.<6 letters or
+// digits>" (a name no user file has), written and synced; it is then renamed
+// over the target and the folder is synced, so the rename survives a crash
+// too. The new file takes the mode (and, where the process may, the owner)
+// of the file it replaces; a new file gets newFileMode. A target that is a
+// symbolic link or not a regular file is refused (ELOOP, EISDIR or EINVAL)
+// and left as it is.
+//
+// The caller holds its lock for the target (one writer at a time): each
+// replace first removes the temporary files a killed writer of the same
+// target left behind, which only a writer holding that lock may do.
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/types.h>
+
+namespace platform {
+
+// The start of every temporary file name of a replace.
+QString atomicReplacePrefix();
+
+// Returns 0 or the errno value of the step that failed (nothing is changed
+// then, and no temporary file stays). With keptFd non-null, *keptFd is an
+// open descriptor of the new file on success (the caller closes it): while
+// it is held, the file's inode number cannot be reused by another file.
+int replaceFileAtomically(const QString& path, const QByteArray& data, mode_t newFileMode = 0600,
+                          int* keptFd = nullptr);
+
+}  // namespace platform
