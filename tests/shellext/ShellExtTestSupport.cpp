@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 
 #include <atomic>
+#include <chrono>
 
 namespace shellexttest {
 
@@ -101,11 +102,29 @@ int TestHost::messageBox(com::HWND, const QString& text, const QString& caption,
     return yes ? com::IDYES : com::IDNO;
 }
 
+void TestHost::holdDialogUntilWorkerEnds()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_holdDialog = true;
+}
+
+bool TestHost::workerEndedBeforeDialog() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_endedBeforeDialog;
+}
+
 void TestHost::windowEvent(com::HWND window, com::WindowEvent event, int controlId)
 {
     bool press = false;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (event == com::WindowEvent::EndRequested) {
+            m_endRequested = true;
+            m_ended.notify_all();
+        }
+        if (event == com::WindowEvent::Creating && m_holdDialog)
+            m_endedBeforeDialog = m_ended.wait_for(lock, std::chrono::seconds(20), [&] { return m_endRequested; });
         if (event == com::WindowEvent::Created)
             ++m_windows;
         if (event == com::WindowEvent::TextChanged && controlId == 106) {
@@ -210,7 +229,9 @@ void setRegistryDefault(const QString& rootedPath, const QString& value)
     settings.setValue(QStringLiteral("."), value);
 }
 
-int runHost(const QStringList& arguments, QString* output)
+namespace {
+
+int runHeadless(const QString& program, const QStringList& arguments, QString* output)
 {
     QProcess host;
     host.setProcessChannelMode(QProcess::MergedChannels);
@@ -219,7 +240,7 @@ int runHost(const QStringList& arguments, QString* output)
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     host.setProcessEnvironment(env);
-    host.start(QStringLiteral(QOR_SHELL_HOST), arguments);
+    host.start(program, arguments);
     if (!host.waitForFinished(60000)) {
         host.kill();
         host.waitForFinished();
@@ -230,6 +251,13 @@ int runHost(const QStringList& arguments, QString* output)
     if (output)
         *output = QString::fromUtf8(host.readAll());
     return host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -2;
+}
+
+}  // namespace
+
+int runHost(const QStringList& arguments, QString* output)
+{
+    return runHeadless(QStringLiteral(QOR_SHELL_HOST), arguments, output);
 }
 
 QByteArray randomBytes(int size, quint32 seed)

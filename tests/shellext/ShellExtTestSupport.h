@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QStringList>
 
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -91,6 +92,11 @@ public:
         return &m_fileLayer;
     }
     void onWorkerStart(std::function<void()> handler) { m_workerStart = std::move(handler); }
+    // Holds the dialog, just before it creates its window, until the worker
+    // has asked it to end (at most 20 s): the worker then always ends first.
+    void holdDialogUntilWorkerEnds();
+    // Whether a held dialog went on because the worker had ended.
+    bool workerEndedBeforeDialog() const;
 
 private:
     mutable std::mutex m_mutex;
@@ -104,6 +110,10 @@ private:
     bool m_stopped = false;
     std::function<void(com::HWND, com::WindowEvent, int)> m_handler;
     std::function<void()> m_workerStart;
+    bool m_holdDialog = false;
+    bool m_endRequested = false;
+    bool m_endedBeforeDialog = false;
+    std::condition_variable m_ended;
     platform::FaultInjectingFileSystem m_fileLayer{platform::fileSystem()};
 };
 

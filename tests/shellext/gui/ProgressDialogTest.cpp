@@ -107,10 +107,12 @@ TEST(ProgressDialog, AWorkerThatEndsFirstStillClosesIt)
     host.scriptAnswers({}, true);
     ShellExtLibrary library;
     ASSERT_TRUE(library.loaded());
-    // No QOR folder: the worker ends at once, whether the dialog exists yet
-    // or not; the command must come back either way.
-    const QString file = env.path() + QStringLiteral("/kept.txt");
-    qortest::writeFile(file, "kept");
+    // No QOR folder: the confirmed wipe still happens. The dialog is held
+    // before its window until the worker has ended, and the command must
+    // come back without a window ever showing.
+    const QString file = env.path() + QStringLiteral("/wiped.txt");
+    qortest::writeFile(file, "wiped");
+    host.holdDialogUntilWorkerEnds();
     QTimer watchdog;
     bool timedOut = false;
     QObject::connect(&watchdog, &QTimer::timeout, [&] {
@@ -122,5 +124,7 @@ TEST(ProgressDialog, AWorkerThatEndsFirstStillClosesIt)
     const MenuResult result = runMenu(library, {file});
     EXPECT_FALSE(timedOut);
     EXPECT_EQ(result.invoke, com::S_OK);
-    EXPECT_EQ(qortest::readFile(file), QByteArray("kept"));
+    EXPECT_TRUE(host.workerEndedBeforeDialog());
+    EXPECT_EQ(host.windowsCreated(), 0);
+    EXPECT_FALSE(QFileInfo::exists(file));
 }
