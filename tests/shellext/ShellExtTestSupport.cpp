@@ -260,6 +260,21 @@ int runHost(const QStringList& arguments, QString* output)
     return runHeadless(QStringLiteral(QOR_SHELL_HOST), arguments, output);
 }
 
+int runHostWithBytes(const QList<QByteArray>& arguments, QString* output)
+{
+    // QProcess takes text; the shell's printf hands each argument over as
+    // the bytes its octal escapes spell.
+    QString script = QStringLiteral("exec \"$0\"");
+    for (const QByteArray& argument : arguments) {
+        QString escaped;
+        for (const char c : argument)
+            escaped += QString::asprintf("\\%03o", unsigned(static_cast<unsigned char>(c)));
+        script += QStringLiteral(" \"$(printf '") + escaped + QStringLiteral("')\"");
+    }
+    return runHeadless(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, QStringLiteral(QOR_SHELL_HOST)},
+                       output);
+}
+
 QByteArray randomBytes(int size, quint32 seed)
 {
     QRandomGenerator generator(seed);

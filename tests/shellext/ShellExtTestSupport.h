@@ -148,6 +148,8 @@ void setRegistryDefault(const QString& rootedPath, const QString& value);
 // Runs QorShellHost with arguments (headless); returns its exit code, its
 // output in *output. -1 when it did not end within 60 s.
 int runHost(const QStringList& arguments, QString* output);
+// The same with arguments given as bytes, which need not be valid UTF-8.
+int runHostWithBytes(const QList<QByteArray>& arguments, QString* output);
 
 QByteArray randomBytes(int size, quint32 seed);
 
