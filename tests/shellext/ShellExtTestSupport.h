@@ -145,8 +145,16 @@ QStringList registryTree(const QString& rootedPath);
 bool registryKeyExists(const QString& rootedPath);
 void setRegistryDefault(const QString& rootedPath, const QString& value);
 
-// Runs QorShellHost with arguments (headless); returns its exit code, its
-// output in *output. -1 when it did not end within 60 s.
+// Runs a program (found on PATH) with its arguments as bytes, stdin empty,
+// without a display when headless; returns its exit code, its output and
+// errors together in *output; -1 when it did not end within 60 s, -2 when a
+// signal ended it. A plain fork, which ThreadSanitizer follows: QProcess
+// starts children with clone(CLONE_VM | CLONE_VFORK), which ThreadSanitizer
+// does not see, and the child's calls through its interceptors then spoil
+// its view of the parent's main thread, so that later runs in the same test
+// process report races that are not there.
+int runProgram(const QList<QByteArray>& command, bool headless, QString* output);
+// Runs QorShellHost with arguments (headless).
 int runHost(const QStringList& arguments, QString* output);
 // The same with arguments given as bytes, which need not be valid UTF-8.
 int runHostWithBytes(const QList<QByteArray>& arguments, QString* output);
