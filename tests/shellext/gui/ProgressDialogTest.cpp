@@ -51,7 +51,7 @@ TEST(ProgressDialog, ShowsItsTextsIgnoresEscAndCloseAndStopsOnConfirmedStop)
     struct Seen
     {
         QString title, caption, stop, path, tip;
-        bool visibleAfterEsc = false, visibleAfterClose = false;
+        bool pathArrived = false, visibleAfterEsc = false, visibleAfterClose = false;
     } seen;
     host.onEvent([&](com::HWND, com::WindowEvent event, int controlId) {
         if (event == com::WindowEvent::Created) {
@@ -65,6 +65,13 @@ TEST(ProgressDialog, ShowsItsTextsIgnoresEscAndCloseAndStopsOnConfirmedStop)
         QTimer::singleShot(0, qApp, [&] {
             QDialog* dialog = progressDialog();
             if (dialog) {
+                // The dialog picks the path up on its own thread, shortly.
+                seen.pathArrived = QTest::qWaitFor(
+                    [&] {
+                        auto* label = dialog->findChild<QLabel*>(QStringLiteral("label_106"));
+                        return label && label->toolTip() == file;
+                    },
+                    10000);
                 seen.title = dialog->windowTitle();
                 seen.caption = dialog->findChild<QLabel*>(QStringLiteral("label_103"))->text();
                 auto* stop = dialog->findChild<QPushButton*>(QStringLiteral("button_105"));
@@ -88,6 +95,7 @@ TEST(ProgressDialog, ShowsItsTextsIgnoresEscAndCloseAndStopsOnConfirmedStop)
     EXPECT_EQ(seen.title, QStringLiteral("Norquill"));
     EXPECT_EQ(seen.caption, QStringLiteral("Currently processed:"));
     EXPECT_EQ(seen.stop, QStringLiteral("Stop"));
+    EXPECT_TRUE(seen.pathArrived);
     EXPECT_EQ(seen.tip, file);
     EXPECT_TRUE(seen.path.contains(QChar(0x2026))) << seen.path.toStdString();  // elided in its middle
     EXPECT_TRUE(seen.path.startsWith(env.path().left(5)));
