@@ -84,8 +84,9 @@ int main(int argc, char** argv)
 
     const QByteArray notText = firstArgumentNotText(argc, argv);
     if (!notText.isEmpty()) {
-        std::fprintf(stderr, "QorShellHost: refused, nothing done: \"%s\" is not valid UTF-8, so no file can be named "
-                             "by it as text\n",
+        std::fprintf(stderr,
+                     "QorShellHost: refused, nothing done: \"%s\" is not valid UTF-8, so no file can be named "
+                     "by it as text\n",
                      escapedBytes(notText).toUtf8().constData());
         return 2;
     }

@@ -259,8 +259,8 @@ TEST_F(HostMenu, RefusesANameThatIsNotUtf8AndWipesNoLookalike)
                   row.exitCode)
             << output.toStdString();
         if (row.shown) {
-            EXPECT_TRUE(output.contains(QStringLiteral("refused, nothing done: \"") + selection + QLatin1Char('/')
-                                        + QLatin1String(row.shown) + QStringLiteral("\" is not valid UTF-8")))
+            EXPECT_TRUE(output.contains(QStringLiteral("refused, nothing done: \"") + selection + QLatin1Char('/') +
+                                        QLatin1String(row.shown) + QStringLiteral("\" is not valid UTF-8")))
                 << output.toStdString();
             EXPECT_FALSE(output.contains(QStringLiteral("question:")));
         }

@@ -233,14 +233,12 @@ TEST_P(WithoutSettings, AConfirmedWipeStillWipesWithTheMissingIniValuesAndNoLog)
     EXPECT_EQ(QFileInfo::exists(qor) || QFileInfo(qor).isSymLink(), qorExisted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Worker, WithoutSettings,
-                         ::testing::Values(WithoutSettingsCase{"NoProgramFolder", WithoutSettingsCase::Missing},
-                                           WithoutSettingsCase{"ProgramFolderIsALink", WithoutSettingsCase::Link},
-                                           WithoutSettingsCase{"ProgramFolderPathOf260Characters",
-                                                               WithoutSettingsCase::TooLong}),
-                         [](const ::testing::TestParamInfo<WithoutSettingsCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Worker, WithoutSettings,
+    ::testing::Values(WithoutSettingsCase{"NoProgramFolder", WithoutSettingsCase::Missing},
+                      WithoutSettingsCase{"ProgramFolderIsALink", WithoutSettingsCase::Link},
+                      WithoutSettingsCase{"ProgramFolderPathOf260Characters", WithoutSettingsCase::TooLong}),
+    [](const ::testing::TestParamInfo<WithoutSettingsCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Worker, TheDialogShowsTheFileTheWorkerIsOnWhenItAppears)
 {
@@ -316,8 +314,8 @@ TEST_F(Worker, NeverWritesTheLogThroughALinkAndMakesItPrivate)
     // An older log that others could read is made owner-only as it grows.
     ASSERT_TRUE(QFile::remove(logPath()));
     qortest::writeFile(logPath(), "Started at earlier\n");
-    ASSERT_TRUE(QFile::setPermissions(logPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                                                     | QFile::ReadOther | QFile::WriteOther));
+    ASSERT_TRUE(QFile::setPermissions(
+        logPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther));
     runMenu(library, makeFiles(1, 10));
     EXPECT_EQ(QFile::permissions(logPath()) & ~(QFile::ReadUser | QFile::WriteUser),
               QFile::ReadOwner | QFile::WriteOwner);
