@@ -25,18 +25,21 @@ run: build
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-# The shell extension's commands under ThreadSanitizer: two menu commands on
-# two threads at once, headless, and the rest of its suite. Not part of CI
-# (a second full build); run it after changes to the extension's threads.
+# The shell extension's whole suite under ThreadSanitizer: menu commands on
+# two threads at once, headless and as Qt dialogs, and the host program (its
+# children are instrumented too). Not part of CI (a second full build); run
+# it after changes to the extension's threads. tests/shellext/tsan.supp lists
+# what is suppressed, each with its reason.
 TSAN_DIR ?= build-tsan
 TSAN_FLAGS = -fsanitize=thread -fno-omit-frame-pointer
+TSAN_RUN = TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/shellext/tsan.supp"
 tsan: deps
 	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOR_BUILD_BENCH=OFF \
 	  -DCMAKE_CXX_FLAGS="$(TSAN_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
 	  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" $(CMAKE_FLAGS)
-	cmake --build $(TSAN_DIR) -j $(JOBS) --target test_shellext
-	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-	  ./$(TSAN_DIR)/tests/shellext/test_shellext --gtest_filter='ShellExtConcurrency.*:Worker.*:ComServer.*'
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target test_shellext test_shellext_gui
+	$(TSAN_RUN) ./$(TSAN_DIR)/tests/shellext/test_shellext
+	$(TSAN_RUN) ./$(TSAN_DIR)/tests/shellext/test_shellext_gui
 
 clean:
 	rm -rf $(BUILD_DIR) $(TSAN_DIR)

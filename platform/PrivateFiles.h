@@ -4,6 +4,7 @@
 // (settings, log, exchange files): folders 0700, files 0600. Only what is
 // created here gets these modes; anything that exists keeps its own.
 
+#include <QByteArray>
 #include <QString>
 
 namespace platform {

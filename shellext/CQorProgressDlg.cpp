@@ -10,15 +10,35 @@ CQorProgressDlg::~CQorProgressDlg() = default;
 
 int CQorProgressDlg::DoModal(com::HWND)
 {
+    com::notifyWindowEvent(nullptr, com::WindowEvent::Creating);
     ProgressWindow* window = nullptr;
+    QString shown;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        // The worker may be done before the window exists (nothing to wipe,
-        // no settings folder): then there is nothing to show.
+        // The worker may be done before the window exists (nothing to wipe):
+        // then there is nothing to show.
         if (m_endRequested)
             return m_endResult;
         window = ProgressWindow::create(this);
-        m_window = window;
+    }
+    // The window starts with the file the worker is on, if it got that far.
+    // The host hears of the text without the lock held, and the worker gets
+    // the window only once it shows the latest file, so no newer text is
+    // overwritten by an older one.
+    for (;;) {
+        QString latest;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            latest = m_lastFile;
+            if (latest == shown) {
+                m_window = window;
+                if (m_endRequested)
+                    window->requestEnd(m_endResult);
+                break;
+            }
+        }
+        window->setItemText(IDC_FILE_PATH, latest);
+        shown = latest;
     }
     const int result = window->runModal();
     {
@@ -33,13 +53,16 @@ int CQorProgressDlg::DoModal(com::HWND)
 
 void CQorProgressDlg::EndDialog(int result)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_endRequested)
-        return;
-    m_endRequested = true;
-    m_endResult = result;
-    if (ProgressWindow* window = m_window.load())
-        window->requestEnd(result);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_endRequested)
+            return;
+        m_endRequested = true;
+        m_endResult = result;
+        if (ProgressWindow* window = m_window.load())
+            window->requestEnd(result);
+    }
+    com::notifyWindowEvent(nullptr, com::WindowEvent::EndRequested);
 }
 
 bool CQorProgressDlg::ProcessWindowMessage(com::UINT message, quintptr wParam, qintptr, qintptr& result)
@@ -88,6 +111,7 @@ bool CQorProgressDlg::isCancelled()
 void CQorProgressDlg::setCurrentFile(const QString& path)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    m_lastFile = path;
     if (ProgressWindow* window = m_window.load())
         window->setItemText(IDC_FILE_PATH, path);
 }

@@ -75,8 +75,9 @@ public:
     // The cancel flag (the host hears of every question).
     bool isCancelled();
 
-    // WipeProgressSink: isCancelled; the path in control 106 once the window
-    // exists; problems to the handler the worker set (none: dropped).
+    // WipeProgressSink: isCancelled; the path in control 106 (a path given
+    // before the window exists is shown when it appears); problems to the
+    // handler the worker set (none: dropped).
     bool isStopRequested() override { return isCancelled(); }
     void setCurrentFile(const QString& path) override;
     void reportProblem(const QString& problem, const QString& path, const QString& reason) override;
@@ -100,6 +101,7 @@ private:
     std::atomic<ProgressWindow*> m_window{nullptr};
     bool m_endRequested = false;
     int m_endResult = 0;
+    QString m_lastFile;  // the worker's latest setCurrentFile
 };
 
 }  // namespace qorshell

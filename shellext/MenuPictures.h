@@ -1,7 +1,9 @@
 #pragma once
 
 // The library's pictures: the 14 x 14 menu bitmap (resource 104), from which
-// the dialog's icon and logo are drawn as well.
+// the dialog's icon and logo are drawn as well. This is their only source:
+// the extension links nothing of the program, whose pictures tools/imagegen
+// draws.
 
 #include "platform/com/Bitmap.h"
 

@@ -8,19 +8,28 @@
 
 #include <QGuiApplication>
 #include <QImage>
-#include <QMetaObject>
 #include <QPixmap>
-#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 namespace qorshell {
+
+namespace {
+
+// How soon the dialog shows a new path, ends, or handles a host's click.
+constexpr int kPickUpInterval = 20;  // ms
+
+}  // namespace
 
 QtProgressWindow::QtProgressWindow(CQorProgressDlg* dialog)
     : ProgressWindow(dialog), m_widget(new ProgressDialogWidget([this](unsigned message, quintptr wParam) {
           qintptr result = 0;
           m_dialog->ProcessWindowMessage(message, wParam, 0, result);
-      }))
+      })),
+      m_poll(new QTimer(m_widget))
 {
+    m_poll->setInterval(kPickUpInterval);
+    QObject::connect(m_poll, &QTimer::timeout, m_widget, [this] { pickUp(); });
 }
 
 QtProgressWindow::~QtProgressWindow() { delete m_widget; }
@@ -44,49 +53,59 @@ int QtProgressWindow::runModal()
     m_dialog->ProcessWindowMessage(WM_INITDIALOG, 0, 0, ignored);
     int result = 0;
     if (!endRequested(&result)) {
+        // A path set before the window existed is shown from the start.
+        pickUp();
         com::notifyWindowEvent(this, com::WindowEvent::Created);
-        // An end requested from now on is queued to the widget and handled
-        // inside exec().
+        m_poll->start();
         m_widget->exec();
+        m_poll->stop();
         endRequested(&result);
     }
     markClosed();
+    {
+        // Clicks that came too late are released unhandled.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_clicks.clear();
+    }
     com::notifyWindowEvent(this, com::WindowEvent::Destroyed);
     return result;
 }
 
-void QtProgressWindow::onEndRequested()
+void QtProgressWindow::pickUp()
 {
+    bool pathChanged = false;
+    bool end = false;
     int result = 0;
-    endRequested(&result);
-    QPointer<ProgressDialogWidget> widget = m_widget;
-    QMetaObject::invokeMethod(
-        m_widget,
-        [widget, result] {
-            if (widget)
-                widget->done(result);
-        },
-        Qt::QueuedConnection);
+    std::deque<PendingClick> clicks;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::swap(pathChanged, m_pathChanged);
+        clicks.swap(m_clicks);
+        end = m_endRequested;
+        result = m_endResult;
+    }
+    if (pathChanged)
+        m_widget->setFilePath(itemText(IDC_FILE_PATH));
+    for (PendingClick& click : clicks) {
+        handleClick(click.controlId);
+        click.handled();
+    }
+    if (end && m_widget->isVisible())
+        m_widget->done(result);
 }
 
 void QtProgressWindow::onTextChanged(int controlId)
 {
     if (controlId != IDC_FILE_PATH)
         return;
-    const QString text = itemText(controlId);
-    ProgressDialogWidget* widget = m_widget;
-    QMetaObject::invokeMethod(widget, [widget, text] { widget->setFilePath(text); }, Qt::QueuedConnection);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pathChanged = true;
 }
 
 void QtProgressWindow::postClick(int controlId, std::function<void()> handled)
 {
-    QMetaObject::invokeMethod(
-        m_widget,
-        [this, controlId, handled] {
-            handleClick(controlId);
-            handled();
-        },
-        Qt::QueuedConnection);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_clicks.push_back({controlId, std::move(handled)});
 }
 
 }  // namespace qorshell

@@ -1,9 +1,9 @@
 #include "shellext/ShellLog.h"
 
+#include "platform/PrivateFiles.h"
 #include "platform/SystemFacts.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -46,12 +46,10 @@ bool ShellLog::writeLine(const QString& line)
 
 bool ShellLog::append(const QByteArray& bytes)
 {
-    QFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    const qsizetype slash = m_path.lastIndexOf(QLatin1Char('/'));
+    if (slash <= 0 || slash == m_path.size() - 1)
         return false;
-    const bool written = file.write(bytes) == bytes.size();
-    file.close();
-    return written;
+    return platform::appendToPrivateFile(m_path.left(slash), m_path.mid(slash + 1), bytes);
 }
 
 }  // namespace qorshell

@@ -4,7 +4,9 @@
 // and, after it, a line for each file that could not be overwritten or
 // removed. The file is opened for each write and closed again, as the
 // program does, so both can append to it; UTF-8 with LF line ends like the
-// program's own lines, and a file the extension creates is owner-only.
+// program's own lines. The log is owner-only (an existing one is made so),
+// and neither it nor the "QOR" folder is followed when it is a link: the
+// lines are then not written.
 
 #include <QDateTime>
 #include <QString>

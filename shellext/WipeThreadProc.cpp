@@ -24,26 +24,43 @@ constexpr int kMaxFolderPath = 260;
 constexpr int kFolderRestoreTries = 10;
 constexpr auto kFolderRestoreDelay = std::chrono::milliseconds(100);
 
-enum class EntryKind { Missing, Folder, Other };
+enum class EntryKind { Missing, Folder, Other, Unreadable };
 
-// GetFileAttributesW, without following a link: a link to a folder is not a
-// folder here, so it is removed itself and never walked into.
-EntryKind entryKind(const QString& path)
+// GetFileAttributesW of a path a person selected, taken as they saw it:
+// links above its last component are followed (D45), the last one never, so
+// a link to a folder is not a folder here: it is removed itself and never
+// walked into. Only an entry that does not exist is Missing; anything else
+// that keeps it from being looked at (a path too long, no rights) is
+// Unreadable, with the reason in *failure.
+EntryKind entryKind(const QString& path, platform::FsStatus* failure)
 {
     QString folder;
     QByteArray name;
     platform::splitPath(path, &folder, &name);
+    if (name.isEmpty()) {
+        *failure = platform::FsStatus::refused(win::ERROR_DIRECTORY, QStringLiteral("not a file or folder"));
+        return EntryKind::Unreadable;
+    }
+    platform::FileSystem& fs = platform::fileSystem();
     platform::Directory dir;
     platform::EntryInfo info;
-    platform::FileSystem& fs = platform::fileSystem();
-    if (name.isEmpty() || !fs.openDirectory(folder, &dir).ok() || !fs.entryInfo(dir, name, &info).ok())
+    platform::FsStatus status = fs.openContainingDirectory(folder, &dir);
+    if (status.ok())
+        status = fs.entryInfo(dir, name, &info);
+    if (status.notFound())
         return EntryKind::Missing;
+    if (!status.ok()) {
+        *failure = status;
+        return EntryKind::Unreadable;
+    }
     return info.type == platform::EntryType::Directory ? EntryKind::Folder : EntryKind::Other;
 }
 
 // A selected folder whose content was wiped: renamed at random and removed
 // when empty; one that cannot be removed gets its name back (retried, as
 // someone may still hold it). A folder that keeps something keeps its name.
+// Its parent is reached as the selection's path names it, links included,
+// for the renames and the removal alike.
 void removeSelectedFolder(const QString& path, CQorProgressDlg* dialog)
 {
     if (isFolderEmpty(path) != 1) {
@@ -51,32 +68,50 @@ void removeSelectedFolder(const QString& path, CQorProgressDlg* dialog)
             dialog->reportProblem(QString::fromLatin1(WipeProgressSink::NotRemoved), path, QStringLiteral("not empty"));
         return;
     }
-    QString current;
-    renameRandomly(path, current);
     QString folder;
-    QString originalFolder;
-    QByteArray currentName;
     QByteArray originalName;
-    platform::splitPath(current, &folder, &currentName);
-    platform::splitPath(path, &originalFolder, &originalName);
+    platform::splitPath(path, &folder, &originalName);
     platform::FileSystem& fs = platform::fileSystem();
     platform::Directory dir;
-    platform::FsStatus status = fs.openDirectory(folder, &dir);
-    if (status.ok())
-        status = fs.removeDirectory(dir, currentName);
+    platform::FsStatus status = fs.openContainingDirectory(folder, &dir);
+    if (!status.ok()) {
+        if (!status.notFound())
+            dialog->reportProblem(QString::fromLatin1(WipeProgressSink::NotRemoved), path, status.reason());
+        return;
+    }
+    QString current;
+    renameRandomly(path, current);
+    QString currentFolder;
+    QByteArray currentName;
+    platform::splitPath(current, &currentFolder, &currentName);
+    status = fs.removeDirectory(dir, currentName);
     if (status.ok() || status.notFound()) {
-        if (dir.isOpen())
-            fs.syncDirectory(dir);
+        fs.syncDirectory(dir);
         return;
     }
     bool restored = currentName == originalName;
-    for (int attempt = 0; !restored && dir.isOpen() && attempt < kFolderRestoreTries; ++attempt) {
+    for (int attempt = 0; !restored && attempt < kFolderRestoreTries; ++attempt) {
         restored = fs.rename(dir, currentName, originalName).ok();
         if (!restored)
             std::this_thread::sleep_for(kFolderRestoreDelay);
     }
     dialog->reportProblem(QString::fromLatin1(WipeProgressSink::NotRemoved), restored ? path : current,
                           status.reason());
+}
+
+// The program's settings folder when the extension may use it: a real folder
+// (a link in its place counts as missing), its path shorter than MAX_PATH.
+// Empty otherwise.
+QString settingsFolder()
+{
+    const QString appData = platform::knownFolderPath(platform::KnownFolder::RoamingAppData);
+    if (appData.isEmpty())
+        return QString();
+    const QString folder = appData + QStringLiteral("/QOR");
+    const QFileInfo info(folder);
+    if (folder.size() >= kMaxFolderPath || info.isSymLink() || !info.isDir())
+        return QString();
+    return folder;
 }
 
 }  // namespace
@@ -89,15 +124,19 @@ void WipeThreadProc(CQorProgressDlg* dialog)
     platform::setFileSystem(host ? host->fileSystem() : nullptr);
 
     QStringList paths;
-    const QString appData = platform::knownFolderPath(platform::KnownFolder::RoamingAppData);
-    const QString folder = appData.isEmpty() ? QString() : appData + QStringLiteral("/QOR");
-    if (dialog->takeItems(&paths) == 0 || folder.isEmpty() || folder.size() >= kMaxFolderPath
-        || !QFileInfo(folder).isDir()) {
+    if (dialog->takeItems(&paths) == 0) {
         dialog->EndDialog(0);
         return;
     }
 
-    const ShellWipeSettings settings = ShellWipeSettings::read(folder + QStringLiteral("/Fendrel.ini"));
+    // The person confirmed the wipe: without the program's settings (it never
+    // ran, or its folder cannot be used) the wipe still happens, with what a
+    // missing INI file gives (Zeros, no cluster tips, no streams) and no log
+    // (D44).
+    const QString folder = settingsFolder();
+    const ShellWipeSettings settings = folder.isEmpty()
+                                           ? ShellWipeSettings::decode(0, 0, 0, 0)
+                                           : ShellWipeSettings::read(folder + QStringLiteral("/Fendrel.ini"));
     WipeOptions options;
     options.algorithm = static_cast<WipeAlgorithmId>(settings.algorithm);
     options.clusterTips = settings.clusterTips;
@@ -105,7 +144,7 @@ void WipeThreadProc(CQorProgressDlg* dialog)
 
     const bool recycleBin = paths.first() == kRecycleBinMarker;
     ShellLog log(folder + QStringLiteral("/Fendrel.log"));
-    if (settings.logging) {
+    if (settings.logging && !folder.isEmpty()) {
         log.writeHeader(recycleBin);
         dialog->setProblemHandler([&log](const QString& problem, const QString& path, const QString& reason) {
             QString line = problem + QStringLiteral(": ") + path;
@@ -122,8 +161,12 @@ void WipeThreadProc(CQorProgressDlg* dialog)
             // Paths come as the shell gives them; Windows-form ones are turned
             // into the host's. One that names nothing here is passed over.
             const QString path = platform::toHostPath(selected);
-            switch (path.isEmpty() ? EntryKind::Missing : entryKind(path)) {
+            platform::FsStatus failure;
+            switch (path.isEmpty() ? EntryKind::Missing : entryKind(path, &failure)) {
             case EntryKind::Missing:
+                break;
+            case EntryKind::Unreadable:
+                dialog->reportProblem(QString::fromLatin1(WipeProgressSink::NotRemoved), path, failure.reason());
                 break;
             case EntryKind::Folder:
                 wipeFolderTree(path, dialog, true, options);

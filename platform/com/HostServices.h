@@ -33,6 +33,12 @@ enum class WindowEvent
     TextChanged,    // control controlId got a new text
     CancelQueried,  // the work behind the window asked whether it was told to stop
     Destroyed,      // the window is going; the pointer must not be used afterwards
+    // As a window-creation hook sees them (window null): the dialog is about
+    // to create its window, on the dialog's thread; the work behind it asked
+    // the dialog to end, on the work's thread (before or after the window
+    // exists). A host may hold either call to put the two in a given order.
+    Creating,
+    EndRequested,
 };
 
 class HostServices

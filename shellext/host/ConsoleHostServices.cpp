@@ -88,6 +88,9 @@ void ConsoleHostServices::windowEvent(com::HWND window, com::WindowEvent event, 
         case com::WindowEvent::Destroyed:
             print(QStringLiteral("window: closed"));
             break;
+        case com::WindowEvent::Creating:
+        case com::WindowEvent::EndRequested:
+            break;
         }
     }
     if (press) {

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -38,6 +39,36 @@ std::optional<bool> yesNo(const QString& text, bool* ok)
     return std::nullopt;
 }
 
+// An argument as a message can show it: printable ASCII as it is, every
+// other byte as \xNN.
+QString escapedBytes(const QByteArray& raw)
+{
+    QString text;
+    for (const char c : raw) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f && byte != '\\')
+            text += QLatin1Char(c);
+        else
+            text += QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0'));
+    }
+    return text;
+}
+
+// Paths reach the extension as text (the drop list holds UTF-16). An
+// argument whose bytes are not valid UTF-8 would come back from that text as
+// other bytes, naming another file or none ("bad\xff" would become
+// "bad\xef\xbf\xbd", a name of its own), so it is refused before anything
+// runs. The first such argument, or an empty array when all survive.
+QByteArray firstArgumentNotText(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray raw(argv[i]);
+        if (QFile::encodeName(QFile::decodeName(raw)) != raw)
+            return raw;
+    }
+    return QByteArray();
+}
+
 bool hasDisplay()
 {
     return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY")
@@ -50,6 +81,15 @@ int main(int argc, char** argv)
 {
     // Explorer is a 64-bit program: it reads the 64-bit registry view.
     platform::setNative64Bit(true);
+
+    const QByteArray notText = firstArgumentNotText(argc, argv);
+    if (!notText.isEmpty()) {
+        std::fprintf(stderr,
+                     "QorShellHost: refused, nothing done: \"%s\" is not valid UTF-8, so no file can be named "
+                     "by it as text\n",
+                     escapedBytes(notText).toUtf8().constData());
+        return 2;
+    }
 
     bool headless = false;
     for (int i = 1; i < argc; ++i)

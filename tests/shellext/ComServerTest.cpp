@@ -6,7 +6,6 @@
 
 #include "platform/com/IDispatch.h"
 
-#include <QProcess>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -29,13 +28,11 @@ protected:
 
 TEST(ShellExtExports, DefinedDynamicSymbolsAreExactlyTheFourExports)
 {
-    QProcess nm;
-    nm.start(QStringLiteral("nm"),
-             {QStringLiteral("-D"), QStringLiteral("--defined-only"), QStringLiteral(QOR_SHELLEXT_LIBRARY)});
-    ASSERT_TRUE(nm.waitForFinished(30000));
-    ASSERT_EQ(nm.exitCode(), 0);
+    QString output;
+    ASSERT_EQ(runProgram({"nm", "-D", "--defined-only", QOR_SHELLEXT_LIBRARY}, false, &output), 0)
+        << output.toStdString();
     QSet<QString> names;
-    for (const QString& line : QString::fromUtf8(nm.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+    for (const QString& line : output.split('\n', Qt::SkipEmptyParts))
         names << line.section(' ', -1);
     EXPECT_EQ(names,
               (QSet<QString>{"DllCanUnloadNow", "DllGetClassObject", "DllRegisterServer", "DllUnregisterServer"}));

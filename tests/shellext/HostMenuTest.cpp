@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 using namespace shellexttest;
@@ -196,4 +199,75 @@ TEST_F(HostMenu, StopDuringTheFirstFileLeavesItAndTheOthers)
     EXPECT_EQ(qortest::readFile(files.at(1)), contents[files.at(1)]);
     EXPECT_EQ(qortest::readFile(files.at(2)), contents[files.at(2)]);
     EXPECT_EQ(QDir(selection).entryList(QDir::Files).size(), 3);
+}
+
+namespace {
+
+// Names as raw bytes, which QString cannot always hold.
+bool writeRawFile(const QByteArray& path, const QByteArray& content)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, content.constData(), size_t(content.size())) == content.size();
+    ::close(fd);
+    return written;
+}
+
+QByteArray readRawFile(const QByteArray& path)
+{
+    QByteArray content;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "(missing)";
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        content.append(buffer, n);
+    ::close(fd);
+    return content;
+}
+
+}  // namespace
+
+// A name that is not valid UTF-8 cannot pass through the selection's text: it
+// would come out as another name ("bad\xff.txt" as "bad\xef\xbf\xbd.txt", a
+// file of its own). The host refuses it before anything happens; a real name
+// holding U+FFFD is still wiped.
+TEST_F(HostMenu, RefusesANameThatIsNotUtf8AndWipesNoLookalike)
+{
+    const QByteArray folder = QFile::encodeName(selection) + '/';
+    const QList<QByteArray> names = {"bad\xff.txt", "bad\xef\xbf\xbd.txt", "caf\xe9.txt"};
+    struct Row
+    {
+        QByteArray chosen;
+        int exitCode;
+        const char* shown;  // as the refusal shows it; none when the name is accepted
+    };
+    const Row rows[] = {
+        {"bad\xff.txt", 2, "bad\\xff.txt"},
+        {"caf\xe9.txt", 2, "caf\\xe9.txt"},
+        {"bad\xef\xbf\xbd.txt", 0, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shown ? row.shown : "U+FFFD");
+        for (const QByteArray& name : names) {
+            ::unlink((folder + name).constData());
+            ASSERT_TRUE(writeRawFile(folder + name, "content of " + name));
+        }
+        QString output;
+        EXPECT_EQ(runHostWithBytes({"menu", "--headless", "--answer", "yes", folder + row.chosen}, &output),
+                  row.exitCode)
+            << output.toStdString();
+        if (row.shown) {
+            EXPECT_TRUE(output.contains(QStringLiteral("refused, nothing done: \"") + selection + QLatin1Char('/') +
+                                        QLatin1String(row.shown) + QStringLiteral("\" is not valid UTF-8")))
+                << output.toStdString();
+            EXPECT_FALSE(output.contains(QStringLiteral("question:")));
+        }
+        for (const QByteArray& name : names) {
+            const bool wiped = row.exitCode == 0 && name == row.chosen;
+            EXPECT_EQ(readRawFile(folder + name), wiped ? QByteArray("(missing)") : "content of " + name)
+                << name.toHex().constData();
+        }
+    }
 }

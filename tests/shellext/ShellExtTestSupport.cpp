@@ -8,10 +8,20 @@
 #include "platform/com/PopupMenu.h"
 
 #include <QDir>
-#include <QProcess>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QRandomGenerator>
 
 #include <atomic>
+#include <chrono>
+#include <vector>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace shellexttest {
 
@@ -101,11 +111,29 @@ int TestHost::messageBox(com::HWND, const QString& text, const QString& caption,
     return yes ? com::IDYES : com::IDNO;
 }
 
+void TestHost::holdDialogUntilWorkerEnds()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_holdDialog = true;
+}
+
+bool TestHost::workerEndedBeforeDialog() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_endedBeforeDialog;
+}
+
 void TestHost::windowEvent(com::HWND window, com::WindowEvent event, int controlId)
 {
     bool press = false;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (event == com::WindowEvent::EndRequested) {
+            m_endRequested = true;
+            m_ended.notify_all();
+        }
+        if (event == com::WindowEvent::Creating && m_holdDialog)
+            m_endedBeforeDialog = m_ended.wait_for(lock, std::chrono::seconds(20), [&] { return m_endRequested; });
         if (event == com::WindowEvent::Created)
             ++m_windows;
         if (event == com::WindowEvent::TextChanged && controlId == 106) {
@@ -210,26 +238,97 @@ void setRegistryDefault(const QString& rootedPath, const QString& value)
     settings.setValue(QStringLiteral("."), value);
 }
 
-int runHost(const QStringList& arguments, QString* output)
+int runProgram(const QList<QByteArray>& command, bool headless, QString* output)
 {
-    QProcess host;
-    host.setProcessChannelMode(QProcess::MergedChannels);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    host.setProcessEnvironment(env);
-    host.start(QStringLiteral(QOR_SHELL_HOST), arguments);
-    if (!host.waitForFinished(60000)) {
-        host.kill();
-        host.waitForFinished();
-        if (output)
-            *output = QString::fromUtf8(host.readAll());
-        return -1;
+    constexpr qint64 kDeadline = 60000;
+    if (output)
+        output->clear();
+    if (command.isEmpty())
+        return -3;
+    // Everything the child needs is built before the fork.
+    std::vector<QByteArray> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        const QByteArray variable(*entry);
+        if (headless
+            && (variable.startsWith("DISPLAY=") || variable.startsWith("WAYLAND_DISPLAY=")
+                || variable.startsWith("QT_QPA_PLATFORM=")))
+            continue;
+        environment.push_back(variable);
+    }
+    std::vector<char*> argv;
+    for (const QByteArray& argument : command)
+        argv.push_back(const_cast<char*>(argument.constData()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (QByteArray& variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0)
+        return -3;
+    const int nullFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(nullFd, STDIN_FILENO);
+        ::dup2(pipeFds[1], STDOUT_FILENO);
+        ::dup2(pipeFds[1], STDERR_FILENO);
+        ::execvpe(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    if (nullFd >= 0)
+        ::close(nullFd);
+    if (pid < 0) {
+        ::close(pipeFds[0]);
+        return -3;
+    }
+    QByteArray bytes;
+    QElapsedTimer clock;
+    clock.start();
+    bool timedOut = false;
+    for (;;) {
+        const qint64 left = kDeadline - clock.elapsed();
+        pollfd readable{pipeFds[0], POLLIN, 0};
+        const int ready = left > 0 ? ::poll(&readable, 1, int(left)) : 0;
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0) {
+            timedOut = true;
+            break;
+        }
+        char buffer[4096];
+        const ssize_t n = ready < 0 ? -1 : ::read(pipeFds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        bytes.append(buffer, n);
+    }
+    ::close(pipeFds[0]);
+    if (timedOut)
+        ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     if (output)
-        *output = QString::fromUtf8(host.readAll());
-    return host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -2;
+        *output = QString::fromUtf8(bytes);
+    if (timedOut)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+}
+
+int runHost(const QStringList& arguments, QString* output)
+{
+    QList<QByteArray> bytes;
+    for (const QString& argument : arguments)
+        bytes << QFile::encodeName(argument);
+    return runHostWithBytes(bytes, output);
+}
+
+int runHostWithBytes(const QList<QByteArray>& arguments, QString* output)
+{
+    return runProgram(QList<QByteArray>{QByteArrayLiteral(QOR_SHELL_HOST)} + arguments, true, output);
 }
 
 QByteArray randomBytes(int size, quint32 seed)

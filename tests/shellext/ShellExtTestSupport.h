@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QStringList>
 
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -91,6 +92,11 @@ public:
         return &m_fileLayer;
     }
     void onWorkerStart(std::function<void()> handler) { m_workerStart = std::move(handler); }
+    // Holds the dialog, just before it creates its window, until the worker
+    // has asked it to end (at most 20 s): the worker then always ends first.
+    void holdDialogUntilWorkerEnds();
+    // Whether a held dialog went on because the worker had ended.
+    bool workerEndedBeforeDialog() const;
 
 private:
     mutable std::mutex m_mutex;
@@ -104,6 +110,10 @@ private:
     bool m_stopped = false;
     std::function<void(com::HWND, com::WindowEvent, int)> m_handler;
     std::function<void()> m_workerStart;
+    bool m_holdDialog = false;
+    bool m_endRequested = false;
+    bool m_endedBeforeDialog = false;
+    std::condition_variable m_ended;
     platform::FaultInjectingFileSystem m_fileLayer{platform::fileSystem()};
 };
 
@@ -135,9 +145,19 @@ QStringList registryTree(const QString& rootedPath);
 bool registryKeyExists(const QString& rootedPath);
 void setRegistryDefault(const QString& rootedPath, const QString& value);
 
-// Runs QorShellHost with arguments (headless); returns its exit code, its
-// output in *output. -1 when it did not end within 60 s.
+// Runs a program (found on PATH) with its arguments as bytes, stdin empty,
+// without a display when headless; returns its exit code, its output and
+// errors together in *output; -1 when it did not end within 60 s, -2 when a
+// signal ended it. A plain fork, which ThreadSanitizer follows: QProcess
+// starts children with clone(CLONE_VM | CLONE_VFORK), which ThreadSanitizer
+// does not see, and the child's calls through its interceptors then spoil
+// its view of the parent's main thread, so that later runs in the same test
+// process report races that are not there.
+int runProgram(const QList<QByteArray>& command, bool headless, QString* output);
+// Runs QorShellHost with arguments (headless).
 int runHost(const QStringList& arguments, QString* output);
+// The same with arguments given as bytes, which need not be valid UTF-8.
+int runHostWithBytes(const QList<QByteArray>& arguments, QString* output);
 
 QByteArray randomBytes(int size, quint32 seed);
 

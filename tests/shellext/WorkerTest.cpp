@@ -5,12 +5,15 @@
 
 #include "support/TestEnvironment.h"
 
+#include "platform/KnownFolders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <future>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +59,7 @@ protected:
     ShellExtLibrary library;
     QString selection;
     QMap<QString, QByteArray> contents;
+    QString shownFirst;
 };
 
 }  // namespace
@@ -161,21 +165,161 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Worker, EndsTheDialogWhenItHasNothingToDo)
 {
-    // No QOR folder: the worker ends before any window could show, and the
-    // command still returns.
-    const QStringList files = makeFiles(2, 100);
-    auto command = std::async(std::launch::async, [&] { return runMenu(library, files); });
-    ASSERT_EQ(command.wait_for(std::chrono::seconds(30)), std::future_status::ready);
-    EXPECT_EQ(command.get().invoke, com::S_OK);
-    for (const QString& file : files)
-        EXPECT_EQ(qortest::readFile(file), contents[file]);
-
-    // Only paths that name nothing: the list is passed over, the dialog ends.
+    // Only paths that name nothing: the list is passed over, and the worker's
+    // end, which comes before the dialog's window, still ends the command.
     makeQorFolder();
+    host.holdDialogUntilWorkerEnds();
     auto missing =
         std::async(std::launch::async, [&] { return runMenu(library, {selection + QStringLiteral("/gone")}); });
     ASSERT_EQ(missing.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     EXPECT_EQ(missing.get().invoke, com::S_OK);
+    EXPECT_TRUE(host.workerEndedBeforeDialog());
+    EXPECT_EQ(host.windowsCreated(), 0);
+}
+
+struct WithoutSettingsCase
+{
+    const char* name;
+    enum Folder { Missing, Link, TooLong } folder;
+};
+
+class WithoutSettings : public Worker, public ::testing::WithParamInterface<WithoutSettingsCase>
+{
+};
+
+// A confirmed "Yes" always wipes. When the program's folder cannot be used,
+// the settings are those of a missing INI file (one pass of zeros, no cluster
+// tips, no streams) and nothing is logged, wherever a link would lead. The
+// worker is made to end before the dialog shows, which it reports by ending
+// the dialog before its window exists.
+TEST_P(WithoutSettings, AConfirmedWipeStillWipesWithTheMissingIniValuesAndNoLog)
+{
+    const WithoutSettingsCase& row = GetParam();
+    // Settings that would show: Gutmann, cluster tips, streams and logging.
+    if (row.folder == WithoutSettingsCase::TooLong)
+        env.setVar("QOR_ROOT", env.path() + QLatin1Char('/') + QString(230, QLatin1Char('r')));
+    const QString qor = platform::knownFolderPath(platform::KnownFolder::RoamingAppData) + QStringLiteral("/QOR");
+    QString logBehind;  // where a log would go through the folder
+    if (row.folder == WithoutSettingsCase::Link) {
+        writeProgramSettings(5, 2, 2, 2);
+        const QString real = env.path() + QStringLiteral("/elsewhere");
+        ASSERT_TRUE(QDir().rename(qor, real));
+        ASSERT_TRUE(QFile::link(real, qor));
+        logBehind = real + QStringLiteral("/Fendrel.log");
+    } else if (row.folder == WithoutSettingsCase::TooLong) {
+        writeProgramSettings(5, 2, 2, 2);
+        ASSERT_GE(qor.size(), 260);
+        logBehind = qor + QStringLiteral("/Fendrel.log");
+    }
+    const bool qorExisted = QFileInfo::exists(qor) || QFileInfo(qor).isSymLink();
+    host.files().setUnits(512, 4096);
+    keepFiles();
+    host.holdDialogUntilWorkerEnds();
+    const QStringList files = makeFiles(2, 1000);
+
+    auto command = std::async(std::launch::async, [&] { return runMenu(library, files); });
+    ASSERT_EQ(command.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_EQ(command.get().invoke, com::S_OK);
+    EXPECT_TRUE(host.workerEndedBeforeDialog());
+    EXPECT_EQ(host.windowsCreated(), 0);
+
+    EXPECT_EQ(host.files().calls(Operation::Sync), 2);
+    EXPECT_EQ(host.files().calls(Operation::ListStreams), 0);
+    for (const QString& file : files)
+        EXPECT_EQ(qortest::readFile(file), QByteArray(1024, '\0')) << file.toStdString();
+    if (!logBehind.isEmpty()) {
+        EXPECT_FALSE(QFileInfo::exists(logBehind));
+    }
+    EXPECT_EQ(QFileInfo::exists(qor) || QFileInfo(qor).isSymLink(), qorExisted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Worker, WithoutSettings,
+    ::testing::Values(WithoutSettingsCase{"NoProgramFolder", WithoutSettingsCase::Missing},
+                      WithoutSettingsCase{"ProgramFolderIsALink", WithoutSettingsCase::Link},
+                      WithoutSettingsCase{"ProgramFolderPathOf260Characters", WithoutSettingsCase::TooLong}),
+    [](const ::testing::TestParamInfo<WithoutSettingsCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Worker, TheDialogShowsTheFileTheWorkerIsOnWhenItAppears)
+{
+    writeProgramSettings(5, 1, 1, 1);  // Gutmann: the file takes a while
+    host.scriptAnswers({true, true});  // the wipe, then Stop
+    const QStringList files = makeFiles(1, 4 << 20);
+    // The window appears only once the worker writes the file, and shows it.
+    host.onEvent([&](com::HWND window, com::WindowEvent event, int) {
+        if (event == com::WindowEvent::Creating) {
+            for (int i = 0; i < 2000 && host.files().calls(Operation::Write) == 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (event == com::WindowEvent::Created) {
+            shownFirst = window->itemText(106);
+            window->clickButton(105);
+        }
+    });
+    runMenu(library, files);
+    EXPECT_EQ(host.windowsCreated(), 1);
+    EXPECT_EQ(shownFirst, files.first());
+}
+
+TEST_F(Worker, WipesASelectionUnderALinkedFolder)
+{
+    // "~/Desktop/x.txt" where Desktop is a link: the person chose the file as
+    // they saw it, so the link above it is followed; the link itself stays.
+    makeQorFolder();
+    const QString realDesktop = env.path() + QStringLiteral("/real-desktop");
+    qortest::writeFile(realDesktop + QStringLiteral("/x.txt"), "secret");
+    qortest::writeFile(realDesktop + QStringLiteral("/folder/inner.txt"), "inner");
+    const QString desktop = selection + QStringLiteral("/Desktop");
+    ASSERT_TRUE(QFile::link(realDesktop, desktop));
+
+    const MenuResult result =
+        runMenu(library, {desktop + QStringLiteral("/x.txt"), desktop + QStringLiteral("/folder")});
+    EXPECT_EQ(result.invoke, com::S_OK);
+    EXPECT_TRUE(QDir(realDesktop).isEmpty())
+        << QDir(realDesktop).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
+    EXPECT_TRUE(QFileInfo(desktop).isSymLink());
+    EXPECT_TRUE(host.shownFiles().contains(desktop + QStringLiteral("/x.txt")));
+}
+
+TEST_F(Worker, TellsTheLogOfASelectionItCouldNotLookAtButNotOfAMissingOne)
+{
+    writeProgramSettings(1, 1, 1, 2);
+    const QString nameTooLong = selection + QLatin1Char('/') + QString(300, QLatin1Char('n'));
+    const QString pathTooLong = selection + (QStringLiteral("/") + QString(200, QLatin1Char('p'))).repeated(30);
+    const QString refused = makeFiles(1, 10).first();
+    host.files().fail(Operation::EntryInfo, platform::FaultInjectingFileSystem::exactly(refused),
+                      platform::FsStatus::refused(win::ERROR_ACCESS_DENIED, QStringLiteral("held by a test")));
+    const QString missing = selection + QStringLiteral("/gone.txt");
+
+    runMenu(library, {nameTooLong, missing, pathTooLong, refused});
+    EXPECT_EQ(qortest::readFile(refused), contents[refused]);
+    const QStringList lines = QString::fromUtf8(qortest::readFile(logPath())).split('\n');
+    SCOPED_TRACE(lines.join('|').left(2000).toStdString());
+    ASSERT_EQ(lines.size(), 7);  // the header's three lines, three problems, the empty text after the last LF
+    EXPECT_TRUE(lines.at(3).startsWith(QStringLiteral("not removed: ") + nameTooLong + QStringLiteral(" (")));
+    EXPECT_TRUE(lines.at(4).startsWith(QStringLiteral("not removed: ") + pathTooLong + QStringLiteral(" (")));
+    EXPECT_EQ(lines.at(5), QStringLiteral("not removed: ") + refused + QStringLiteral(" (held by a test)"));
+}
+
+TEST_F(Worker, NeverWritesTheLogThroughALinkAndMakesItPrivate)
+{
+    writeProgramSettings(1, 1, 1, 2);
+    const QString outside = env.path() + QStringLiteral("/outside.txt");
+    qortest::writeFile(outside, "keep me");
+    ASSERT_TRUE(QFile::link(outside, logPath()));
+    runMenu(library, makeFiles(1, 10));
+    EXPECT_EQ(qortest::readFile(outside), QByteArray("keep me"));
+    EXPECT_TRUE(QFileInfo(logPath()).isSymLink());
+
+    // An older log that others could read is made owner-only as it grows.
+    ASSERT_TRUE(QFile::remove(logPath()));
+    qortest::writeFile(logPath(), "Started at earlier\n");
+    ASSERT_TRUE(QFile::setPermissions(
+        logPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther));
+    runMenu(library, makeFiles(1, 10));
+    EXPECT_EQ(QFile::permissions(logPath()) & ~(QFile::ReadUser | QFile::WriteUser),
+              QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_TRUE(qortest::readFile(logPath()).startsWith("Started at earlier\n\n***"));
 }
 
 TEST_F(Worker, WipesAFileAndAFolderAndLeavesALinkedTargetAlone)

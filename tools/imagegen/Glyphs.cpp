@@ -750,15 +750,6 @@ QList<ImageSpec> programImages()
     };
 }
 
-QList<ImageSpec> shellExtensionImages()
-{
-    return {
-        ImageSpec{QStringLiteral("QorShellLogo.png"), 123, 123,
-                  [](QPainter& p) { logoTile(p, QRectF(1, 1, 62, 62)); }},
-        ImageSpec{QStringLiteral("QorMenu.png"), 14, 14, [](QPainter& p) { flame(p, QRectF(10, 2, 44, 60), 5); }},
-    };
-}
-
 QImage render(const ImageSpec& spec)
 {
     QImage image(spec.width, spec.height, QImage::Format_ARGB32_Premultiplied);

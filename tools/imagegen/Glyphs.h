@@ -25,8 +25,6 @@ struct ImageSpec
 
 // The program's compiled-in images, in resource order.
 QList<ImageSpec> programImages();
-// The shell extension's pictures: its 123 x 123 logo and 14 x 14 menu bitmap.
-QList<ImageSpec> shellExtensionImages();
 
 QImage render(const ImageSpec& spec);
 

@@ -1,13 +1,13 @@
 // Draws the program's pictures at build time, so that no binary image is kept
 // in the sources.
 //
-//   qor_imagegen <resource folder> <shell extension folder>
+//   qor_imagegen <resource folder>
 //
 // writes the program's PNG files under the resource folder, in the layout of
 // their resource paths (icons/<group>/res/..., background/res/...,
-// splash/res/...), with "fendrel_images.qrc" beside them; and the shell
-// extension's logo and menu bitmap (PNG, and the menu bitmap also as BMP on
-// white, as menus draw it) into the second folder.
+// splash/res/...), with "fendrel_images.qrc" beside them. The shell
+// extension draws its own pictures (shellext/MenuPictures.cpp): it links
+// nothing of the program.
 
 #include "Glyphs.h"
 
@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -56,32 +55,15 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: qor_imagegen <resource folder> <shell extension folder>\n");
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: qor_imagegen <resource folder>\n");
         return 2;
     }
     const QString resources = QString::fromLocal8Bit(argv[1]);
-    const QString shellext = QString::fromLocal8Bit(argv[2]);
 
     const QList<imagegen::ImageSpec> images = imagegen::programImages();
     for (const imagegen::ImageSpec& spec : images) {
         if (!writeImage(imagegen::render(spec), resources + QLatin1Char('/') + spec.path, "PNG")) {
-            std::fprintf(stderr, "qor_imagegen: cannot write %s\n", qPrintable(spec.path));
-            return 1;
-        }
-    }
-    for (const imagegen::ImageSpec& spec : imagegen::shellExtensionImages()) {
-        const QImage image = imagegen::render(spec);
-        bool ok = writeImage(image, shellext + QLatin1Char('/') + spec.path, "PNG");
-        if (ok && spec.width == 14) {
-            QImage onWhite(image.size(), QImage::Format_RGB32);
-            onWhite.fill(Qt::white);
-            QPainter p(&onWhite);
-            p.drawImage(0, 0, image);
-            p.end();
-            ok = writeImage(onWhite, shellext + QStringLiteral("/QorMenu.bmp"), "BMP");
-        }
-        if (!ok) {
             std::fprintf(stderr, "qor_imagegen: cannot write %s\n", qPrintable(spec.path));
             return 1;
         }

@@ -51,7 +51,7 @@ TEST(ProgressDialog, ShowsItsTextsIgnoresEscAndCloseAndStopsOnConfirmedStop)
     struct Seen
     {
         QString title, caption, stop, path, tip;
-        bool visibleAfterEsc = false, visibleAfterClose = false;
+        bool pathArrived = false, visibleAfterEsc = false, visibleAfterClose = false;
     } seen;
     host.onEvent([&](com::HWND, com::WindowEvent event, int controlId) {
         if (event == com::WindowEvent::Created) {
@@ -65,6 +65,13 @@ TEST(ProgressDialog, ShowsItsTextsIgnoresEscAndCloseAndStopsOnConfirmedStop)
         QTimer::singleShot(0, qApp, [&] {
             QDialog* dialog = progressDialog();
             if (dialog) {
+                // The dialog picks the path up on its own thread, shortly.
+                seen.pathArrived = QTest::qWaitFor(
+                    [&] {
+                        auto* label = dialog->findChild<QLabel*>(QStringLiteral("label_106"));
+                        return label && label->toolTip() == file;
+                    },
+                    10000);
                 seen.title = dialog->windowTitle();
                 seen.caption = dialog->findChild<QLabel*>(QStringLiteral("label_103"))->text();
                 auto* stop = dialog->findChild<QPushButton*>(QStringLiteral("button_105"));
@@ -88,6 +95,7 @@ TEST(ProgressDialog, ShowsItsTextsIgnoresEscAndCloseAndStopsOnConfirmedStop)
     EXPECT_EQ(seen.title, QStringLiteral("Norquill"));
     EXPECT_EQ(seen.caption, QStringLiteral("Currently processed:"));
     EXPECT_EQ(seen.stop, QStringLiteral("Stop"));
+    EXPECT_TRUE(seen.pathArrived);
     EXPECT_EQ(seen.tip, file);
     EXPECT_TRUE(seen.path.contains(QChar(0x2026))) << seen.path.toStdString();  // elided in its middle
     EXPECT_TRUE(seen.path.startsWith(env.path().left(5)));
@@ -107,10 +115,12 @@ TEST(ProgressDialog, AWorkerThatEndsFirstStillClosesIt)
     host.scriptAnswers({}, true);
     ShellExtLibrary library;
     ASSERT_TRUE(library.loaded());
-    // No QOR folder: the worker ends at once, whether the dialog exists yet
-    // or not; the command must come back either way.
-    const QString file = env.path() + QStringLiteral("/kept.txt");
-    qortest::writeFile(file, "kept");
+    // No QOR folder: the confirmed wipe still happens. The dialog is held
+    // before its window until the worker has ended, and the command must
+    // come back without a window ever showing.
+    const QString file = env.path() + QStringLiteral("/wiped.txt");
+    qortest::writeFile(file, "wiped");
+    host.holdDialogUntilWorkerEnds();
     QTimer watchdog;
     bool timedOut = false;
     QObject::connect(&watchdog, &QTimer::timeout, [&] {
@@ -122,5 +132,7 @@ TEST(ProgressDialog, AWorkerThatEndsFirstStillClosesIt)
     const MenuResult result = runMenu(library, {file});
     EXPECT_FALSE(timedOut);
     EXPECT_EQ(result.invoke, com::S_OK);
-    EXPECT_EQ(qortest::readFile(file), QByteArray("kept"));
+    EXPECT_TRUE(host.workerEndedBeforeDialog());
+    EXPECT_EQ(host.windowsCreated(), 0);
+    EXPECT_FALSE(QFileInfo::exists(file));
 }
