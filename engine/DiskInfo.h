@@ -12,6 +12,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class MainWindowView;
 class WipingThread;
 
@@ -60,6 +62,10 @@ public:
     // "%1 Gb": up to 100 GiB (bytes >> 20) / 1024 with three decimals
     // ("100.000 Gb"), above that bytes >> 30 as a whole number ("465 Gb").
     static QString sizeText(quint64 bytes);
+
+    // Tests: called with the fill folder's path once the fill has gone as far
+    // as it can, before its files are wiped and removed. Empty: none.
+    static void setFillEndedHook(std::function<void(const QString& folder)> hook);
 
 private:
     int m_id = 0;
