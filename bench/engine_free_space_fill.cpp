@@ -44,8 +44,8 @@ double seconds(Clock::time_point since)
 }
 
 // The fill: files of 64 MiB until `amount` is written or the disk is full
-// (*secs, *total), then, after "disk full", the rest of it and the volume
-// sync (*extraSecs, *extra).
+// (*secs, *total); apart from it, the rest of the fill after "disk full" and
+// the volume sync at the end (*extraSecs, *extra the bytes the rest added).
 bool fill(const QString& root, quint64 amount, quint64* total, double* secs, quint64* extra, double* extraSecs)
 {
     const auto start = Clock::now();
@@ -56,31 +56,33 @@ bool fill(const QString& root, quint64 amount, quint64* total, double* secs, qui
         return false;
     }
     *total = 0;
-    bool full = false;
+    *extra = 0;
+    *extraSecs = 0;
     for (int i = 0; *total < amount; ++i) {
         quint64 written = 0;
         bool created = false;
-        const FillFolder::FillResult result = folder.writeFile(
-            FillFolder::spaceFileName(i), qMin(kFileSize, amount - *total), &written, &created, &reason);
+        FillFolder::FillResult result = folder.writeFile(FillFolder::spaceFileName(i), qMin(kFileSize, amount - *total),
+                                                         &written, &created, &reason);
         *total += written;
+        // As the wipe does: past the first "disk full".
+        if (result == FillFolder::FillResult::DiskFull) {
+            const auto restStart = Clock::now();
+            quint64 more = 0;
+            result = folder.fillRest(&more, &reason);
+            *extraSecs += seconds(restStart);
+            *extra += more;
+        }
         if (result == FillFolder::FillResult::Failed) {
             std::fprintf(stderr, "fill: %s\n", qPrintable(reason));
             return false;
         }
-        if (result == FillFolder::FillResult::DiskFull) {
-            full = true;
+        if (result == FillFolder::FillResult::DiskFull)
             break;
-        }
     }
-    *secs = seconds(start);
-    const auto extraStart = Clock::now();
-    *extra = 0;
-    if (full && folder.fillRest(extra, &reason) == FillFolder::FillResult::Failed) {
-        std::fprintf(stderr, "rest of the fill: %s\n", qPrintable(reason));
-        return false;
-    }
+    const auto syncStart = Clock::now();
     folder.syncVolume();
-    *extraSecs = seconds(extraStart);
+    *extraSecs += seconds(syncStart);
+    *secs = seconds(start) - *extraSecs;
     folder.removeAll();
     ::sync();
     ::sleep(1);  // let the removal settle before the next measurement

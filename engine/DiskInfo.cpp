@@ -154,9 +154,12 @@ int DiskInfo::wipeFreeSpace(WipingThread* thread, WipeAlgorithmId spaceId, WipeA
         const QByteArray name = FillFolder::spaceFileName(i);
         quint64 written = 0;
         bool created = false;
-        const FillFolder::FillResult result = folder.writeFile(name, kFillFileSize, &written, &created, &reason);
+        FillFolder::FillResult result = folder.writeFile(name, kFillFileSize, &written, &created, &reason);
         if (created)
             spaceFiles << name;
+        // The first "disk full" is not the end yet.
+        if (result == FillFolder::FillResult::DiskFull && !stopRequested())
+            result = folder.fillRest(&written, &reason);
         if (result == FillFolder::FillResult::Failed)
             sink->reportProblem(QString::fromLatin1(kNotWiped), folder.filePath(name), reason);
         if (stopRequested()) {
@@ -168,13 +171,6 @@ int DiskInfo::wipeFreeSpace(WipingThread* thread, WipeAlgorithmId spaceId, WipeA
         full = result == FillFolder::FillResult::DiskFull;
         if (result != FillFolder::FillResult::Written)
             break;
-    }
-    // The first "disk full" is not the end yet.
-    if (full && !stopped) {
-        quint64 more = 0;
-        if (folder.fillRest(&more, &reason) == FillFolder::FillResult::Failed)
-            sink->reportProblem(QString::fromLatin1(kNotWiped), folder.filePath(spaceFiles.value(spaceFiles.size() - 1)),
-                                reason);
     }
     // The fill files' block maps and the folder's own entries go to the
     // journal first and to their places only later: a removal before then

@@ -2,11 +2,12 @@
 
 // One fixed drive of the platform layer (QOR_DRIVES, else C: alone) as the
 // free-disk-space category shows it, and the wipe of its free space: fill
-// files of zeros in a folder of their own until the disk is full, each then
-// wiped and removed; on NTFS, with administrator rights and the option on,
-// small files that take up the unused records of the master file table are
-// wiped the same way. The fill folder and its files are always removed at the
-// end, after a stop too.
+// files of zeros in a folder of their own until the disk is full (past the
+// first "disk full", to the last block; what the file system keeps from
+// every process is told with its size), each then wiped and removed; on
+// NTFS, with administrator rights and the option on, small files that take
+// up the unused records of the master file table are wiped the same way. The
+// fill folder and its files are always removed at the end, after a stop too.
 
 #include "engine/wipe/WipeAlgorithmId.h"
 

@@ -54,7 +54,8 @@ public:
 
     // Creates a new file and writes `size` zero bytes into it, then syncs it.
     // *written: the bytes that reached it. *created: whether the file was
-    // made (and so is now the folder's to remove).
+    // made (and so is now the folder's to remove). A file that met "disk
+    // full" stays open for fillRest() until the next writeFile().
     FillResult writeFile(const QByteArray& name, quint64 size, quint64* written, bool* created, QString* reason);
 
     // For a fill that met "disk full", which is not the end yet: a write
@@ -63,8 +64,8 @@ public:
     // writing the last file of writeFile() that met it, up to the size asked
     // for then, with ever smaller writes down to one block, syncing again
     // whenever that gained something, until a round after a sync gains
-    // nothing (DiskFull). *written: what it added. Without such a file it
-    // does nothing.
+    // nothing (DiskFull) or the file has its size after all (Written).
+    // *written: what it added. Without such a file it does nothing.
     FillResult fillRest(quint64* written, QString* reason);
     // Writes everything on the volume to its place (syncVolume), the file
     // system's own records of the fill files (block maps, the folder's
