@@ -3,7 +3,9 @@
 #include "EngineTestSupport.h"
 #include "support/TestEnvironment.h"
 
+#include "platform/FileSystem.h"
 #include "platform/MountInfo.h"
+#include "platform/VolumeReserve.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +91,11 @@ protected:
             content += marker;
         content.truncate(int(kMiB));
         ASSERT_TRUE(enginetest::writeFile(env.path() + "/marker.bin", content));
+        // The image's own volume only: a sync of every disk waits for the
+        // whole machine.
+        platform::Directory root;
+        ASSERT_TRUE(platform::fileSystem().openDirectory(drive, &root).ok());
+        const auto syncDrive = [&root] { ASSERT_TRUE(platform::syncVolume(root).ok()); };
         // Deleted files everywhere, with small kept files between them, so
         // that the fill's files are split into many pieces and need block
         // maps of their own, taken from where deleted content lies.
@@ -101,14 +108,15 @@ protected:
                                             << write.options,
                                         &output))
                 << output.toStdString();
-            ::sync();
+            syncDrive();
             ASSERT_TRUE(enginetest::writeFile(drive + QStringLiteral("/kept%1.bin").arg(i), QByteArray(4096, 'k')));
-            ::sync();
+            syncDrive();
         }
         ASSERT_TRUE(enginetest::contentOf(image).contains(marker)) << write.how << ": never reached the image";
         for (int i = 0; i < kMarkerFiles; ++i)
             ASSERT_TRUE(QFile::remove(drive + QStringLiteral("/secret%1.bin").arg(i)));
-        ::sync();
+        syncDrive();
+        root = platform::Directory();  // or the unmount finds the volume busy
 
         QString error;
         DiskInfo::setFillEndedHook([&](const QString&) {
