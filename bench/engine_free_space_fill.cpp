@@ -177,10 +177,11 @@ int main(int argc, char** argv)
         const double rate = filled / 1e6 / fillSecs;
         ratios.push_back(rate / base);
         extraShares.push_back(extraSecs / fillSecs);
-        std::printf("round %d: baseline %8.1f MB/s   fill %8.1f MB/s   ratio %.2f   (%.1f MiB)   "
-                    "extra steps %.3f s (%.1f KiB more) = %.1f %% of the fill\n",
-                    round + 1, base, rate, rate / base, double(filled) / kMiB, extraSecs, double(extra) / 1024,
-                    100 * extraSecs / fillSecs);
+        std::printf(
+            "round %d: baseline %8.1f MB/s   fill %8.1f MB/s   ratio %.2f   (%.1f MiB)   "
+            "extra steps %.3f s (%.1f KiB more) = %.1f %% of the fill\n",
+            round + 1, base, rate, rate / base, double(filled) / kMiB, extraSecs, double(extra) / 1024,
+            100 * extraSecs / fillSecs);
     }
     std::printf("median of %d rounds: ratio fill / baseline %.2f   extra steps %.1f %% of the fill\n", rounds,
                 median(ratios), 100 * median(extraShares));

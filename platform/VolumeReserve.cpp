@@ -21,9 +21,8 @@ quint64 reservedFreeBytes(const QString& path)
         return 0;
     // ext4 names its folder in /sys/fs/ext4 after the block device, as the
     // kernel names it (dm-0, not the mapper's link).
-    const QString device =
-        QFileInfo(QStringLiteral("/sys/dev/block/%1:%2").arg(major(st.st_dev)).arg(minor(st.st_dev)))
-            .canonicalFilePath();
+    const QString device = QFileInfo(QStringLiteral("/sys/dev/block/%1:%2").arg(major(st.st_dev)).arg(minor(st.st_dev)))
+                               .canonicalFilePath();
     if (device.isEmpty())
         return 0;
     QFile reserve(QStringLiteral("/sys/fs/ext4/%1/reserved_clusters").arg(QFileInfo(device).fileName()));

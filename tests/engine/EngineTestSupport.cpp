@@ -197,8 +197,9 @@ bool freeBlocksOfExt4Image(const QString& image, QList<quint64>* blocks, quint32
         else if (line.startsWith("Block size:"))
             *blockSize = value.toUInt();
     }
-    const bool tested = count > first && *blockSize != 0 &&
-                        run(debugfs, {"-R", QStringLiteral("testb %1 %2").arg(first).arg(count - first), copy}, &output);
+    const bool tested =
+        count > first && *blockSize != 0 &&
+        run(debugfs, {"-R", QStringLiteral("testb %1 %2").arg(first).arg(count - first), copy}, &output);
     QFile::remove(copy);
     if (!tested) {
         *error = QStringLiteral("debugfs: ") + output.left(200);

@@ -338,8 +338,7 @@ TEST_F(RealFreeSpace, FillsToTheEndWipesAndRemovesEveryFile)
 // through ends it.
 TEST_F(RealFreeSpace, GoesOnPastAFirstDiskFull)
 {
-    const QStringList whole = {"tmp_0.dmp=67108864", "tmp_1.dmp=67108864", "tmp_2.dmp=67108864",
-                               "tmp_3.dmp=8388608"};
+    const QStringList whole = {"tmp_0.dmp=67108864", "tmp_1.dmp=67108864", "tmp_2.dmp=67108864", "tmp_3.dmp=8388608"};
     const struct
     {
         const char* why;

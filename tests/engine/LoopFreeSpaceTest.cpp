@@ -43,7 +43,7 @@ const MarkerWrite kMarkerWrites[] = {
 // What one wipe on a fresh image came to.
 struct ImageRun
 {
-    QList<quint64> survivors;    // blocks still holding the deleted file's content
+    QList<quint64> survivors;     // blocks still holding the deleted file's content
     QList<quint64> freeWhenFull;  // blocks free when the fill could go no further
     quint32 blockSize = 0;
     quint64 reserveBytes = 0;  // ext4's reserved clusters, as the kernel tells them
@@ -102,11 +102,10 @@ protected:
         for (int i = 0; i < kMarkerFiles; ++i) {
             const QString name = drive + QStringLiteral("/secret%1.bin").arg(i);
             QString output;
-            ASSERT_TRUE(enginetest::run(dd,
-                                        QStringList{"if=" + env.path() + "/marker.bin", "of=" + name, "bs=64k",
-                                                    "status=none"}
-                                            << write.options,
-                                        &output))
+            ASSERT_TRUE(enginetest::run(
+                dd,
+                QStringList{"if=" + env.path() + "/marker.bin", "of=" + name, "bs=64k", "status=none"} << write.options,
+                &output))
                 << output.toStdString();
             syncDrive();
             ASSERT_TRUE(enginetest::writeFile(drive + QStringLiteral("/kept%1.bin").arg(i), QByteArray(4096, 'k')));
