@@ -11,6 +11,7 @@
 #include "platform/FileSystem.h"
 #include "platform/KnownFolders.h"
 #include "platform/NtfsVolume.h"
+#include "platform/VolumeReserve.h"
 
 #include <QList>
 #include <QMutex>
@@ -44,6 +45,12 @@ public:
 private:
     WipeProgressSink* m_inner;
 };
+
+std::function<void(const QString&)>& fillEndedHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
 
 QMutex fixedDrivesMutex;
 bool fixedDrivesListed = false;
@@ -108,6 +115,11 @@ DiskInfo::DiskInfo(int number, MainWindowView* mainWindow)
     m_fileSystem = volume.fileSystem;
 }
 
+void DiskInfo::setFillEndedHook(std::function<void(const QString& folder)> hook)
+{
+    fillEndedHook() = std::move(hook);
+}
+
 int DiskInfo::wipeFreeSpace(WipingThread* thread, WipeAlgorithmId spaceId, WipeAlgorithmId mftId)
 {
     if (m_rootPath.isEmpty())
@@ -136,14 +148,18 @@ int DiskInfo::wipeFreeSpace(WipingThread* thread, WipeAlgorithmId spaceId, WipeA
     }
 
     bool stopped = false;
+    bool full = false;
     QList<QByteArray> spaceFiles;
     for (int i = 0; i < count; ++i) {
         const QByteArray name = FillFolder::spaceFileName(i);
         quint64 written = 0;
         bool created = false;
-        const FillFolder::FillResult result = folder.writeFile(name, kFillFileSize, &written, &created, &reason);
+        FillFolder::FillResult result = folder.writeFile(name, kFillFileSize, &written, &created, &reason);
         if (created)
             spaceFiles << name;
+        // The first "disk full" is not the end yet.
+        if (result == FillFolder::FillResult::DiskFull && !stopRequested())
+            result = folder.fillRest(&written, &reason);
         if (result == FillFolder::FillResult::Failed)
             sink->reportProblem(QString::fromLatin1(kNotWiped), folder.filePath(name), reason);
         if (stopRequested()) {
@@ -152,12 +168,28 @@ int DiskInfo::wipeFreeSpace(WipingThread* thread, WipeAlgorithmId spaceId, WipeA
         }
         setProgress(100 * i / count);
         // The disk is full, or cannot be filled further.
+        full = result == FillFolder::FillResult::DiskFull;
         if (result != FillFolder::FillResult::Written)
             break;
     }
+    // The fill files' block maps and the folder's own entries go to the
+    // journal first and to their places only later: a removal before then
+    // would leave the blocks they took as they were, deleted data included.
+    folder.syncVolume();
+    if (fillEndedHook())
+        fillEndedHook()(folder.path());
+    stopped = stopped || stopRequested();
+    if (full && !stopped) {
+        // What no process may write stays as it is. In KiB rounded up: a
+        // small reserve must not read as nothing.
+        const quint64 reserved = platform::reservedFreeBytes(m_rootPath);
+        if (reserved > 0)
+            sink->reportProblem(QString::fromLatin1(kNotWiped),
+                                QStringLiteral("%1 KiB on %2").arg((reserved + 1023) / 1024).arg(m_driveLetter),
+                                QStringLiteral("reserved by the file system"));
+    }
 
     setProgress(0);
-    stopped = stopped || stopRequested();
     for (int i = 0; !stopped && i < spaceFiles.size(); ++i) {
         const QString path = folder.filePath(spaceFiles.at(i));
         Wiper wiper(&path, &wiperSink);

@@ -2,15 +2,18 @@
 
 // One fixed drive of the platform layer (QOR_DRIVES, else C: alone) as the
 // free-disk-space category shows it, and the wipe of its free space: fill
-// files of zeros in a folder of their own until the disk is full, each then
-// wiped and removed; on NTFS, with administrator rights and the option on,
-// small files that take up the unused records of the master file table are
-// wiped the same way. The fill folder and its files are always removed at the
-// end, after a stop too.
+// files of zeros in a folder of their own until the disk is full (past the
+// first "disk full", to the last block; what the file system keeps from
+// every process is told with its size), each then wiped and removed; on
+// NTFS, with administrator rights and the option on, small files that take
+// up the unused records of the master file table are wiped the same way. The
+// fill folder and its files are always removed at the end, after a stop too.
 
 #include "engine/wipe/WipeAlgorithmId.h"
 
 #include <QString>
+
+#include <functional>
 
 class MainWindowView;
 class WipingThread;
@@ -60,6 +63,10 @@ public:
     // "%1 Gb": up to 100 GiB (bytes >> 20) / 1024 with three decimals
     // ("100.000 Gb"), above that bytes >> 30 as a whole number ("465 Gb").
     static QString sizeText(quint64 bytes);
+
+    // Tests: called with the fill folder's path once the fill has gone as far
+    // as it can, before its files are wiped and removed. Empty: none.
+    static void setFillEndedHook(std::function<void(const QString& folder)> hook);
 
 private:
     int m_id = 0;

@@ -1,6 +1,7 @@
 #include "engine/FillFolder.h"
 
 #include "platform/FileSystem.h"
+#include "platform/VolumeReserve.h"
 
 FillFolder::FillFolder(const QString& root) : m_root(root) {}
 
@@ -81,6 +82,7 @@ FillFolder::FillResult FillFolder::writeFile(const QByteArray& name, quint64 siz
     *written = 0;
     *created = false;
     reason->clear();
+    m_last.reset();
     if (!m_dir.isOpen()) {
         *reason = QStringLiteral("no fill folder");
         return FillResult::Failed;
@@ -94,29 +96,82 @@ FillFolder::FillResult FillFolder::writeFile(const QByteArray& name, quint64 siz
     }
     *created = true;
     m_files.append(name);
+    const FillResult result = writeZeros(*file, size, written, false, reason);
+    if (result == FillResult::DiskFull) {
+        m_last = std::move(file);
+        m_lastWritten = *written;
+        m_lastSize = size;
+    }
+    return result;
+}
+
+FillFolder::FillResult FillFolder::fillRest(quint64* written, QString* reason)
+{
+    *written = 0;
+    reason->clear();
+    if (!m_last)
+        return FillResult::DiskFull;
+    syncVolume();
+    quint64 at = m_lastWritten;
+    const FillResult result = writeZeros(*m_last, m_lastSize, &at, true, reason);
+    *written = at - m_lastWritten;
+    m_last.reset();
+    return result;
+}
+
+FillFolder::FillResult FillFolder::writeZeros(platform::OverwriteFile& file, quint64 size, quint64* at, bool toTheEnd,
+                                              QString* reason)
+{
     if (m_zeros.empty())
         m_zeros.assign(size_t(kBlockSize), 0);
-
     FillResult result = FillResult::Written;
-    while (*written < size) {
-        const quint64 n = qMin(kBlockSize, size - *written);
-        const quint64 w = file->writeAt(*written, m_zeros.data(), n, &status);
-        *written += w;
-        if (w < n) {
-            result = status.error == win::ERROR_DISK_FULL ? FillResult::DiskFull : FillResult::Failed;
-            if (result == FillResult::Failed)
-                *reason = status.reason();
+    platform::FsStatus status;
+    // To the end: a write that does not fit whole may fail whole (the file
+    // system reserves room for all of it first), so smaller ones follow, down
+    // to one block; and the file system holds back space for writes not yet
+    // on the disk, which a sync gives back. The disk is full once a round
+    // down to one block after a sync gains nothing.
+    const quint64 smallest = qMax<quint64>(file.clusterSize(), file.sectorSize());
+    quint64 unit = kBlockSize;
+    bool gained = false;
+    while (*at < size) {
+        const quint64 n = qMin(unit, size - *at);
+        const quint64 w = file.writeAt(*at, m_zeros.data(), n, &status);
+        *at += w;
+        gained = gained || w > 0;
+        if (w == n)
+            continue;
+        if (status.error != win::ERROR_DISK_FULL) {
+            result = FillResult::Failed;
+            *reason = status.reason();
             break;
         }
+        if (toTheEnd && unit > smallest) {
+            unit = qMax(smallest, unit / 2);
+            continue;
+        }
+        if (!toTheEnd || !gained) {
+            result = FillResult::DiskFull;
+            break;
+        }
+        file.sync();
+        syncVolume();
+        gained = false;
+        unit = kBlockSize;
     }
     // What was written must be on the disk, or it fills nothing.
-    status = file->sync();
+    status = file.sync();
     if (!status.ok() && result != FillResult::Failed) {
         result = status.error == win::ERROR_DISK_FULL ? FillResult::DiskFull : FillResult::Failed;
         if (result == FillResult::Failed)
             *reason = status.reason();
     }
     return result;
+}
+
+void FillFolder::syncVolume()
+{
+    platform::syncVolume(m_dir);
 }
 
 QStringList FillFolder::removeAll(QStringList* reasons)
@@ -134,6 +189,7 @@ QStringList FillFolder::removeAll(QStringList* reasons)
         }
     }
     m_files.clear();
+    m_last.reset();
     fs.syncDirectory(m_dir);
     m_dir = platform::Directory();
 

@@ -99,7 +99,7 @@ bool ScopedMount::mountExt4Image(const QString& image, const QString& mountPoint
         return false;
     }
     file.close();
-    if (!run(mkfs, {"-q", "-F", "-m", "0", "-E", "nodiscard", image}, &error))
+    if (!run(mkfs, {"-q", "-F", image}, &error))
         return false;
     if (!run(mount, {"-o", "loop", image, mountPoint}, &error))
         return false;
@@ -161,6 +161,72 @@ quint64 availableBytes(const QString& path)
     platform::VolumeInfo volume;
     platform::LinuxFileSystem().volumeInfo(path, &volume);
     return volume.freeBytesToCaller;
+}
+
+bool freeBlocksOfExt4Image(const QString& image, QList<quint64>* blocks, quint32* blockSize, QString* error)
+{
+    blocks->clear();
+    *blockSize = 0;
+    const QString e2fsck = systemProgram("e2fsck");
+    const QString debugfs = systemProgram("debugfs");
+    if (e2fsck.isEmpty() || debugfs.isEmpty()) {
+        *error = QStringLiteral("e2fsck or debugfs not found (e2fsprogs)");
+        return false;
+    }
+    // The bitmaps in their places lag behind the journal while mounted.
+    const QString copy = image + ".copy";
+    QFile::remove(copy);
+    if (!QFile::copy(image, copy)) {
+        *error = QStringLiteral("cannot copy the image");
+        return false;
+    }
+    QString output;
+    run(e2fsck, {"-E", "journal_only", "-y", copy}, &output);  // 1: the journal was replayed
+    if (!run(debugfs, {"-R", "stats", copy}, &output)) {
+        *error = output;
+        QFile::remove(copy);
+        return false;
+    }
+    quint64 first = 0, count = 0;
+    for (const QString& line : output.split('\n')) {
+        const QString value = line.section(':', 1).trimmed();
+        if (line.startsWith("Block count:"))
+            count = value.toULongLong();
+        else if (line.startsWith("First block:"))
+            first = value.toULongLong();
+        else if (line.startsWith("Block size:"))
+            *blockSize = value.toUInt();
+    }
+    const bool tested =
+        count > first && *blockSize != 0 &&
+        run(debugfs, {"-R", QStringLiteral("testb %1 %2").arg(first).arg(count - first), copy}, &output);
+    QFile::remove(copy);
+    if (!tested) {
+        *error = QStringLiteral("debugfs: ") + output.left(200);
+        return false;
+    }
+    // "Block 9000 not in use" / "Block 9001 marked in use"
+    for (const QString& line : output.split('\n')) {
+        if (line.startsWith("Block ") && line.endsWith(" not in use"))
+            blocks->append(line.section(' ', 1, 1).toULongLong());
+    }
+    return true;
+}
+
+QList<quint64> blocksHolding(const QString& path, quint32 blockSize, const QByteArray& pattern)
+{
+    QList<quint64> found;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || blockSize == 0)
+        return found;
+    for (quint64 block = 0;; ++block) {
+        const QByteArray data = file.read(blockSize);
+        if (data.isEmpty())
+            break;
+        if (data.contains(pattern))
+            found.append(block);
+    }
+    return found;
 }
 
 }  // namespace enginetest

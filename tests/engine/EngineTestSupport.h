@@ -171,8 +171,8 @@ public:
     ~ScopedMount();
     // A tmpfs of exactly `bytes`.
     bool mountTmpfs(const QString& mountPoint, quint64 bytes);
-    // A sparse ext4 image of `bytes` (no blocks reserved, no discard) through
-    // a loop device.
+    // A sparse ext4 image of `bytes`, made with mkfs's defaults, through a
+    // loop device.
     bool mountExt4Image(const QString& image, const QString& mountPoint, quint64 bytes);
     // mount with these arguments.
     bool mountWith(const QStringList& args, const QString& mountPoint);
@@ -188,5 +188,13 @@ QByteArray contentOf(const QString& path);
 QStringList namesIn(const QString& folder);
 // The bytes of the free space the calling user can still write.
 quint64 availableBytes(const QString& path);
+
+// The blocks an ext4 image, possibly mounted, has free as of its journal's
+// last commit (read by debugfs from a copy whose journal is replayed), in
+// ascending order; *blockSize its block size. False, with the reason in
+// *error, when e2fsprogs cannot tell.
+bool freeBlocksOfExt4Image(const QString& image, QList<quint64>* blocks, quint32* blockSize, QString* error);
+// The numbers of the `blockSize` blocks of a file that hold `pattern` whole.
+QList<quint64> blocksHolding(const QString& path, quint32 blockSize, const QByteArray& pattern);
 
 }  // namespace enginetest

@@ -332,6 +332,39 @@ TEST_F(RealFreeSpace, FillsToTheEndWipesAndRemovesEveryFile)
     EXPECT_EQ(enginetest::availableBytes(drive), 200 * kMiB);
 }
 
+// "Disk full" is not the end while smaller writes, or writes after a sync,
+// still get through: the fill goes on from there (here, the writes of the
+// second file are refused that many times). Only a write that never gets
+// through ends it.
+TEST_F(RealFreeSpace, GoesOnPastAFirstDiskFull)
+{
+    const QStringList whole = {"tmp_0.dmp=67108864", "tmp_1.dmp=67108864", "tmp_2.dmp=67108864", "tmp_3.dmp=8388608"};
+    const struct
+    {
+        const char* why;
+        int refusals;
+        QStringList afterFill;
+    } rows[] = {
+        {"one write refused", 1, whole},
+        {"1 MiB and 512 KiB writes refused", 3, whole},
+        {"every write refused", -1, {"tmp_0.dmp=67108864", "tmp_1.dmp=0"}},
+    };
+    for (const auto& row : rows) {
+        enginetest::ScopedFaultyFileSystem faulty;
+        faulty.fs.fail(Op::Write, platform::FaultInjectingFileSystem::exactly(fillFolder() + "/tmp_1.dmp"),
+                       platform::FsStatus::refused(win::ERROR_DISK_FULL, "disk full"), row.refusals);
+        QStringList afterFill;
+        DiskInfo::setFillEndedHook([&](const QString& folder) { afterFill = listing(folder); });
+        WorkerRecorder worker;
+        DiskInfo(2).wipeFreeSpace(worker.thread(), WIPE_ZEROS, WIPE_ZEROS);
+        DiskInfo::setFillEndedHook(nullptr);
+        EXPECT_EQ(afterFill, row.afterFill) << row.why;
+        EXPECT_TRUE(worker.lines.isEmpty()) << row.why << ": " << worker.lines.join('\n').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(fillFolder())) << row.why;
+        EXPECT_EQ(enginetest::availableBytes(drive), 200 * kMiB) << row.why;
+    }
+}
+
 // A stop during the fill or during the wipe leaves no fill file and no
 // folder behind, and wipes nothing more.
 TEST_F(RealFreeSpace, StopLeavesNothingBehind)

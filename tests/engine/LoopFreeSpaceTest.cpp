@@ -3,7 +3,9 @@
 #include "EngineTestSupport.h"
 #include "support/TestEnvironment.h"
 
+#include "platform/FileSystem.h"
 #include "platform/MountInfo.h"
+#include "platform/VolumeReserve.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -20,6 +24,31 @@ using enginetest::WorkerRecorder;
 using Op = platform::FaultInjectingFileSystem::Operation;
 
 constexpr quint64 kMiB = quint64(1) << 20;
+// Deleted files of 1 MiB on an image of 32 MiB.
+constexpr int kMarkerFiles = 16;
+
+// How another program wrote the file that is then deleted: dd's options.
+struct MarkerWrite
+{
+    const char* how;
+    QStringList options;
+};
+
+const MarkerWrite kMarkerWrites[] = {
+    {"buffered", {}},
+    {"buffered with fsync", {"conv=fsync"}},
+    {"direct", {"oflag=direct"}},
+};
+
+// What one wipe on a fresh image came to.
+struct ImageRun
+{
+    QList<quint64> survivors;     // blocks still holding the deleted file's content
+    QList<quint64> freeWhenFull;  // blocks free when the fill could go no further
+    quint32 blockSize = 0;
+    quint64 reserveBytes = 0;  // ext4's reserved clusters, as the kernel tells them
+    QStringList lines;
+};
 
 class LoopFreeSpace : public ::testing::Test
 {
@@ -30,62 +59,125 @@ protected:
         image = env.path() + "/disk.img";
         env.setVar("QOR_DRIVES", "D=" + drive);
     }
+    void TearDown() override { DiskInfo::setFillEndedHook(nullptr); }
+
+    // A fresh 32 MiB ext4 image with mkfs's defaults; files of 1 MiB written
+    // by a separate program (dd) and synced, then deleted the ordinary way,
+    // so that their blocks are free but still hold them; then the free-space
+    // wipe and the unmount. `noReserve` first sets ext4's reserved clusters
+    // to 0.
+    void wipeFreshImage(const MarkerWrite& write, bool noReserve, ImageRun* out)
+    {
+        *out = ImageRun();
+        QFile::remove(image);
+        enginetest::ScopedMount ext4;
+        if (!ext4.mountExt4Image(image, drive, 32 * kMiB)) {
+            skipped = "no ext4 image could be mounted here: " + ext4.error;
+            return;
+        }
+        const QString dd = enginetest::systemProgram("dd");
+        ASSERT_FALSE(dd.isEmpty());
+        QString type, device;
+        ASSERT_TRUE(platform::mountOf(drive, &type, &device));
+        const QString reservePath = "/sys/fs/ext4/" + QFileInfo(device).fileName() + "/reserved_clusters";
+        if (noReserve) {
+            ASSERT_TRUE(enginetest::writeFile(reservePath, "0\n"));
+        }
+        const quint64 clusters = enginetest::contentOf(reservePath).trimmed().toULongLong();
+
+        const QByteArray marker = "QOR-FREE-" + QUuid::createUuid().toByteArray(QUuid::Id128) + ' ';
+        QByteArray content;
+        while (content.size() < int(kMiB))
+            content += marker;
+        content.truncate(int(kMiB));
+        ASSERT_TRUE(enginetest::writeFile(env.path() + "/marker.bin", content));
+        // The image's own volume only: a sync of every disk waits for the
+        // whole machine.
+        platform::Directory root;
+        ASSERT_TRUE(platform::fileSystem().openDirectory(drive, &root).ok());
+        const auto syncDrive = [&root] { ASSERT_TRUE(platform::syncVolume(root).ok()); };
+        // Deleted files everywhere, with small kept files between them, so
+        // that the fill's files are split into many pieces and need block
+        // maps of their own, taken from where deleted content lies.
+        for (int i = 0; i < kMarkerFiles; ++i) {
+            const QString name = drive + QStringLiteral("/secret%1.bin").arg(i);
+            QString output;
+            ASSERT_TRUE(enginetest::run(
+                dd,
+                QStringList{"if=" + env.path() + "/marker.bin", "of=" + name, "bs=64k", "status=none"} << write.options,
+                &output))
+                << output.toStdString();
+            syncDrive();
+            ASSERT_TRUE(enginetest::writeFile(drive + QStringLiteral("/kept%1.bin").arg(i), QByteArray(4096, 'k')));
+            syncDrive();
+        }
+        ASSERT_TRUE(enginetest::contentOf(image).contains(marker)) << write.how << ": never reached the image";
+        for (int i = 0; i < kMarkerFiles; ++i)
+            ASSERT_TRUE(QFile::remove(drive + QStringLiteral("/secret%1.bin").arg(i)));
+        syncDrive();
+        root = platform::Directory();  // or the unmount finds the volume busy
+
+        QString error;
+        DiskInfo::setFillEndedHook([&](const QString&) {
+            ASSERT_TRUE(enginetest::freeBlocksOfExt4Image(image, &out->freeWhenFull, &out->blockSize, &error))
+                << error.toStdString();
+        });
+        WorkerRecorder worker;
+        DiskInfo disk(2);
+        ASSERT_EQ(disk.rootPath(), drive);
+        ASSERT_EQ(disk.fileSystem(), "ext4");
+        EXPECT_EQ(disk.wipeFreeSpace(worker.thread(), WIPE_ZEROS, WIPE_ZEROS), 1);
+        DiskInfo::setFillEndedHook(nullptr);
+        EXPECT_FALSE(QFileInfo::exists(drive + "/Qor{}roQ"));
+        ASSERT_TRUE(ext4.unmount()) << ext4.error.toStdString();
+        ASSERT_NE(out->blockSize, 0u) << "the fill never ended";
+        out->reserveBytes = clusters * out->blockSize;
+        out->lines = worker.lines;
+        // Only whole copies count: a block's end may cut one short.
+        out->survivors = enginetest::blocksHolding(image, out->blockSize, marker);
+    }
 
     qortest::ScopedTestEnvironment env;
     enginetest::ScopedMount mount;
     QString drive;
     QString image;
+    QString skipped;
 };
 
-// Data really gone: a file's content reaches the image, the file is deleted
-// the ordinary way (its blocks are free but still hold it), and after the
-// free-space wipe the content is nowhere in the image.
-TEST_F(LoopFreeSpace, DeletedContentIsNowhereInTheImageAfterwards)
+// With ext4's reserve as it comes, some free clusters are kept from every
+// process: the fill goes on past the first "disk full" until nothing but
+// that reserve is free, the reserve is told with its size, and whatever is
+// left of the deleted files lies there, nowhere else (not under the fill's
+// own block maps or folder). Without a reserve nothing is left at all.
+TEST_F(LoopFreeSpace, DeletedContentSurvivesOnlyInTheReportedReserve)
 {
-    if (!mount.mountExt4Image(image, drive, 32 * kMiB))
-        GTEST_SKIP() << "no ext4 image could be mounted here: " << mount.error.toStdString();
-    // ext4 holds back a few free clusters (2%, at most 4096) that no process
-    // may write, and which ones stay free is the allocator's choice; without
-    // that reserve the free space is wholly the process's, and the result
-    // does not depend on where the allocator put the deleted file.
-    QString type, device;
-    ASSERT_TRUE(platform::mountOf(drive, &type, &device));
-    QFile reserve("/sys/fs/ext4/" + QFileInfo(device).fileName() + "/reserved_clusters");
-    if (reserve.open(QIODevice::WriteOnly))
-        reserve.write("0\n");
-    reserve.close();
-    const QByteArray marker = "QOR-FREE-" + QUuid::createUuid().toByteArray(QUuid::Id128);
-    QByteArray content;
-    while (content.size() < int(kMiB))
-        content += marker + ' ';
-    const QString secret = drive + "/secret.bin";
-    {
-        QFile file(secret);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(content), content.size());
-        ASSERT_TRUE(file.flush());
-        ASSERT_EQ(::fsync(file.handle()), 0);
+    for (const bool noReserve : {false, true}) {
+        for (const MarkerWrite& write : kMarkerWrites) {
+            const std::string how = std::string(write.how) + (noReserve ? ", no reserve" : ", the reserve kept");
+            ImageRun result;
+            wipeFreshImage(write, noReserve, &result);
+            if (!skipped.isEmpty())
+                GTEST_SKIP() << skipped.toStdString();
+            if (HasFatalFailure())
+                return;
+            EXPECT_LE(quint64(result.freeWhenFull.size()) * result.blockSize, result.reserveBytes)
+                << how << ": free when the fill ended";
+            const QString told =
+                result.reserveBytes == 0
+                    ? QString()
+                    : QStringLiteral("2|free space not wiped: %1 KiB on D: (reserved by the file system)")
+                          .arg((result.reserveBytes + 1023) / 1024);
+            EXPECT_EQ(result.lines.join('\n').toStdString(), told.toStdString()) << how;
+            for (const quint64 block : std::as_const(result.survivors))
+                EXPECT_TRUE(std::binary_search(result.freeWhenFull.begin(), result.freeWhenFull.end(), block))
+                    << how << ": block " << block << " was not free when the fill ended";
+            EXPECT_LE(quint64(result.survivors.size()) * result.blockSize, result.reserveBytes) << how;
+            if (noReserve)
+                EXPECT_TRUE(result.survivors.isEmpty()) << how << ": " << result.survivors.size() << " blocks";
+            else
+                EXPECT_GT(result.reserveBytes, 0u) << how;
+        }
     }
-    ::sync();
-    ASSERT_TRUE(enginetest::contentOf(image).contains(marker)) << "the marker never reached the image";
-    ASSERT_TRUE(QFile::remove(secret));
-    ::sync();
-    ASSERT_TRUE(enginetest::contentOf(image).contains(marker)) << "a plain delete wiped it already";
-    const quint64 before = enginetest::availableBytes(drive);
-
-    WorkerRecorder worker;
-    DiskInfo disk(2);
-    ASSERT_EQ(disk.rootPath(), drive);
-    EXPECT_EQ(disk.fileSystem(), "ext4");
-    EXPECT_EQ(disk.wipeFreeSpace(worker.thread(), WIPE_PSEUDO_RANDOM, WIPE_ZEROS), 1);
-    EXPECT_TRUE(worker.lines.isEmpty()) << worker.lines.join('\n').toStdString();
-    EXPECT_FALSE(QFileInfo::exists(drive + "/Qor{}roQ"));
-    // Within a few blocks: the folder's own block may come back later.
-    const quint64 after = enginetest::availableBytes(drive);
-    EXPECT_LE(qMax(before, after) - qMin(before, after), 4 * 4096u) << before << " " << after;
-
-    ASSERT_TRUE(mount.unmount()) << mount.error.toStdString();
-    EXPECT_FALSE(enginetest::contentOf(image).contains(marker));
 }
 
 // On a real NTFS volume (ntfs-3g over a loop device), elevated and with the

@@ -1,0 +1,27 @@
+#pragma once
+
+// Two volume-wide services the free-space wipe needs beyond the file layer:
+// the free space no process can write, and a sync of a whole volume.
+
+#include "platform/Directory.h"
+#include "platform/FsStatus.h"
+
+#include <QString>
+#include <QtGlobal>
+
+namespace platform {
+
+// The bytes of the volume holding `path` that its file system counts as free
+// but keeps from every process, root included: ext4's reserved clusters
+// (kept for its own metadata when the disk is full). 0 where a file system
+// keeps none or the figure cannot be read. The reserve is counted in blocks of
+// the volume's block size (ext4 with bigalloc counts clusters of several
+// blocks, which this under-reads).
+quint64 reservedFreeBytes(const QString& path);
+
+// syncfs on the volume that holds an open folder: every file's data and the
+// file system's own records (block maps, folders), the journal's copies
+// written back to their places included.
+FsStatus syncVolume(const Directory& dir);
+
+}  // namespace platform
