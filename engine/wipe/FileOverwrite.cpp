@@ -288,7 +288,9 @@ bool listDataStreams(const QString& path, QList<StreamEntry>* streams)
     if (!fs.listStreams(dir, name, &found).ok())
         return false;
     streams->clear();
+    // With their leading colon, so that the file's path and the name together
+    // show the stream ("a.txt:Zone.Identifier").
     for (const platform::StreamInfo& stream : found)
-        streams->append({stream.size, stream.name});
+        streams->append({stream.size, QLatin1Char(':') + stream.name});
     return true;
 }

@@ -51,5 +51,6 @@ WipeOutcome wipeEntryContent(const platform::Directory& dir, const QByteArray& n
 win::UINT getVolumeInfo(const QString& root, QString* label, QString* fileSystem, bool includeRemovable);
 
 // The file's named streams ("user.*" attributes), in the order the file
-// system lists them. False when they cannot be listed.
+// system lists them, each named with a leading colon (":Zone.Identifier").
+// False when they cannot be listed.
 bool listDataStreams(const QString& path, QList<StreamEntry>* streams);
