@@ -175,9 +175,10 @@ TEST_F(FlatWiper, ClusterTipsReachTheEndOfTheCluster)
 TEST_F(FlatWiper, StopEndsTheOverwriteAndLeavesTheFileInPlace)
 {
     const QString path = folder + "/big.bin";
-    const QByteArray original = wipetest::sampleData(1 << 20);
+    const int gather = 1 << 20;
+    const QByteArray original = wipetest::sampleData(3 * gather + gather / 2);
     const int fd = keep(path, original);
-    RecordingSink sink(3);  // stops before the fourth chunk of the first pass
+    RecordingSink sink(3);  // stops before the fourth (1 MiB) write of the first pass
 
     wipeAndDeleteFile(path, &sink, WipeOptions{WIPE_DOD_3, false, false});
 
@@ -185,8 +186,8 @@ TEST_F(FlatWiper, StopEndsTheOverwriteAndLeavesTheFileInPlace)
     EXPECT_EQ(faulty.fs.calls(Op::Rename), 0);
     EXPECT_EQ(faulty.fs.calls(Op::DeleteFile), 0);
     const QByteArray content = wipetest::readAll(fd);
-    EXPECT_EQ(content.left(3 * 131072), QByteArray(3 * 131072, '\0'));
-    EXPECT_EQ(content.mid(3 * 131072), original.mid(3 * 131072));
+    EXPECT_EQ(content.left(3 * gather), QByteArray(3 * gather, '\0'));
+    EXPECT_EQ(content.mid(3 * gather), original.mid(3 * gather));
     EXPECT_FALSE(content.contains(char(0xFF)));  // pass 2 never ran
     EXPECT_TRUE(sink.problems.isEmpty());
 }
