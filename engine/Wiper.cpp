@@ -14,7 +14,6 @@
 
 #include <memory>
 
-
 namespace {
 
 void fillGroup(AbstractAlgo& algo, int pass, unsigned char* buffer, int n, int chunk, unsigned first)
