@@ -179,10 +179,15 @@ bool Wiper::writePasses(QIODevice& device, quint64 length, AbstractAlgo& algo, c
         quint64 left = chunks;
         unsigned index = 0;
         unsigned char* current = first.data();
-        unsigned char* next = ahead ? second->data() : nullptr;
         int n = int(qMin<quint64>(left, quint64(perWrite)));
+        const quint32 stateBefore = platform::crtRandState();
         if (passOk)
             fillGroup(algo, pass, current, n, chunk, index);
+        // A pass of fixed bytes fills far faster than a hand-over to another
+        // thread and back: only a pass that draws on the random sequence is
+        // filled ahead.
+        const bool fillAhead = ahead && platform::crtRandState() != stateBefore;
+        unsigned char* next = fillAhead ? second->data() : nullptr;
         while (passOk && left > 0) {
             // A stop leaves the rest of the file as it is, unsynced: the
             // caller keeps the file.
@@ -193,7 +198,7 @@ bool Wiper::writePasses(QIODevice& device, quint64 length, AbstractAlgo& algo, c
             // The C runtime's random sequence is the calling thread's own:
             // the helper takes it over for the fill and hands it back.
             quint32 randState = platform::crtRandState();
-            if (nextN > 0 && ahead) {
+            if (nextN > 0 && fillAhead) {
                 ahead->start([&algo, &randState, pass, next, nextN, chunk, index, n] {
                     platform::crtSrand(randState);
                     fillGroup(algo, pass, next, nextN, chunk, index + unsigned(n));
@@ -203,7 +208,7 @@ bool Wiper::writePasses(QIODevice& device, quint64 length, AbstractAlgo& algo, c
             const qint64 bytes = qint64(n) * chunk;
             const qint64 w = device.write(reinterpret_cast<const char*>(current), bytes);
             if (nextN > 0) {
-                if (ahead) {
+                if (fillAhead) {
                     ahead->wait();
                     platform::crtSrand(randState);
                 } else {
