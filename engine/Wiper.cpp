@@ -162,7 +162,7 @@ bool Wiper::writePasses(QIODevice& device, quint64 length, AbstractAlgo& algo, c
     ScrubbedBuffer first(size_t(perWrite) * size_t(chunk));
     if (!first.data())
         return false;
-    // A pass of more than one write fills the next one meanwhile.
+    // A random pass of more than one write fills the next one meanwhile.
     std::unique_ptr<ScrubbedBuffer> second;
     std::unique_ptr<FillAhead> ahead;
     if (chunks > quint64(perWrite)) {
@@ -212,7 +212,7 @@ bool Wiper::writePasses(QIODevice& device, quint64 length, AbstractAlgo& algo, c
                     ahead->wait();
                     platform::crtSrand(randState);
                 } else {
-                    fillGroup(algo, pass, next ? next : current, nextN, chunk, index + unsigned(n));
+                    fillGroup(algo, pass, current, nextN, chunk, index + unsigned(n));
                 }
             }
             if (w > 0)
