@@ -1,14 +1,16 @@
 // Throughput of the Qt-file wiper against the disk itself.
 //
-//   engine_wiper <folder> [MiB, default 64]
+//   engine_wiper <folder> [MiB, default 64] [rounds, default 5]
 //
 // Overwrites a file of the given size with Pseudo-random (one pass) and with
 // Zeros as the Wiper does (opened for rewriting in place, the pass written
 // and synced), and wipes another one whole with the Wiper (the same, then
 // removed and its folder synced); against them, in the same run, an existing
 // file of the same size rewritten with buffered 1 MiB writes and synced once.
-// Each is run three times, alternately, on freshly written and synced files;
-// prints MB/s and the ratios to the baseline. Not part of the test suite.
+// Each round measures the baseline and, right after it, the passes and the
+// whole wipe, on freshly written and synced files; prints MB/s and the ratios
+// to that round's baseline per round, and the median of the per-round
+// ratios. Not part of the test suite.
 
 #include "engine/Wiper.h"
 #include "engine/wipe/AbstractAlgo.h"
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +39,15 @@ constexpr quint64 kMiB = quint64(1) << 20;
 double seconds(Clock::time_point since)
 {
     return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
 bool makeFile(const QString& path, quint64 size)
@@ -95,11 +107,16 @@ double overwrite(const QString& path, WipeAlgorithmId id)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <folder> [MiB = 64]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <folder> [MiB = 64] [rounds = 5]\n", argv[0]);
         return 2;
     }
     const QString folder = QFile::decodeName(argv[1]);
     const quint64 size = (argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 64) * kMiB;
+    const int rounds = argc > 3 ? std::atoi(argv[3]) : 5;
+    if (size == 0 || rounds < 1) {
+        std::fprintf(stderr, "the size and the rounds must be above 0\n");
+        return 2;
+    }
     const QString basePath = folder + QStringLiteral("/qor-bench-base-%1.bin").arg(::getpid());
     const QString wipePath = folder + QStringLiteral("/qor-bench-wipe-%1.bin").arg(::getpid());
     std::printf("folder %s, %.0f MiB\n", argv[1], double(size) / kMiB);
@@ -110,8 +127,8 @@ int main(int argc, char** argv)
         const char* name;
     } methods[] = {{WIPE_PSEUDO_RANDOM, "Pseudo-random"}, {WIPE_ZEROS, "Zeros"}};
     for (const auto& method : methods) {
-        double baseBest = 0, passBest = 0, wipeBest = 0;
-        for (int round = 0; round < 3; ++round) {
+        std::vector<double> passRatios, wipeRatios;
+        for (int round = 0; round < rounds; ++round) {
             if (!makeFile(basePath, size) || !makeFile(wipePath, size)) {
                 std::fprintf(stderr, "cannot make the files\n");
                 return 1;
@@ -135,15 +152,14 @@ int main(int argc, char** argv)
             const double base = size / 1e6 / baseSecs;
             const double pass = size / 1e6 / passSecs;
             const double wipe = size / 1e6 / wipeSecs;
-            baseBest = qMax(baseBest, base);
-            passBest = qMax(passBest, pass);
-            wipeBest = qMax(wipeBest, wipe);
+            passRatios.push_back(pass / base);
+            wipeRatios.push_back(wipe / base);
             std::printf(
                 "%-14s round %d: baseline %7.1f MB/s   passes %7.1f MB/s (%.2f)   whole wipe %7.1f MB/s (%.2f)\n",
                 method.name, round + 1, base, pass, pass / base, wipe, wipe / base);
         }
-        std::printf("%-14s best:    baseline %7.1f MB/s   passes %7.1f MB/s (%.2f)   whole wipe %7.1f MB/s (%.2f)\n",
-                    method.name, baseBest, passBest, passBest / baseBest, wipeBest, wipeBest / baseBest);
+        std::printf("%-14s median of the per-round ratios:   passes %.2f   whole wipe %.2f\n", method.name,
+                    median(passRatios), median(wipeRatios));
     }
     return 0;
 }

@@ -1,13 +1,16 @@
 // Throughput of the flat file wiper against the disk itself.
 //
-//   wipe_throughput <folder> [size in MiB, default 1024] [baseline write size in KiB, default 128]
+//   wipe_throughput <folder> [size in MiB, default 1024] [baseline write size in KiB, default 128] [rounds, default 5]
 //
-// Writes one file of the given size sequentially with direct I/O (the
-// baseline; by default in writes of the wiper's own chunk size, so the ratio
-// shows what the wiper adds to the disk's work), then overwrites it with wipeFileContent for Zeros, Pseudo-random
-// and DoD 5220.22-M, and prints MB/s per method (bytes of all passes) and the
-// ratio to the baseline; then wipes and deletes 1000 files of 3000 bytes and
-// prints files per second. Not part of the test suite.
+// Each round, for Zeros, Pseudo-random and DoD 5220.22-M in turn: writes a
+// new file of the given size sequentially with direct I/O (the baseline, in
+// writes of the given size) and at once overwrites it with wipeFileContent;
+// the ratio of the two rates (bytes of all passes for the wipe) is that
+// round's. Then small files: 1000 files of 3000 bytes created, written,
+// synced with fdatasync and unlinked (the least any honest delete does),
+// against 1000 such files (made beforehand) wiped by wipeFolderTree. Prints
+// every round and the median of the per-round ratios, and the peak memory.
+// Not part of the test suite.
 
 #include "engine/wipe/FileOverwrite.h"
 #include "engine/wipe/FileRemoval.h"
@@ -18,10 +21,13 @@
 #include <QFile>
 #include <QString>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -31,40 +37,95 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+constexpr int kSmallFiles = 1000;
+constexpr int kSmallSize = 3000;
 
-double megabytesPerSecond(quint64 bytes, double secs) { return secs > 0 ? bytes / 1e6 / secs : 0; }
+double seconds(Clock::time_point since)
+{
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
 
-bool writeBaseline(const QByteArray& path, quint64 size, quint64 writeSize, double* secs)
+double megabytesPerSecond(quint64 bytes, double secs)
+{
+    return secs > 0 ? bytes / 1e6 / secs : 0;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// A new file of `size` bytes written with direct I/O in writes of
+// `writeSize`, then synced. Its rate in MB/s, or a negative value.
+double writeBaseline(const QByteArray& path, quint64 size, quint64 writeSize, bool* direct)
 {
     int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_DIRECT, 0600);
-    bool direct = true;
+    *direct = true;
     if (fd < 0 && errno == EINVAL) {
         fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        direct = false;
+        *direct = false;
     }
     if (fd < 0) {
         std::perror("open");
-        return false;
+        return -1;
     }
     void* buffer = std::aligned_alloc(4096, writeSize);
     std::memset(buffer, 0xA5, writeSize);
+    bool ok = true;
     const auto start = Clock::now();
-    for (quint64 done = 0; done < size; done += writeSize) {
-        if (::pwrite(fd, buffer, writeSize, off_t(done)) != ssize_t(writeSize)) {
-            std::perror("write");
-            ::close(fd);
-            std::free(buffer);
-            return false;
-        }
-    }
-    ::fdatasync(fd);
-    *secs = seconds(start);
+    for (quint64 done = 0; ok && done < size; done += writeSize)
+        ok = ::pwrite(fd, buffer, writeSize, off_t(done)) == ssize_t(writeSize);
+    ok = ok && ::fdatasync(fd) == 0;
+    const double secs = seconds(start);
+    if (!ok)
+        std::perror("write");
     ::close(fd);
     std::free(buffer);
-    if (!direct)
-        std::printf("(the file system refused direct I/O: buffered baseline)\n");
-    return true;
+    return ok ? megabytesPerSecond(size, secs) : -1;
+}
+
+// The least an honest delete of small files does: each one created,
+// written, synced and unlinked. Files per second, or a negative value.
+double smallBaseline(const QString& folder, const QByteArray& data)
+{
+    const auto start = Clock::now();
+    for (int i = 0; i < kSmallFiles; ++i) {
+        const QByteArray path = QFile::encodeName(folder + QStringLiteral("/b%1.txt").arg(i));
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const bool ok =
+            fd >= 0 && ::write(fd, data.constData(), size_t(data.size())) == data.size() && ::fdatasync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        if (!ok || ::unlink(path.constData()) != 0) {
+            std::perror("small baseline");
+            return -1;
+        }
+    }
+    return kSmallFiles / seconds(start);
+}
+
+// 1000 small files made (and synced) beforehand, then wiped with
+// wipeFolderTree. Files per second, or a negative value; *left counts what
+// stayed.
+double smallWipe(const QString& folder, const QByteArray& data, int* left)
+{
+    for (int i = 0; i < kSmallFiles; ++i) {
+        QFile file(folder + QStringLiteral("/f%1.txt").arg(i));
+        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
+            std::fprintf(stderr, "cannot create the small files\n");
+            return -1;
+        }
+    }
+    ::sync();
+    const auto start = Clock::now();
+    wipeFolderTree(folder, nullptr, true, WipeOptions{});
+    const double secs = seconds(start);
+    *left = QDir(folder).entryList(QDir::Files).size();
+    return kSmallFiles / secs;
 }
 
 }  // namespace
@@ -72,65 +133,72 @@ bool writeBaseline(const QByteArray& path, quint64 size, quint64 writeSize, doub
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <folder> [size MiB = 1024] [baseline write KiB = 128]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <folder> [size MiB = 1024] [baseline write KiB = 128] [rounds = 5]\n", argv[0]);
         return 2;
     }
     const QString folder = QFile::decodeName(argv[1]);
     const quint64 sizeMiB = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1024;
     const quint64 baselineKiB = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : kWipeChunkSize / 1024;
-    if (sizeMiB == 0 || baselineKiB == 0 || baselineKiB % 4 != 0 || (sizeMiB * 1024) % baselineKiB != 0) {
+    const int rounds = argc > 4 ? std::atoi(argv[4]) : 5;
+    if (sizeMiB == 0 || baselineKiB == 0 || baselineKiB % 4 != 0 || (sizeMiB * 1024) % baselineKiB != 0 || rounds < 1) {
         std::fprintf(stderr, "the size must be a whole number of baseline writes (a multiple of 4 KiB)\n");
         return 2;
     }
     const quint64 size = sizeMiB << 20;
     const QString path = folder + QStringLiteral("/qor-bench-%1.bin").arg(::getpid());
     const QByteArray native = QFile::encodeName(path);
-
-    double baseSecs = 0;
-    if (!writeBaseline(native, size, baselineKiB << 10, &baseSecs))
-        return 1;
-    const double base = megabytesPerSecond(size, baseSecs);
-    std::printf("file: %s, %llu MiB\n", native.constData(), static_cast<unsigned long long>(sizeMiB));
-    std::printf("%-22s %10.1f MB/s  (direct I/O, %llu KiB writes)\n", "baseline", base,
-                static_cast<unsigned long long>(baselineKiB));
+    std::printf("file: %s, %llu MiB; baseline: direct I/O, %llu KiB writes; %d rounds\n", native.constData(),
+                static_cast<unsigned long long>(sizeMiB), static_cast<unsigned long long>(baselineKiB), rounds);
 
     const struct
     {
         WipeAlgorithmId id;
         const char* name;
     } methods[] = {{WIPE_ZEROS, "Zeros"}, {WIPE_PSEUDO_RANDOM, "Pseudo-random"}, {WIPE_DOD_3, "DoD 5220.22-M (3)"}};
-    for (const auto& method : methods) {
-        const auto start = Clock::now();
-        const WipeOutcome outcome = wipeFileContent(path, nullptr, method.id, false, false);
-        const double secs = seconds(start);
-        const double rate = megabytesPerSecond(size * passCount(method.id), secs);
-        std::printf("%-22s %10.1f MB/s  ratio %.2f%s\n", method.name, rate, base > 0 ? rate / base : 0.0,
-                    outcome == WipeOutcome::Overwritten ? "" : "  (NOT OVERWRITTEN)");
-    }
-    QFile::remove(path);
-
-    // Small files.
+    constexpr int kMethods = int(sizeof methods / sizeof methods[0]);
+    std::vector<double> ratios[kMethods];
+    std::vector<double> smallRatios;
     const QString smallFolder = folder + QStringLiteral("/qor-bench-small-%1").arg(::getpid());
-    QDir().mkpath(smallFolder);
-    const QByteArray data(3000, 'x');
-    constexpr int kSmallFiles = 1000;
-    for (int i = 0; i < kSmallFiles; ++i) {
-        QFile file(smallFolder + QStringLiteral("/f%1.txt").arg(i));
-        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
-            std::fprintf(stderr, "cannot create the small files\n");
-            return 1;
+    const QByteArray smallData(kSmallSize, 'x');
+    bool warnedBuffered = false;
+
+    for (int round = 1; round <= rounds; ++round) {
+        for (int m = 0; m < kMethods; ++m) {
+            bool direct = true;
+            const double base = writeBaseline(native, size, baselineKiB << 10, &direct);
+            if (base <= 0)
+                return 1;
+            if (!direct && !warnedBuffered) {
+                std::printf("(the file system refused direct I/O: buffered baseline)\n");
+                warnedBuffered = true;
+            }
+            const auto start = Clock::now();
+            const WipeOutcome outcome = wipeFileContent(path, nullptr, methods[m].id, false, false);
+            const double rate = megabytesPerSecond(size * passCount(methods[m].id), seconds(start));
+            QFile::remove(path);
+            ratios[m].push_back(rate / base);
+            std::printf("round %d  %-20s baseline %8.1f MB/s  wipe %8.1f MB/s  ratio %.2f%s\n", round, methods[m].name,
+                        base, rate, rate / base, outcome == WipeOutcome::Overwritten ? "" : "  (NOT OVERWRITTEN)");
         }
+
+        QDir().mkpath(smallFolder);
+        const double base = smallBaseline(smallFolder, smallData);
+        int left = 0;
+        const double rate = base > 0 ? smallWipe(smallFolder, smallData, &left) : -1;
+        QDir(smallFolder).removeRecursively();
+        if (rate <= 0)
+            return 1;
+        smallRatios.push_back(rate / base);
+        std::printf("round %d  %-20s baseline %8.1f files/s  wipe %8.1f files/s  ratio %.2f%s\n", round, "small files",
+                    base, rate, rate / base, left ? "  (SOME LEFT)" : "");
+        std::fflush(stdout);
     }
-    ::sync();
-    wipeBeforeDelete = true;
-    const auto start = Clock::now();
-    for (int i = 0; i < kSmallFiles; ++i)
-        wipeAndDeleteFile(smallFolder + QStringLiteral("/f%1.txt").arg(i), nullptr, WipeOptions{});
-    const double secs = seconds(start);
-    const int left = QDir(smallFolder).entryList(QDir::Files).size();
-    QDir().rmdir(smallFolder);
-    std::printf("%-22s %10.1f files/s  (%d files of 3000 bytes, Zeros%s)\n", "small files", kSmallFiles / secs,
-                kSmallFiles, left ? ", SOME LEFT" : "");
+
+    std::printf("median of the per-round ratios:\n");
+    for (int m = 0; m < kMethods; ++m)
+        std::printf("  %-20s %.2f\n", methods[m].name, median(ratios[m]));
+    std::printf("  %-20s %.2f  (%d files of %d bytes, Zeros, wipeFolderTree)\n", "small files", median(smallRatios),
+                kSmallFiles, kSmallSize);
 
     struct rusage usage;
     ::getrusage(RUSAGE_SELF, &usage);

@@ -1,6 +1,9 @@
 #include "engine/Wiper.h"
 
 #include "engine/wipe/AbstractAlgo.h"
+#include "engine/wipe/FillAhead.h"
+#include "engine/wipe/GatherSize.h"
+#include "engine/wipe/ScrubbedBuffer.h"
 #include "engine/wipe/WipeAlgorithms.h"
 
 #include "platform/CRand.h"
@@ -9,110 +12,9 @@
 #include <QFile>
 #include <QIODevice>
 
-#include <condition_variable>
-#include <cstring>
-#include <mutex>
-#include <thread>
-#include <vector>
+#include <memory>
 
 namespace {
-
-// Chunks are gathered into writes of about this size, so that a large file is
-// written in few system calls; the bytes are those of chunk-sized writes.
-constexpr quint64 kGatherSize = 1 << 20;
-
-// The write buffer; zeroed before it is given back, so no pattern lingers.
-class ScrubbedBuffer
-{
-public:
-    explicit ScrubbedBuffer(size_t size) : m_data(size, 0) {}
-    ~ScrubbedBuffer()
-    {
-        if (!m_data.empty())
-            std::memset(m_data.data(), 0, m_data.size());
-    }
-    ScrubbedBuffer(const ScrubbedBuffer&) = delete;
-    ScrubbedBuffer& operator=(const ScrubbedBuffer&) = delete;
-    unsigned char* data() { return m_data.data(); }
-
-private:
-    std::vector<unsigned char> m_data;
-};
-
-// Fills the chunks of the next write on a helper thread while the current
-// one is written, so that a random pass runs at the speed of the disk rather
-// than of disk plus generator. One fill at a time, in order, and the calling
-// thread's random sequence is handed over and back, so the bytes are those of
-// filling everything on the calling thread.
-class FillAhead
-{
-public:
-    explicit FillAhead(AbstractAlgo& algo) : m_algo(algo), m_thread([this] { run(); }) {}
-    ~FillAhead()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_quit = true;
-        }
-        m_changed.notify_all();
-        m_thread.join();
-    }
-    FillAhead(const FillAhead&) = delete;
-    FillAhead& operator=(const FillAhead&) = delete;
-
-    // Starts filling n chunks of `chunk` bytes from chunk index `first`; the
-    // caller must not draw on its random sequence until wait() returns.
-    void start(int pass, unsigned char* buffer, int n, int chunk, unsigned first)
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_pass = pass;
-            m_buffer = buffer;
-            m_count = n;
-            m_chunk = chunk;
-            m_first = first;
-            m_state = platform::crtRandState();
-            m_pending = true;
-        }
-        m_changed.notify_all();
-    }
-    void wait()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return !m_pending; });
-        platform::crtSrand(m_state);
-    }
-
-private:
-    void run()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        for (;;) {
-            m_changed.wait(lock, [this] { return m_pending || m_quit; });
-            if (m_quit)
-                return;
-            platform::crtSrand(m_state);
-            for (int k = 0; k < m_count; ++k)
-                m_algo.fill(m_pass, m_buffer + size_t(k) * size_t(m_chunk), m_chunk, m_first + unsigned(k));
-            m_state = platform::crtRandState();
-            m_pending = false;
-            m_changed.notify_all();
-        }
-    }
-
-    AbstractAlgo& m_algo;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_pending = false;
-    bool m_quit = false;
-    int m_pass = 0;
-    unsigned char* m_buffer = nullptr;
-    int m_count = 0;
-    int m_chunk = 0;
-    unsigned m_first = 0;
-    quint32 m_state = 0;
-    std::thread m_thread;
-};
 
 void fillGroup(AbstractAlgo& algo, int pass, unsigned char* buffer, int n, int chunk, unsigned first)
 {
@@ -232,14 +134,22 @@ Wiper::Outcome Wiper::wipeEntry(const platform::Directory& dir, const QByteArray
         } else {
             const quint64 length = quint64(file->size());
             QString syncError;
-            const bool written = writePasses(*file, length, *algo, [&fs, &file, &syncError] {
+            const auto sync = [&fs, &file, &syncError] {
                 const platform::FsStatus synced = fs.syncFile(*file);
                 if (!synced.ok() && syncError.isEmpty())
                     syncError = synced.reason();
                 return synced.ok();
-            });
+            };
+            const auto stop = [this, &outcome] {
+                outcome.stopped = outcome.stopped || (m_sink && m_sink->isStopRequested());
+                return outcome.stopped;
+            };
+            const bool written = writePasses(*file, length, *algo, sync, stop);
             const QString writeError = file->error() != QFileDevice::NoError ? file->errorString() : QString();
             file.reset();
+            // Never deleted unwiped after a stop: the file stays as it is.
+            if (outcome.stopped)
+                return outcome;
             outcome.overwritten = written;
             if (!written) {
                 QString reason = !writeError.isEmpty() ? writeError : syncError;
@@ -260,7 +170,8 @@ Wiper::Outcome Wiper::wipeEntry(const platform::Directory& dir, const QByteArray
     return outcome;
 }
 
-bool Wiper::writePasses(QIODevice& device, quint64 length, AbstractAlgo& algo, const std::function<bool()>& syncPass)
+bool Wiper::writePasses(QIODevice& device, quint64 length, AbstractAlgo& algo, const std::function<bool()>& syncPass,
+                        const std::function<bool()>& stopRequested)
 {
     if (length == 0)
         return true;
@@ -268,15 +179,18 @@ bool Wiper::writePasses(QIODevice& device, quint64 length, AbstractAlgo& algo, c
     const int chunk = int(qMin<quint64>(length, kBufferSize));
     const quint64 chunks = (length + chunk - 1) / chunk;
     const int perWrite = int(qMin<quint64>(chunks, qMax<quint64>(1, kGatherSize / chunk)));
-    const size_t bufferSize = size_t(perWrite) * size_t(chunk);
-    ScrubbedBuffer first(bufferSize);
-    // A pass of more than one write fills the next one meanwhile.
+    ScrubbedBuffer first(size_t(perWrite) * size_t(chunk));
+    if (!first.data())
+        return false;
+    // A random pass of more than one write fills the next one meanwhile.
     std::unique_ptr<ScrubbedBuffer> second;
     std::unique_ptr<FillAhead> ahead;
     if (chunks > quint64(perWrite)) {
-        second = std::make_unique<ScrubbedBuffer>(bufferSize);
-        ahead = std::make_unique<FillAhead>(algo);
+        second = std::make_unique<ScrubbedBuffer>(first.size());
+        if (second->data())
+            ahead = std::make_unique<FillAhead>();
     }
+    const auto stopped = [&stopRequested] { return stopRequested && stopRequested(); };
 
     bool all = true;
     for (int pass = 0; pass < passes; ++pass) {
@@ -285,19 +199,42 @@ bool Wiper::writePasses(QIODevice& device, quint64 length, AbstractAlgo& algo, c
         quint64 left = chunks;
         unsigned index = 0;
         unsigned char* current = first.data();
-        unsigned char* next = second ? second->data() : nullptr;
         int n = int(qMin<quint64>(left, quint64(perWrite)));
+        const quint32 stateBefore = platform::crtRandState();
         if (passOk)
             fillGroup(algo, pass, current, n, chunk, index);
+        // A pass of fixed bytes fills far faster than a hand-over to another
+        // thread and back: only a pass that draws on the random sequence is
+        // filled ahead.
+        const bool fillAhead = ahead && platform::crtRandState() != stateBefore;
+        unsigned char* next = fillAhead ? second->data() : nullptr;
         while (passOk && left > 0) {
+            // A stop leaves the rest of the file as it is, unsynced: the
+            // caller keeps the file.
+            if (stopped())
+                return false;
             const quint64 after = left - quint64(n);
             const int nextN = int(qMin<quint64>(after, quint64(perWrite)));
-            if (nextN > 0)
-                ahead->start(pass, next, nextN, chunk, index + unsigned(n));
+            // The C runtime's random sequence is the calling thread's own:
+            // the helper takes it over for the fill and hands it back.
+            quint32 randState = platform::crtRandState();
+            if (nextN > 0 && fillAhead) {
+                ahead->start([&algo, &randState, pass, next, nextN, chunk, index, n] {
+                    platform::crtSrand(randState);
+                    fillGroup(algo, pass, next, nextN, chunk, index + unsigned(n));
+                    randState = platform::crtRandState();
+                });
+            }
             const qint64 bytes = qint64(n) * chunk;
             const qint64 w = device.write(reinterpret_cast<const char*>(current), bytes);
-            if (nextN > 0)
-                ahead->wait();
+            if (nextN > 0) {
+                if (fillAhead) {
+                    ahead->wait();
+                    platform::crtSrand(randState);
+                } else {
+                    fillGroup(algo, pass, current, nextN, chunk, index + unsigned(n));
+                }
+            }
             if (w > 0)
                 written += quint64(w);
             if (w != bytes)
@@ -305,7 +242,8 @@ bool Wiper::writePasses(QIODevice& device, quint64 length, AbstractAlgo& algo, c
             left = after;
             index += unsigned(n);
             n = nextN;
-            std::swap(current, next);
+            if (next)
+                std::swap(current, next);
         }
         // Only the file's own bytes count: what runs past its old end may
         // not fit on a full disk, and nothing of the file is there.

@@ -2,9 +2,10 @@
 
 // The Qt-file wiper: overwrites one file with every pass of a wiping method,
 // from offset 0 in whole buffers of min(length, 1 KiB), syncing each pass,
-// then removes it. It does not rename, leaves cluster tips and streams alone
-// and cannot be stopped. It serves the file shredder, the wipe list and the
-// free-space wipe.
+// then removes it. It does not rename and leaves cluster tips and streams
+// alone. A stop asked of the sink ends the overwrite within one gathered
+// write and leaves the file in place (D8). It serves the file shredder, the
+// wipe list and the free-space wipe.
 //
 // It never reaches past its target: a symbolic link, FIFO, socket or device
 // in the file's place is removed itself and never opened; a file with other
@@ -37,6 +38,7 @@ public:
         bool found = false;        // something was there
         bool overwritten = false;  // a regular file: every pass covered its content and was synced
         bool removed = false;      // it is gone
+        bool stopped = false;      // a stop ended the overwrite: the file was left in place
     };
 
     // The write buffer: min(file length, this many bytes).
@@ -67,11 +69,15 @@ public:
     // The passes over an open device: each pass seeks to 0 and writes the
     // method's bytes in chunks of b = min(length, kBufferSize) bytes, chunk
     // index 0, 1, ... per pass, whole chunks only (so the last may run up to
-    // b - 1 bytes past the old end), several chunks gathered into one write;
-    // then syncPass() runs. True when every pass rewrote at least `length`
-    // bytes and its sync succeeded. A length of 0 writes nothing.
+    // b - 1 bytes past the old end), several chunks gathered into one write
+    // of up to kGatherSize bytes; then syncPass() runs. True when every pass
+    // rewrote at least `length` bytes and its sync succeeded. A length of 0
+    // writes nothing. stopRequested (when given) is asked before each write:
+    // when it says stop, nothing more is written or synced and the result is
+    // false.
     static bool writePasses(QIODevice& device, quint64 length, AbstractAlgo& algo,
-                            const std::function<bool()>& syncPass);
+                            const std::function<bool()>& syncPass,
+                            const std::function<bool()>& stopRequested = std::function<bool()>());
 
 private:
     void report(const char* problem, const QString& path, const QString& reason);

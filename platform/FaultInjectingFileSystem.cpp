@@ -83,11 +83,25 @@ int FaultInjectingFileSystem::calls(Operation operation) const
     return it == m_calls.end() ? 0 : it->second;
 }
 
+void FaultInjectingFileSystem::recordCalls()
+{
+    QMutexLocker lock(&m_mutex);
+    m_recording = true;
+}
+
+QList<FaultInjectingFileSystem::Call> FaultInjectingFileSystem::recordedCalls() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_recorded;
+}
+
 void FaultInjectingFileSystem::clear()
 {
     QMutexLocker lock(&m_mutex);
     m_rules.clear();
     m_calls.clear();
+    m_recording = false;
+    m_recorded.clear();
     m_hasVolume = false;
     m_sector = m_cluster = 0;
 }
@@ -96,6 +110,8 @@ FsStatus FaultInjectingFileSystem::check(Operation operation, const QString& pat
 {
     QMutexLocker lock(&m_mutex);
     ++m_calls[operation];
+    if (m_recording)
+        m_recorded.append({operation, path});
     for (Rule& rule : m_rules) {
         if (rule.operation != operation || rule.remaining == 0 || !rule.matcher(path))
             continue;

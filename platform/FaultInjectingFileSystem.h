@@ -1,10 +1,11 @@
 #pragma once
 
 // A file system for tests: it passes every call to another one (normally the
-// Linux back end) and makes chosen calls fail, counts calls, and can stand in
-// for a volume with other properties. Faults that a real file system cannot
-// produce on demand (a delete that fails after the renames worked, a file
-// that stays locked) are set up here.
+// Linux back end) and makes chosen calls fail, counts calls (and records
+// their order when asked), and can stand in for a volume with other
+// properties. Faults that a real file system cannot produce on demand (a
+// delete that fails after the renames worked, a file that stays locked) are
+// set up here.
 
 #include "platform/FileSystem.h"
 
@@ -61,6 +62,15 @@ public:
     void setUnits(quint32 sector, quint32 cluster);
 
     int calls(Operation operation) const;
+    // One call as it was made: what and on which path, in call order.
+    struct Call
+    {
+        Operation operation;
+        QString path;
+    };
+    // Every call from now on is kept, in order, until clear().
+    void recordCalls();
+    QList<Call> recordedCalls() const;
     void clear();
 
     FsStatus openDirectory(const QString& path, Directory* out) override;
@@ -103,6 +113,8 @@ private:
     mutable QMutex m_mutex;
     QList<Rule> m_rules;
     std::map<Operation, int> m_calls;
+    bool m_recording = false;
+    QList<Call> m_recorded;
     bool m_hasVolume = false;
     VolumeInfo m_volume;
     quint32 m_sector = 0;

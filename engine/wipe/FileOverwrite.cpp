@@ -1,55 +1,72 @@
 #include "engine/wipe/FileOverwrite.h"
 
-#include "engine/wipe/ChunkPrefiller.h"
+#include "engine/wipe/FillAhead.h"
+#include "engine/wipe/GatherSize.h"
+#include "engine/wipe/ScrubbedBuffer.h"
 #include "engine/wipe/WipeAlgorithms.h"
 #include "engine/wipe/WipePatterns.h"
 
 #include "platform/FileSystem.h"
 
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <thread>
 
 namespace {
 
-constexpr size_t kBufferAlignment = 4096;  // page: what direct I/O wants of memory
-static_assert(kWipeChunkSize % kBufferAlignment == 0, "the chunk must be whole pages");
 constexpr int kOpenRetries = 100;
 constexpr auto kOpenRetryDelay = std::chrono::milliseconds(50);
+static_assert(kWipeChunkSize % ScrubbedBuffer::kAlignment == 0, "the chunk must be whole pages");
+static_assert(kGatherSize % kWipeChunkSize == 0, "a gathered write holds whole chunks");
 
 quint64 roundUp(quint64 value, quint64 unit) { return (value + unit - 1) / unit * unit; }
 
 bool stopRequested(WipeProgressSink* sink) { return sink && sink->isStopRequested(); }
 
-// One page-aligned buffer per overwrite; zeroed before it is given back, so
-// no pattern or random state lingers in freed memory.
-class WriteBuffer
+// The chunks of a pass, as one overwrite lays them out: every chunk `size`
+// bytes, the last one the rest of the data rounded up to the unit.
+struct ChunkPlan
 {
-public:
-    explicit WriteBuffer(quint64 size)
-        : m_size(static_cast<size_t>(roundUp(size, kBufferAlignment))),
-          m_data(static_cast<unsigned char*>(std::aligned_alloc(kBufferAlignment, m_size)))
-    {
-        if (m_data)
-            std::memset(m_data, 0, m_size);
-    }
-    ~WriteBuffer()
-    {
-        if (m_data) {
-            std::memset(m_data, 0, m_size);
-            std::free(m_data);
-        }
-    }
-    WriteBuffer(const WriteBuffer&) = delete;
-    WriteBuffer& operator=(const WriteBuffer&) = delete;
-    unsigned char* data() const { return m_data; }
-
-private:
-    size_t m_size;
-    unsigned char* m_data;
+    WipeAlgorithmId id;
+    unsigned pass;
+    quint64 size;
+    unsigned unit;
+    quint64 perWrite;  // chunks gathered into one write
 };
+
+// Consecutive chunks written with one call.
+struct Gather
+{
+    quint64 bytes = 0;    // what is written, rounding included
+    quint64 covers = 0;   // of the data still to be written
+    unsigned chunks = 0;
+};
+
+// The next write when `remaining` bytes of data are left.
+Gather nextGather(const ChunkPlan& plan, quint64 remaining)
+{
+    Gather gather;
+    while (gather.chunks < plan.perWrite && gather.covers < remaining) {
+        const quint64 rest = remaining - gather.covers;
+        const quint64 chunk = roundUp(qMin(plan.size, rest), plan.unit);
+        gather.bytes += chunk;
+        gather.covers += qMin(chunk, rest);
+        ++gather.chunks;
+    }
+    return gather;
+}
+
+// Each chunk of the write filled as if it were written on its own.
+void fillGather(const ChunkPlan& plan, const Gather& gather, quint64 remaining, unsigned firstChunk,
+                unsigned char* buffer)
+{
+    quint64 at = 0;
+    for (unsigned k = 0; k < gather.chunks; ++k) {
+        const quint64 chunk = roundUp(qMin(plan.size, remaining - qMin(at, remaining)), plan.unit);
+        fillPattern(plan.id, plan.pass, buffer + at, static_cast<unsigned>(chunk), firstChunk + k);
+        at += chunk;
+    }
+}
 
 }  // namespace
 
@@ -61,24 +78,28 @@ bool overwriteHandle(platform::OverwriteFile& file, WipeProgressSink* sink, unsi
     const unsigned passes = passCount(id);
     if (passes == 0 || unit == 0)
         return length == 0;
-    // A whole number of units, so no rounded chunk outgrows the buffer.
-    const quint64 bufferSize = roundUp(qMax<quint64>(kWipeChunkSize, unit), unit);
-    WriteBuffer first(bufferSize);
+    ChunkPlan plan{id, 0, 0, unit, 1};
+    // A whole number of units, so no rounded chunk outgrows its room.
+    plan.size = roundUp(qMax<quint64>(kWipeChunkSize, unit), unit);
+    const quint64 chunks = (length + plan.size - 1) / plan.size;
+    plan.perWrite = qMax<quint64>(1, qMin(chunks, kGatherSize / plan.size));
+    ScrubbedBuffer first(plan.perWrite * plan.size);
     if (!first.data())
         return false;
-    // Random passes of more than one chunk fill the next chunk into a second
+    // Random passes of more than one write fill the next write into a second
     // buffer while the current one is written.
-    std::unique_ptr<WriteBuffer> second;
-    std::unique_ptr<ChunkPrefiller> prefiller;
+    std::unique_ptr<ScrubbedBuffer> second;
+    std::unique_ptr<FillAhead> ahead;
 
     quint64 total = 0;
     bool cutShort = false;
     for (unsigned pass = 0; pass < passes; ++pass) {
-        const bool overlap = wipePass(id, pass).kind == WipePass::Random && length > bufferSize;
-        if (overlap && !prefiller) {
-            second = std::make_unique<WriteBuffer>(bufferSize);
+        plan.pass = pass;
+        const bool overlap = wipePass(id, pass).kind == WipePass::Random && chunks > plan.perWrite;
+        if (overlap && !ahead) {
+            second = std::make_unique<ScrubbedBuffer>(first.size());
             if (second->data())
-                prefiller = std::make_unique<ChunkPrefiller>();
+                ahead = std::make_unique<FillAhead>();
         }
         unsigned char* current = first.data();
         unsigned char* next = second ? second->data() : nullptr;
@@ -86,32 +107,38 @@ bool overwriteHandle(platform::OverwriteFile& file, WipeProgressSink* sink, unsi
         quint64 remaining = length;
         quint64 offset = 0;
         unsigned chunkIndex = 0;
+        Gather gather = nextGather(plan, remaining);
         while (remaining > 0 && !stopRequested(sink)) {
-            const quint64 chunk = roundUp(qMin(bufferSize, remaining), unit);
             if (prefilled)
-                prefiller->wait();
+                ahead->wait();
             else
-                fillPattern(id, pass, current, static_cast<unsigned>(chunk), chunkIndex);
-            prefilled = overlap && prefiller && chunk < remaining;
+                fillGather(plan, gather, remaining, chunkIndex, current);
+            const quint64 after = remaining - gather.covers;
+            const Gather following = nextGather(plan, after);
+            prefilled = overlap && ahead && after > 0;
             if (prefilled) {
-                const quint64 nextChunk = roundUp(qMin(bufferSize, remaining - chunk), unit);
-                prefiller->start(id, pass, next, static_cast<unsigned>(nextChunk), chunkIndex + 1);
+                const unsigned followingIndex = chunkIndex + gather.chunks;
+                ahead->start([plan, following, after, followingIndex, next] {
+                    fillGather(plan, following, after, followingIndex, next);
+                });
             }
             platform::FsStatus status;
-            const quint64 written = file.writeAt(offset, reinterpret_cast<const char*>(current), chunk, &status);
-            if (written < chunk) {
+            const quint64 written =
+                file.writeAt(offset, reinterpret_cast<const char*>(current), gather.bytes, &status);
+            if (written < gather.bytes) {
                 total = 0;
                 break;
             }
             total += written;
-            ++chunkIndex;
-            offset += chunk;
-            remaining = chunk >= remaining ? 0 : remaining - chunk;
+            chunkIndex += gather.chunks;
+            offset += gather.bytes;
+            remaining = after;
+            gather = following;
             if (prefilled)
                 std::swap(current, next);
         }
-        if (prefiller)
-            prefiller->wait();
+        if (ahead)
+            ahead->wait();
         // A pass that may not have reached the disk counts as not written.
         if (!file.sync().ok())
             total = 0;
@@ -288,7 +315,9 @@ bool listDataStreams(const QString& path, QList<StreamEntry>* streams)
     if (!fs.listStreams(dir, name, &found).ok())
         return false;
     streams->clear();
+    // With their leading colon, so that the file's path and the name together
+    // show the stream ("a.txt:Zone.Identifier").
     for (const platform::StreamInfo& stream : found)
-        streams->append({stream.size, stream.name});
+        streams->append({stream.size, QLatin1Char(':') + stream.name});
     return true;
 }

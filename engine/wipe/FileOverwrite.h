@@ -25,7 +25,10 @@ constexpr unsigned kWipeChunkSize = 131072;
 
 // All passes of the method over the first `length` bytes of the open file
 // (0: its size). Each chunk is min(buffer, rest) rounded up to a whole
-// number of units, so a pass ends on a unit boundary past the data. True when
+// number of units, so a pass ends on a unit boundary past the data.
+// Consecutive chunks go out gathered into writes of up to kGatherSize bytes
+// (one chunk, when a unit is larger); a stop is looked at before each such
+// write and after each pass. True when
 // (bytes written over all passes) / passCount >= length, every pass synced,
 // and no stop cut the passes short; a write that fails sets the running
 // total to 0 and ends its pass. A unit of 0 or an unknown method writes
@@ -51,5 +54,6 @@ WipeOutcome wipeEntryContent(const platform::Directory& dir, const QByteArray& n
 win::UINT getVolumeInfo(const QString& root, QString* label, QString* fileSystem, bool includeRemovable);
 
 // The file's named streams ("user.*" attributes), in the order the file
-// system lists them. False when they cannot be listed.
+// system lists them, each named with a leading colon (":Zone.Identifier").
+// False when they cannot be listed.
 bool listDataStreams(const QString& path, QList<StreamEntry>* streams);

@@ -55,10 +55,12 @@ void renameRandomlyIn(const platform::Directory& dir, QByteArray* current)
     }
 }
 
-// Overwrites (unless `wipe` is false), renames and deletes one entry that is
-// not a folder. True when it is gone.
+// Overwrites, renames and deletes one entry that is not a folder. True when
+// it is gone. The overwrite is synced before the first rename (D6); the
+// folder is synced afterwards unless `syncFolder` is false (a walk that syncs
+// it once for all its entries).
 bool wipeAndRemoveEntry(const platform::Directory& dir, const QByteArray& name, WipeProgressSink* sink,
-                        const WipeOptions& options)
+                        const WipeOptions& options, bool syncFolder = true)
 {
     platform::FileSystem& fs = platform::fileSystem();
     const QString path = dir.childPath(name);
@@ -95,7 +97,8 @@ bool wipeAndRemoveEntry(const platform::Directory& dir, const QByteArray& name, 
             left = dir.childPath(current);
         report(sink, WipeProgressSink::NotRemoved, left, status.reason());
     }
-    fs.syncDirectory(dir);
+    if (syncFolder)
+        fs.syncDirectory(dir);
     if (gone && outcome == WipeOutcome::HardLinked)
         report(sink, WipeProgressSink::HardLinked, path, QString());
     return gone;
@@ -220,24 +223,35 @@ bool wipeTreeIn(const platform::Directory& dir, WipeProgressSink* sink, bool wip
     const platform::FsStatus listed = fs.listDirectory(dir, &entries);
     if (!listed.ok())
         report(sink, WipeProgressSink::NotRemoved, dir.path(), listed.reason());
+    // Each file's overwrite reaches the disk before its renames; the renames
+    // and deletes of all the folder's files then reach it with one sync of
+    // the folder, not one each.
+    bool filesRemoved = false;
+    const auto leave = [&fs, &dir, &filesRemoved](bool walkedAll) {
+        if (filesRemoved)
+            fs.syncDirectory(dir);
+        return walkedAll;
+    };
     for (const platform::DirEntry& entry : entries) {
         const QString path = dir.childPath(entry.name);
         if (entry.info.type == platform::EntryType::Directory && !wiping) {
             if (!platform::removeTree(fs, dir, entry.name, plainRemoval(sink)))
-                return false;
+                return leave(false);
         } else if (entry.info.type == platform::EntryType::Directory) {
             if (wipeSubFolder(dir, entry, sink, options) == FolderWipe::Stopped)
-                return false;
+                return leave(false);
         } else if (wiping) {
-            if (onWalkFileSystem(dir, entry, sink))
-                wipeAndRemoveEntry(dir, entry.name, sink, options);
+            if (onWalkFileSystem(dir, entry, sink)) {
+                wipeAndRemoveEntry(dir, entry.name, sink, options, false);
+                filesRemoved = true;
+            }
         } else {
             reportUnlessGone(sink, path, fs.deleteFile(dir, entry.name));
         }
         if (stopRequested(sink))
-            return false;
+            return leave(false);
     }
-    return true;
+    return leave(true);
 }
 
 // Opens a folder a caller named; a missing one is nothing to do, anything

@@ -7,5 +7,5 @@
 struct StreamEntry
 {
     quint64 size = 0;  // bytes
-    QString name;      // what follows "user." in the attribute's name
+    QString name;      // ":" and what follows "user." in the attribute's name, e.g. ":Zone.Identifier"
 };

@@ -10,7 +10,8 @@ class WipeProgressSink
 public:
     virtual ~WipeProgressSink();
 
-    // Polled per write chunk, per pass, per tree entry and per item.
+    // Polled per write (chunks gathered up to 1 MiB), per pass, per tree
+    // entry and per item.
     virtual bool isStopRequested() = 0;
     // Told each file before it is overwritten.
     virtual void setCurrentFile(const QString& path) = 0;

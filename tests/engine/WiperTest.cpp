@@ -180,6 +180,47 @@ TEST(WiperPassWriter, FailuresCountOnlyWithinTheFile)
     }
 }
 
+// A stop is looked at before every gathered write of at most 1 MiB: once it
+// is asked for, at most one more write goes out, nothing is synced any more
+// and the passes count as not written. The stop comes when the device has
+// taken `stopAt` bytes of a 35-pass Gutmann wipe of a file of 3 MiB + 5.
+TEST(WiperPassWriter, StopEndsTheWipeWithinOneGatheredWrite)
+{
+    const quint64 length = (quint64(3) << 20) + 5;
+    const quint64 rounded = (length + 1023) / 1024 * 1024;
+    const quint64 gather = quint64(1) << 20;
+    const struct
+    {
+        const char* when;
+        quint64 stopAt;
+        int syncs;  // the passes that ended before the stop
+    } rows[] = {
+        {"before anything is written", 0, 0},
+        {"early in the first pass", 1, 0},
+        {"in the middle of the first pass", gather + 10, 0},
+        {"at the start of the third pass", 2 * rounded, 2},
+        {"late in the third pass", 2 * rounded + 2 * gather + 1, 2},
+    };
+    for (const auto& row : rows) {
+        RecordingDevice device;
+        const std::unique_ptr<AbstractAlgo> algo = createWipeAlgorithm(WIPE_GUTMANN);
+        quint64 taken = 0;
+        int syncs = 0;
+        const bool ok = Wiper::writePasses(
+            device, length, *algo, [&syncs] { return ++syncs, true; },
+            [&device, &taken, &row] {
+                taken = 0;
+                for (const RecordingDevice::Write& w : device.writes)
+                    taken += quint64(w.data.size());
+                return taken >= row.stopAt;
+            });
+        EXPECT_FALSE(ok) << row.when;
+        EXPECT_EQ(syncs, row.syncs) << row.when;
+        EXPECT_GE(taken, row.stopAt) << row.when;
+        EXPECT_LT(taken, row.stopAt + gather) << row.when;
+    }
+}
+
 class WiperFiles : public ::testing::Test
 {
 protected:
@@ -229,6 +270,35 @@ TEST_F(WiperFiles, LeavesTheLastPassWhenItCannotRemove)
     // DoD 5200.28-STD ends with random bytes: nothing of the sample is left.
     EXPECT_EQ(left.indexOf(sample(2500).left(64)), -1);
     EXPECT_EQ(faulty.fs.calls(platform::FaultInjectingFileSystem::Operation::SyncFile), 7);
+}
+
+// A stop during a long wipe leaves the file where it is, under its own name,
+// as far as the writes before the stop went; nothing more is synced, and a
+// stopped file is no failure to tell.
+TEST_F(WiperFiles, StopLeavesTheFileInPlaceWithinOneMebibyte)
+{
+    enginetest::ScopedFaultyFileSystem faulty;
+    const QString path = file("long.bin");
+    const int mebibyte = 1 << 20;
+    const QByteArray original = sample(4 * mebibyte + 100);
+    ASSERT_TRUE(enginetest::writeFile(path, original));
+    sink = RecordingSink(2);  // two writes of the first pass, then a stop
+
+    const Wiper::Outcome outcome = wipe(path, WIPE_GUTMANN);
+
+    EXPECT_TRUE(outcome.found);
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_FALSE(outcome.overwritten);
+    EXPECT_FALSE(outcome.removed);
+    EXPECT_EQ(enginetest::namesIn(dir()), QStringList{"long.bin"});
+    const QByteArray left = enginetest::contentOf(path);
+    ASSERT_EQ(left.size(), original.size());
+    // The sample repeats every 23 bytes: random bytes never show it.
+    EXPECT_EQ(left.left(2 * mebibyte).indexOf(original.left(64)), -1);
+    EXPECT_TRUE(left.mid(2 * mebibyte) == original.mid(2 * mebibyte));
+    EXPECT_EQ(faulty.fs.calls(platform::FaultInjectingFileSystem::Operation::SyncFile), 0);
+    EXPECT_EQ(faulty.fs.calls(platform::FaultInjectingFileSystem::Operation::DeleteFile), 0);
+    EXPECT_TRUE(sink.problems.isEmpty()) << sink.problems.join('\n').toStdString();
 }
 
 TEST_F(WiperFiles, EmptyFileIsRemoved)

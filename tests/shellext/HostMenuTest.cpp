@@ -176,8 +176,8 @@ TEST_F(HostMenu, WipesAPathLongerThan260CharactersWhole)
 
 TEST_F(HostMenu, StopDuringTheFirstFileLeavesItAndTheOthers)
 {
-    constexpr int kSize = 1 << 20;
-    constexpr int kChunk = 131072;
+    constexpr int kWrite = 1 << 20;  // a pass goes out in writes of up to 1 MiB
+    constexpr int kSize = 3 * kWrite;
     const QStringList files = makeFiles(3, kSize);
     QString output;
     EXPECT_EQ(menu(QStringList{QStringLiteral("--answer"), QStringLiteral("yes"), QStringLiteral("--stop-at-file"),
@@ -190,12 +190,12 @@ TEST_F(HostMenu, StopDuringTheFirstFileLeavesItAndTheOthers)
         << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("InvokeCommand: 0x00000000")));
 
-    // The first file keeps its name; its first chunk was overwritten (zeros,
+    // The first file keeps its name; its first write was overwritten (zeros,
     // as no INI chooses a method), the rest is as it was.
     const QByteArray first = qortest::readFile(files.at(0));
     ASSERT_GE(first.size(), kSize);
-    EXPECT_EQ(first.left(kChunk), QByteArray(kChunk, '\0'));
-    EXPECT_EQ(first.mid(kChunk, kSize - kChunk), contents[files.at(0)].mid(kChunk));
+    EXPECT_EQ(first.left(kWrite), QByteArray(kWrite, '\0'));
+    EXPECT_EQ(first.mid(kWrite, kSize - kWrite), contents[files.at(0)].mid(kWrite));
     EXPECT_EQ(qortest::readFile(files.at(1)), contents[files.at(1)]);
     EXPECT_EQ(qortest::readFile(files.at(2)), contents[files.at(2)]);
     EXPECT_EQ(QDir(selection).entryList(QDir::Files).size(), 3);

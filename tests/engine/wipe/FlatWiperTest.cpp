@@ -183,9 +183,10 @@ TEST_F(FlatWiper, ClusterTipsReachTheEndOfTheCluster)
 TEST_F(FlatWiper, StopEndsTheOverwriteAndLeavesTheFileInPlace)
 {
     const QString path = folder + "/big.bin";
-    const QByteArray original = wipetest::sampleData(1 << 20);
+    const int gather = 1 << 20;
+    const QByteArray original = wipetest::sampleData(3 * gather + gather / 2);
     const int fd = keep(path, original);
-    RecordingSink sink(3);  // stops before the fourth chunk of the first pass
+    RecordingSink sink(3);  // stops before the fourth (1 MiB) write of the first pass
 
     wipeAndDeleteFile(path, &sink, WipeOptions{WIPE_DOD_3, false, false});
 
@@ -193,8 +194,8 @@ TEST_F(FlatWiper, StopEndsTheOverwriteAndLeavesTheFileInPlace)
     EXPECT_EQ(faulty.fs.calls(Op::Rename), 0);
     EXPECT_EQ(faulty.fs.calls(Op::DeleteFile), 0);
     const QByteArray content = wipetest::readAll(fd);
-    EXPECT_EQ(content.left(3 * 131072), QByteArray(3 * 131072, '\0'));
-    EXPECT_EQ(content.mid(3 * 131072), original.mid(3 * 131072));
+    EXPECT_EQ(content.left(3 * gather), QByteArray(3 * gather, '\0'));
+    EXPECT_EQ(content.mid(3 * gather), original.mid(3 * gather));
     EXPECT_FALSE(content.contains(char(0xFF)));  // pass 2 never ran
     EXPECT_TRUE(sink.problems.isEmpty());
 }
@@ -253,6 +254,58 @@ TEST_F(FlatWiper, FolderTreeIsWipedAndItsSubFoldersRemovedButNotTheTop)
     for (int fd : {a, b, c})
         EXPECT_EQ(wipetest::readAll(fd), QByteArray(512, '\0'));
     EXPECT_TRUE(sink.problems.isEmpty()) << sink.problems.join('\n').toStdString();
+}
+
+// Each file's overwrite reaches the disk before its name changes: every sync
+// of a file comes before its first rename, and nothing is written to it
+// afterwards. The renames and deletes of a folder's files reach the disk with
+// one sync of that folder after its last delete.
+TEST_F(FlatWiper, TreeWalkSyncsEachFileBeforeItsRenamesAndEachFolderAfterItsDeletes)
+{
+    const QString top = folder + "/top";
+    const QStringList files = {top + "/a.txt", top + "/b.txt", top + "/sub/c.txt", top + "/sub/big.bin"};
+    for (const QString& file : files)
+        keep(file, wipetest::sampleData(file.endsWith(".bin") ? 3 * 1024 * 1024 + 7 : 3000));
+    faulty.fs.recordCalls();
+
+    wipeFolderTree(top, nullptr, true, WipeOptions{WIPE_DOD_3, false, false});
+
+    EXPECT_TRUE(wipetest::namesIn(top).isEmpty());
+    const QList<FaultInjectingFileSystem::Call> calls = faulty.fs.recordedCalls();
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        int syncs = 0;
+        int lastSync = -1;
+        int lastWrite = -1;
+        int firstRename = -1;
+        for (int i = 0; i < calls.size(); ++i) {
+            if (calls[i].path != file)
+                continue;
+            if (calls[i].operation == Op::Sync)
+                ++syncs, lastSync = i;
+            else if (calls[i].operation == Op::Write)
+                lastWrite = i;
+            else if (calls[i].operation == Op::Rename && firstRename < 0)
+                firstRename = i;
+        }
+        EXPECT_EQ(syncs, 3);
+        ASSERT_GE(firstRename, 0);
+        EXPECT_LT(lastWrite, lastSync);
+        EXPECT_LT(lastSync, firstRename);
+    }
+    for (const QString& dir : {top, top + "/sub"}) {
+        SCOPED_TRACE(dir.toStdString());
+        int lastDelete = -1;
+        for (int i = 0; i < calls.size(); ++i) {
+            if (calls[i].operation == Op::DeleteFile && FaultInjectingFileSystem::inFolder(dir)(calls[i].path))
+                lastDelete = i;
+        }
+        ASSERT_GE(lastDelete, 0);
+        bool syncedAfter = false;
+        for (int i = lastDelete + 1; i < calls.size(); ++i)
+            syncedAfter = syncedAfter || (calls[i].operation == Op::SyncDirectory && calls[i].path == dir);
+        EXPECT_TRUE(syncedAfter);
+    }
 }
 
 TEST_F(FlatWiper, StopDuringATreeWalkLeavesTheRestUntouched)

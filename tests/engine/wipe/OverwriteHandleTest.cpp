@@ -14,20 +14,63 @@ using wipetest::RecordingSink;
 TEST(OverwriteHandle, ChunkPlanOfA300000ByteFile)
 {
     // Gutmann's pass 6 shows the chunk index in the bytes: 0x92, 0x49, 0x24.
+    // The three chunks of a pass go out gathered into one write.
     MemoryFile file(300000);
+    file.keepDataOfPass = 6;
     ASSERT_TRUE(overwriteHandle(file, nullptr, 512, 0, WIPE_GUTMANN));
-    ASSERT_EQ(file.writes.size(), 35 * 3);
+    ASSERT_EQ(file.writes.size(), 35);
     EXPECT_EQ(file.syncs, 35);
-    const auto* pass6 = &file.writes[6 * 3];
-    const quint64 sizes[] = {131072, 131072, 37888};  // 37856 rounded up to the sector
-    const quint64 offsets[] = {0, 131072, 262144};
+    const QByteArray pass6 = file.writes[6].data;
+    EXPECT_EQ(file.writes[6].offset, 0u);
+    const int sizes[] = {131072, 131072, 37888};  // 37856 rounded up to the sector
+    const int offsets[] = {0, 131072, 262144};
     const char bytes[] = {char(0x92), char(0x49), char(0x24)};
+    ASSERT_EQ(pass6.size(), 131072 + 131072 + 37888);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(pass6[i].size, sizes[i]);
-        EXPECT_EQ(pass6[i].offset, offsets[i]);
-        EXPECT_TRUE(pass6[i].uniform);
-        EXPECT_EQ(pass6[i].head.at(0), bytes[i]);
+        EXPECT_EQ(pass6.mid(offsets[i], sizes[i]), QByteArray(sizes[i], bytes[i]));
+    }
+}
+
+// Consecutive chunks are gathered into writes of at most 1 MiB that follow
+// one another without gaps; each chunk keeps its own bytes (Gutmann's pass 6
+// cycles through three bytes by chunk index), and the last write ends on the
+// unit past the data.
+TEST(OverwriteHandle, ChunksAreGatheredIntoWritesOfAtMostOneMebibyte)
+{
+    struct Row
+    {
+        quint64 length;
+        unsigned unit;
+        QList<quint64> sizes;  // of the writes of one pass
+    };
+    const Row rows[] = {
+        {quint64(2) << 20, 512, {1 << 20, 1 << 20}},
+        {(quint64(2) << 20) + 1000, 512, {1 << 20, 1 << 20, 1024}},
+        {(quint64(1) << 20) + 131072 + 1, 4096, {1 << 20, 131072 + 4096}},
+        // A unit above the gather size: one chunk of one unit per write.
+        {(quint64(2) << 20) + 1, quint64(2) << 20, {quint64(2) << 20, quint64(2) << 20}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.length);
+        MemoryFile file(row.length);
+        file.keepDataOfPass = 6;
+        ASSERT_TRUE(overwriteHandle(file, nullptr, row.unit, 0, WIPE_GUTMANN));
+        ASSERT_EQ(file.writes.size(), 35 * row.sizes.size());
+        const quint64 chunk = qMax<quint64>(131072, row.unit);
+        quint64 offset = 0;
+        for (int w = 0; w < row.sizes.size(); ++w) {
+            const MemoryFile::Write& write = file.writes[6 * row.sizes.size() + w];
+            EXPECT_EQ(write.offset, offset);
+            ASSERT_EQ(write.size, row.sizes[w]);
+            for (quint64 at = 0; at < write.size; at += chunk) {
+                const quint64 index = (offset + at) / chunk;
+                const char expected = "\x92\x49\x24"[index % 3];
+                const int n = int(qMin(chunk, write.size - at));
+                EXPECT_EQ(write.data.mid(int(at), n), QByteArray(n, expected)) << "chunk " << index;
+            }
+            offset += write.size;
+        }
     }
 }
 
@@ -51,11 +94,17 @@ TEST(OverwriteHandle, LengthRoundsUpToTheUnit)
         EXPECT_EQ(written, row.chunk);
         EXPECT_EQ(file.writes.constLast().offset + file.writes.constLast().size, row.chunk);
     }
-    // A unit larger than the chunk makes the chunk one unit.
+    // A unit larger than the chunk makes the chunk one unit: Gutmann's pass
+    // 6 changes its byte every 262144 bytes.
     MemoryFile big(600000);
-    ASSERT_TRUE(overwriteHandle(big, nullptr, 262144, 0, WIPE_ZEROS));
-    ASSERT_EQ(big.writes.size(), 3);
-    EXPECT_EQ(big.writes[0].size, 262144u);
+    big.keepDataOfPass = 6;
+    ASSERT_TRUE(overwriteHandle(big, nullptr, 262144, 0, WIPE_GUTMANN));
+    ASSERT_EQ(big.writes.size(), 35);
+    const QByteArray pass6 = big.writes[6].data;
+    ASSERT_EQ(pass6.size(), 3 * 262144);
+    EXPECT_EQ(pass6.mid(0, 262144), QByteArray(262144, char(0x92)));
+    EXPECT_EQ(pass6.mid(262144, 262144), QByteArray(262144, char(0x49)));
+    EXPECT_EQ(pass6.mid(2 * 262144), QByteArray(262144, char(0x24)));
 }
 
 TEST(OverwriteHandle, EmptyUnknownMethodAndUnknownUnit)
@@ -79,17 +128,17 @@ TEST(OverwriteHandle, FilesOfFourGibibytesAndMore)
         MemoryFile file(length);
         file.keepWrites = false;
         ASSERT_TRUE(overwriteHandle(file, nullptr, 512, 0, WIPE_ZEROS));
-        EXPECT_EQ(quint64(file.writeCount), (length + 131071) / 131072);
+        EXPECT_EQ(file.bytesWritten, (length + 511) / 512 * 512);
     }
 }
 
 TEST(OverwriteHandle, FailedWriteEndsThePassAndTheResultUnlessLaterPassesRewriteAll)
 {
-    // Three chunks a pass. A failure in the last pass leaves the result false.
-    MemoryFile late(300000);
-    late.failWrites = {7};  // pass 2, chunk 1
+    // Three writes a pass. A failure in the last pass leaves the result false.
+    MemoryFile late(2500000);
+    late.failWrites = {7};  // pass 2, write 1
     EXPECT_FALSE(overwriteHandle(late, nullptr, 512, 0, WIPE_DOD_3));
-    EXPECT_EQ(late.writeCount, 8);  // the failed pass wrote no further chunk
+    EXPECT_EQ(late.writeCount, 8);  // the failed pass wrote nothing further
     EXPECT_EQ(late.syncs, 3);
 
     // A small file whose first pass fails: the two later passes write more
@@ -103,12 +152,12 @@ TEST(OverwriteHandle, FailedWriteEndsThePassAndTheResultUnlessLaterPassesRewrite
     EXPECT_FALSE(overwriteHandle(unsynced, nullptr, 512, 0, WIPE_ZEROS));
 }
 
-TEST(OverwriteHandle, StopEndsThePassAtTheNextChunkAndSkipsLaterPasses)
+TEST(OverwriteHandle, StopEndsThePassAtTheNextWriteAndSkipsLaterPasses)
 {
-    // Polls: one before each chunk and one after each pass. Pass 0 of a
-    // three-chunk file takes 4 polls; stopping at the 6th ends pass 1 after
-    // its first chunk.
-    MemoryFile file(300000);
+    // Polls: one before each gathered write and one after each pass. Pass 0
+    // of a file of three writes takes 4 polls; stopping at the 6th ends pass
+    // 1 after its first write.
+    MemoryFile file(2500000);
     RecordingSink sink(5);
     EXPECT_FALSE(overwriteHandle(file, &sink, 512, 0, WIPE_DOD_3));
     ASSERT_EQ(file.writes.size(), 3 + 1);
@@ -122,12 +171,28 @@ TEST(OverwriteHandle, StopEndsThePassAtTheNextChunkAndSkipsLaterPasses)
     EXPECT_EQ(tiny.writes.size(), 2);
 }
 
+// The writes of a random pass, the later ones filled ahead while the one
+// before is written, are the shared stream in order, and leave it where one
+// fill of the whole length would.
 TEST(OverwriteHandle, RandomPassesContinueTheSharedStream)
 {
-    setRandomState(5);
-    MemoryFile file(2048);
-    ASSERT_TRUE(overwriteHandle(file, nullptr, 512, 0, WIPE_PSEUDO_RANDOM));
-    EXPECT_EQ(randomState(), randomStateAfter(5, 2048 / 4));
+    for (const quint64 length : {quint64(2048), (quint64(3) << 20) + 1000}) {
+        SCOPED_TRACE(length);
+        const quint64 rounded = (length + 511) / 512 * 512;
+        setRandomState(5);
+        QByteArray expected(int(rounded), '\0');
+        fillRandom(reinterpret_cast<unsigned char*>(expected.data()), unsigned(rounded));
+
+        setRandomState(5);
+        MemoryFile file(length);
+        file.keepDataOfPass = 0;
+        ASSERT_TRUE(overwriteHandle(file, nullptr, 512, 0, WIPE_PSEUDO_RANDOM));
+        EXPECT_EQ(randomState(), randomStateAfter(5, rounded / 4));
+        QByteArray written;
+        for (const MemoryFile::Write& w : file.writes)
+            written += w.data;
+        EXPECT_TRUE(written == expected);
+    }
 }
 
 }  // namespace

@@ -53,8 +53,9 @@ TEST_F(Streams, ListsTheUserAttributes)
     QMap<QString, quint64> sizes;
     for (const StreamEntry& s : streams)
         sizes[s.name] = s.size;
-    EXPECT_EQ(sizes.value("a"), 10u);
-    EXPECT_EQ(sizes.value("Zone.Identifier"), 1500u);
+    EXPECT_EQ(sizes.keys(), QStringList({":Zone.Identifier", ":a"}));
+    EXPECT_EQ(sizes.value(":a"), 10u);
+    EXPECT_EQ(sizes.value(":Zone.Identifier"), 1500u);
 
     const QString bare = env.path() + "/bare.txt";
     wipetest::makeFile(bare, "x");

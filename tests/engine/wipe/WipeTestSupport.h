@@ -56,6 +56,7 @@ public:
         quint64 size;
         QByteArray head;  // the first bytes written (up to 16)
         bool uniform;     // every byte equal to the first
+        QByteArray data;  // all of it, in the pass keepDataOfPass
     };
     explicit MemoryFile(quint64 size, quint32 sector = 512, quint32 cluster = 4096)
         : m_size(size), m_sector(sector), m_cluster(cluster)
@@ -76,8 +77,10 @@ public:
             bool uniform = true;
             for (quint64 i = 1; i < n && uniform; ++i)
                 uniform = data[i] == data[0];
-            writes.append({offset, n, QByteArray(data, int(qMin<quint64>(n, 16))), uniform});
+            writes.append({offset, n, QByteArray(data, int(qMin<quint64>(n, 16))), uniform,
+                           syncs == keepDataOfPass ? QByteArray(data, int(n)) : QByteArray()});
         }
+        bytesWritten += n;
         *status = platform::FsStatus::success();
         return n;
     }
@@ -88,10 +91,12 @@ public:
     }
 
     bool keepWrites = true;
+    int keepDataOfPass = -1;  // the pass (counted by the syncs before it) whose bytes are kept whole
     bool failSyncs = false;
     QList<int> failWrites;
     QList<Write> writes;
     int writeCount = 0;
+    quint64 bytesWritten = 0;  // by the writes that succeeded
     int syncs = 0;
 
 private:
