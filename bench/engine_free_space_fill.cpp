@@ -14,6 +14,8 @@
 // round MB/s, the ratio fill / baseline and the extra steps as a share of the
 // fill, then the median of each over the rounds. Not part of the test suite.
 
+#include "BenchSupport.h"
+
 #include "engine/FillFolder.h"
 
 #include <QByteArray>
@@ -34,14 +36,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::median;
+using bench::seconds;
 constexpr quint64 kMiB = quint64(1) << 20;
 constexpr quint64 kFileSize = 64 * kMiB;
 
-double seconds(Clock::time_point since)
-{
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
 
 // The fill: files of 64 MiB until `amount` is written or the disk is full
 // (*secs, *total); apart from it, the rest of the fill after "disk full" and
@@ -129,12 +129,6 @@ bool baseline(const QString& root, quint64 amount, double* secs)
     return true;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 }  // namespace
 

@@ -12,6 +12,8 @@
 // to that round's baseline per round, and the median of the per-round
 // ratios. Not part of the test suite.
 
+#include "BenchSupport.h"
+
 #include "engine/Wiper.h"
 #include "engine/wipe/AbstractAlgo.h"
 #include "engine/wipe/WipeAlgorithms.h"
@@ -33,22 +35,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::median;
+using bench::seconds;
 constexpr quint64 kMiB = quint64(1) << 20;
 
-double seconds(Clock::time_point since)
-{
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
 
 bool makeFile(const QString& path, quint64 size)
 {

@@ -10,6 +10,8 @@
 // A second part does the same after a 4 MiB binary value is added. Not part
 // of the test suite.
 
+#include "BenchSupport.h"
+
 #include "platform/Registry.h"
 #include "platform/RegistryStore.h"
 
@@ -31,18 +33,15 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::median;
+using bench::seconds;
 
 double millis(Clock::time_point since)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 // Write, sync, rename, sync the folder: the least a crash-safe rewrite of
 // the file does.

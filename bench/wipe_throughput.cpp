@@ -12,6 +12,8 @@
 // every round and the median of the per-round ratios, and the peak memory.
 // Not part of the test suite.
 
+#include "BenchSupport.h"
+
 #include "engine/wipe/FileOverwrite.h"
 #include "engine/wipe/FileRemoval.h"
 #include "engine/wipe/WipeAlgorithms.h"
@@ -35,29 +37,19 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::median;
+using bench::seconds;
 
 constexpr int kSmallFiles = 1000;
 constexpr int kSmallSize = 3000;
 
-double seconds(Clock::time_point since)
-{
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
 
 double megabytesPerSecond(quint64 bytes, double secs)
 {
     return secs > 0 ? bytes / 1e6 / secs : 0;
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
 
 // A new file of `size` bytes written with direct I/O in writes of
 // `writeSize`, then synced. Its rate in MB/s, or a negative value.

@@ -67,6 +67,19 @@ QByteArray strictHex(const QString& text, int bytes)
     return QByteArray::fromHex(text.toLatin1());
 }
 
+// The old scramble, its own inverse: byte i XOR (i * p + key[p]) mod 256 for
+// every key position p, all on 8 bits.
+void applyScrambleKey(QByteArray& bytes, const QString& key)
+{
+    const QByteArray keyBytes = key.toLatin1();
+    for (int i = 0; i < bytes.size(); ++i) {
+        quint8 b = quint8(bytes[i]);
+        for (int p = 0; p < keyBytes.size(); ++p)
+            b ^= quint8(quint8(i * p) + quint8(keyBytes[p]));
+        bytes[i] = char(b);
+    }
+}
+
 bool sameBytes(const QByteArray& a, const QByteArray& b)
 {
     if (a.size() != b.size())
@@ -95,13 +108,7 @@ void Util::processEvents()
 QString Util::scramble(const QString& text, const QString& key)
 {
     QByteArray bytes = text.toLatin1();
-    const QByteArray keyBytes = key.toLatin1();
-    for (int i = 0; i < bytes.size(); ++i) {
-        quint8 b = quint8(bytes[i]);
-        for (int p = 0; p < keyBytes.size(); ++p)
-            b ^= quint8(quint8(i * p) + quint8(keyBytes[p]));
-        bytes[i] = char(b);
-    }
+    applyScrambleKey(bytes, key);
     const QString hex = QString::fromLatin1(bytes.toHex());
     scrub(bytes);
     return hex;
@@ -110,13 +117,7 @@ QString Util::scramble(const QString& text, const QString& key)
 QString Util::unscramble(const QString& hex, const QString& key)
 {
     QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
-    const QByteArray keyBytes = key.toLatin1();
-    for (int i = 0; i < bytes.size(); ++i) {
-        quint8 b = quint8(bytes[i]);
-        for (int p = 0; p < keyBytes.size(); ++p)
-            b ^= quint8(quint8(i * p) + quint8(keyBytes[p]));
-        bytes[i] = char(b);
-    }
+    applyScrambleKey(bytes, key);
     const int end = bytes.indexOf('\0');
     const QString text = QString::fromLatin1(end < 0 ? bytes : bytes.left(end));
     scrub(bytes);

@@ -7,12 +7,15 @@
 #include "core/MainWindowView.h"
 #include "core/SplashView.h"
 #include "core/UserInterface.h"
+#include "core/TaskController.h"
 #include "core/WipingThread.h"
+#include "platform/SystemFacts.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QThread>
 
@@ -229,6 +232,60 @@ public slots:
 
 private:
     QString m_name;
+};
+
+// The two tasks as fakes, handed to the task controller while it lives.
+class FakeTasks
+{
+public:
+    FakeTasks()
+        : manual(QStringLiteral("Manual task")), scheduled(QStringLiteral("Scheduled task"))
+    {
+        TaskController::setTaskFactory([this](int i, const QString&) -> AbstractTask* {
+            return i == 0 ? &manual : &scheduled;
+        });
+    }
+    ~FakeTasks() { TaskController::setTaskFactory(nullptr); }
+    FakeTasks(const FakeTasks&) = delete;
+    FakeTasks& operator=(const FakeTasks&) = delete;
+
+    FakeTask manual;
+    FakeTask scheduled;
+};
+
+// The program's single-shot timers, recorded through the layer's seam while
+// it lives and fired when the test says, without waiting.
+class SingleShots
+{
+public:
+    struct Shot
+    {
+        int ms;
+        QPointer<QObject> target;
+        QByteArray member;  // as SLOT() writes it
+    };
+
+    SingleShots()
+    {
+        platform::setSingleShotHook([this](int ms, QObject* target, const char* member) {
+            shots.append({ms, QPointer<QObject>(target), QByteArray(member)});
+        });
+    }
+    ~SingleShots() { platform::setSingleShotHook(nullptr); }
+    SingleShots(const SingleShots&) = delete;
+    SingleShots& operator=(const SingleShots&) = delete;
+
+    // Fires every recorded shot in order, and those they record.
+    void fireAll()
+    {
+        while (!shots.isEmpty()) {
+            const Shot shot = shots.takeFirst();
+            if (shot.target)
+                QMetaObject::invokeMethod(shot.target, shot.member.mid(1).chopped(2).constData());
+        }
+    }
+
+    QList<Shot> shots;
 };
 
 }  // namespace qortest

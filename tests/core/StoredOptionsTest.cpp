@@ -14,7 +14,6 @@
 #include <memory>
 
 using qortest::FakeMainWindow;
-using qortest::FakeTask;
 using qortest::FakeUserInterface;
 
 namespace {
@@ -266,20 +265,9 @@ TEST_F(StoredOptions, StoredTaskNameReadsTheRecordOfThatIndex)
 class AutorunAccess : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        tasks[0] = std::make_unique<FakeTask>(QStringLiteral("Manual task"));
-        tasks[1] = std::make_unique<FakeTask>(QStringLiteral("Scheduled task"));
-        TaskController::setTaskFactory([this](int i, const QString&) { return tasks[i].get(); });
-        platform::setSingleShotHook([this](int ms, QObject* target, const char* member) {
-            shots.append({ms, target, QByteArray(member)});
-        });
-    }
     void TearDown() override
     {
         Controller::deleteInstance();
-        TaskController::setTaskFactory(nullptr);
-        platform::resetSystemFactOverrides();
         delete g_settingsStore;
         g_settingsStore = nullptr;
     }
@@ -288,28 +276,16 @@ protected:
         ASSERT_TRUE(qortest::writeFile(iniFilePath(), "[Settings]\n" + settingsLines));
         controller = Controller::createInstance(nullptr, &ui);
         ASSERT_TRUE(controller->start(true));
-        shots.clear();
+        timers.shots.clear();
     }
-    // Fires the recorded single shots (and those they record) in order.
-    void fireShots()
-    {
-        while (!shots.isEmpty()) {
-            const Shot shot = shots.takeFirst();
-            QMetaObject::invokeMethod(shot.target, QByteArray(shot.member.mid(1)).chopped(2).constData());
-        }
-    }
+    void fireShots() { timers.fireAll(); }
 
-    struct Shot
-    {
-        int ms;
-        QObject* target;
-        QByteArray member;
-    };
     qortest::ScopedTestEnvironment env;
+    qortest::FakeTasks tasks;
+    qortest::SingleShots timers;
     FakeUserInterface ui;
-    std::unique_ptr<FakeTask> tasks[2];
     Controller* controller = nullptr;
-    QList<Shot> shots;
+    QList<qortest::SingleShots::Shot>& shots = timers.shots;
 };
 
 TEST_F(AutorunAccess, WithoutAPasswordTheWindowMayShowAtOnce)

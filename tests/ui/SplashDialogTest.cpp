@@ -25,7 +25,6 @@
 
 #include <memory>
 
-using qortest::FakeTask;
 using qortest::ModalAnswer;
 
 namespace {
@@ -118,12 +117,6 @@ class SplashStartup : public ::testing::Test
 protected:
     void SetUp() override
     {
-        tasks[0] = std::make_unique<FakeTask>(QStringLiteral("Manual task"));
-        tasks[1] = std::make_unique<FakeTask>(QStringLiteral("Scheduled task"));
-        TaskController::setTaskFactory([this](int i, const QString&) { return tasks[i].get(); });
-        platform::setSingleShotHook([this](int ms, QObject* target, const char* member) {
-            shots.append({ms, QPointer<QObject>(target), QByteArray(member)});
-        });
         iniBytes = "[Settings]\nShowTips1=1\nPasswordRequired=1\nPassword="
                    + Util::hashPassword(QStringLiteral("Secret")).toLatin1() + "\n";
         ASSERT_TRUE(qortest::writeFile(iniFilePath(), iniBytes));
@@ -132,20 +125,10 @@ protected:
     void TearDown() override
     {
         Controller::deleteInstance();
-        TaskController::setTaskFactory(nullptr);
-        platform::resetSystemFactOverrides();
         delete g_settingsStore;
         g_settingsStore = nullptr;
     }
-    // Fires every recorded single shot, and those they record.
-    void fireShots()
-    {
-        while (!shots.isEmpty()) {
-            const Shot shot = shots.takeFirst();
-            if (shot.target)
-                QMetaObject::invokeMethod(shot.target, shot.member.mid(1).chopped(2).constData());
-        }
-    }
+    void fireShots() { timers.fireAll(); }
     // Runs `typing` inside the splash's modal loop, then fires what it queued.
     void whileModal(std::function<void(SplashDialog*)> typing)
     {
@@ -161,17 +144,12 @@ protected:
     }
     QLineEdit* field() { return ui.splash->findChild<QLineEdit*>(QStringLiteral("lineEdit_Password")); }
 
-    struct Shot
-    {
-        int ms;
-        QPointer<QObject> target;
-        QByteArray member;
-    };
     qortest::ScopedTestEnvironment env;
+    qortest::FakeTasks tasks;
+    qortest::SingleShots timers;
     SplashUserInterface ui;
-    std::unique_ptr<FakeTask> tasks[2];
     Controller* controller = nullptr;
-    QList<Shot> shots;
+    QList<qortest::SingleShots::Shot>& shots = timers.shots;
     QByteArray iniBytes;
 };
 
@@ -188,7 +166,7 @@ TEST_F(SplashStartup, TheRightPasswordWithOkOrReturnContinuesOnceWithoutAQuestio
                 QTest::keyClick(field(), Qt::Key_Return);
             else
                 static_cast<QPushButton*>(splash->findChild<QPushButton*>(QStringLiteral("pushButton_OK")))->click();
-            for (const Shot& s : shots)
+            for (const qortest::SingleShots::Shot& s : shots)
                 delays << s.ms;
         });
         ASSERT_TRUE(controller->start(false));
