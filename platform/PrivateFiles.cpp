@@ -69,13 +69,7 @@ bool createPrivateFileIfMissing(const QString& path)
 
 bool makePrivateFolderNoLink(const QString& path)
 {
-    if (path.isEmpty())
-        return false;
-    const QString parent = QFileInfo(path).absolutePath();
-    if (parent != QFileInfo(path).absoluteFilePath() && !makePrivateFolder(parent))
-        return false;
-    const QByteArray native = QFile::encodeName(path);
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+    if (!makePrivateFolder(path))
         return false;
     const int fd = openFolderNoLink(path);
     if (fd < 0)
