@@ -6,7 +6,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test tsan clean
+.PHONY: all deps configure build run test asan tsan clean
 
 all: build
 
@@ -25,6 +25,19 @@ run: build
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
+# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, in a
+# build folder of its own (CI runs it after `make test`). Any finding ends the
+# test process with an error, so the test fails. The benchmarks are left out:
+# they measure speed, which a sanitizer build does not have.
+ASAN_DIR ?= build-asan
+ASAN_ENV = ASAN_OPTIONS="$(ASAN_OPTIONS)" UBSAN_OPTIONS="$(UBSAN_OPTIONS)"
+ASAN_OPTIONS ?= abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1
+UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
+asan: deps
+	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOR_ASAN=ON -DQOR_BUILD_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+	cd $(ASAN_DIR) && $(ASAN_ENV) ctest --output-on-failure -j $(JOBS)
+
 # The shell extension's commands under ThreadSanitizer: two menu commands on
 # two threads at once, headless, and the rest of its suite. Not part of CI
 # (a second full build); run it after changes to the extension's threads.
@@ -39,4 +52,4 @@ tsan: deps
 	  ./$(TSAN_DIR)/tests/shellext/test_shellext --gtest_filter='ShellExtConcurrency.*:Worker.*:ComServer.*'
 
 clean:
-	rm -rf $(BUILD_DIR) $(TSAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR)
