@@ -26,17 +26,19 @@ test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, in a
-# build folder of its own (CI runs it after `make test`). Any finding ends the
-# test process with an error, so the test fails. The benchmarks are left out:
-# they measure speed, which a sanitizer build does not have.
+# build folder of its own (CI runs it after `make test`). Any finding, a leak
+# included, ends the test process with an error, so the test fails. Memory
+# kept on purpose until the process ends is listed in tools/lsan.supp. The
+# benchmarks are left out: a sanitizer build says nothing about speed.
 ASAN_DIR ?= build-asan
-ASAN_ENV = ASAN_OPTIONS="$(ASAN_OPTIONS)" UBSAN_OPTIONS="$(UBSAN_OPTIONS)"
-ASAN_OPTIONS ?= abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1
+ASAN_OPTIONS ?= strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1
 UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
+LSAN_OPTIONS ?= suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0
 asan: deps
 	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOR_ASAN=ON -DQOR_BUILD_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(ASAN_DIR) -j $(JOBS)
-	cd $(ASAN_DIR) && $(ASAN_ENV) ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_DIR) && ASAN_OPTIONS="$(ASAN_OPTIONS)" UBSAN_OPTIONS="$(UBSAN_OPTIONS)" LSAN_OPTIONS="$(LSAN_OPTIONS)" \
+	  ctest --output-on-failure -j $(JOBS)
 
 # The shell extension's commands under ThreadSanitizer: two menu commands on
 # two threads at once, headless, and the rest of its suite. Not part of CI

@@ -18,7 +18,8 @@ TEST(StartMessages, MissingPicturesOfTheStatusPageAreNotReported)
     ASSERT_TRUE(run.waitForEvent(QStringLiteral("window shown page=0")));
     run.sawEvent(QStringLiteral("never printed"), 300);  // lets the first paint happen
     ASSERT_EQ(::kill(pid_t(run.pid()), SIGTERM), 0);
-    EXPECT_EQ(run.waitForExit(10000), 0);
+    const int exitCode = run.waitForExit(10000);
     const QByteArray errors = run.standardError();
+    EXPECT_EQ(exitCode, 0) << errors.toStdString();
     EXPECT_FALSE(errors.contains("Could not create pixmap")) << errors.toStdString();
 }
