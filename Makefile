@@ -6,7 +6,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test tsan clean
+.PHONY: all deps configure build run test asan tsan clean
 
 all: build
 
@@ -25,6 +25,21 @@ run: build
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
+# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, in a
+# build folder of its own (CI runs it after `make test`). Any finding, a leak
+# included, ends the test process with an error, so the test fails. Memory
+# kept on purpose until the process ends is listed in tools/lsan.supp. The
+# benchmarks are left out: a sanitizer build says nothing about speed.
+ASAN_DIR ?= build-asan
+ASAN_OPTIONS ?= strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1
+UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
+LSAN_OPTIONS ?= suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0
+asan: deps
+	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOR_ASAN=ON -DQOR_BUILD_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+	cd $(ASAN_DIR) && ASAN_OPTIONS="$(ASAN_OPTIONS)" UBSAN_OPTIONS="$(UBSAN_OPTIONS)" LSAN_OPTIONS="$(LSAN_OPTIONS)" \
+	  ctest --output-on-failure -j $(JOBS)
+
 # The shell extension's whole suite under ThreadSanitizer: menu commands on
 # two threads at once, headless and as Qt dialogs, and the host program (its
 # children are instrumented too). Not part of CI (a second full build); run
@@ -42,4 +57,4 @@ tsan: deps
 	$(TSAN_RUN) ./$(TSAN_DIR)/tests/shellext/test_shellext_gui
 
 clean:
-	rm -rf $(BUILD_DIR) $(TSAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR)

@@ -2,6 +2,7 @@
 #include "platform/InstanceChannel.h"
 #include "ui/ClarvexApp.h"
 #include "ui/DesktopUserInterface.h"
+#include "ui/MissingImageMessages.h"
 #include "ui/TestHooks.h"
 
 #include <QString>
@@ -21,6 +22,7 @@ int main(int argc, char* argv[])
 {
     if (activateRunningInstance())
         return 0;
+    MissingImageMessages::install();
     ClarvexApp app(argc, argv);
     const bool autorun = argc >= 2 && QString::fromLocal8Bit(argv[1]) == QLatin1String("-autorun");
     TestHooks::install(&app);

@@ -1,22 +1,28 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build and the tests need. Idempotent:
 # nothing is downloaded when every package is already installed.
+#
+# One real (not virtual) package name per word: dpkg-query only reports real
+# packages as installed, so a virtual name would make every run install again.
+# The sanitizer build needs nothing more: gcc's libasan and libubsan come
+# with build-essential.
 set -euo pipefail
 
 packages=(
   build-essential cmake make pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev
+  qt6-base-dev qt6-base-dev-tools
   libsqlite3-dev libssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libgl-dev fonts-dejavu-core
   e2fsprogs mount ntfs-3g
 )
 
+# One dpkg-query for all: a package it does not know is simply not listed.
+installed=" $(dpkg-query -W -f='${Status}\t${Package}\n' "${packages[@]}" 2>/dev/null |
+  awk -F'\t' '$1 == "install ok installed" { printf "%s ", $2 }' || true) "
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  [[ "$installed" == *" $p "* ]] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -85,7 +85,9 @@ void TestHooks::install(QApplication* app)
 {
     if (!enabled())
         return;
-    app->installEventFilter(new TestHooks());
+    auto* hooks = new TestHooks();
+    hooks->setParent(app);  // goes with the application
+    app->installEventFilter(hooks);
     if (runAsked()) {
         TaskController::setTaskFactory([](int index, const QString& name) -> AbstractTask* {
             return index == 0 ? new RunUntilStoppedTask(name) : nullptr;

@@ -14,7 +14,6 @@ ProgramRun::ProgramRun(const QString& program)
     m_env.remove(QStringLiteral("QOR_TEST_DROP_ACTIVATION"));
     m_env.remove(QStringLiteral("QOR_INSTANCE_SOCKET"));
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.setStandardErrorFile(QProcess::nullDevice());
 }
 
 ProgramRun::~ProgramRun()
@@ -77,6 +76,12 @@ QStringList ProgramRun::events()
 {
     collect(0);
     return m_events;
+}
+
+QByteArray ProgramRun::standardError()
+{
+    m_stderr += m_process.readAllStandardError();
+    return m_stderr;
 }
 
 int ProgramRun::waitForExit(int timeoutMs)

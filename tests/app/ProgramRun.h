@@ -29,6 +29,8 @@ public:
     bool sawEvent(const QString& event, int graceMs = 0);
     // The events printed so far, in order.
     QStringList events();
+    // What the program wrote to standard error so far.
+    QByteArray standardError();
     // Waits for the end; the exit code, or -1 when it did not end normally in time.
     int waitForExit(int timeoutMs = 10000);
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
@@ -42,6 +44,7 @@ private:
     QProcessEnvironment m_env;
     std::function<void()> m_modifier;
     QByteArray m_buffer;
+    QByteArray m_stderr;
     QStringList m_events;
 };
 

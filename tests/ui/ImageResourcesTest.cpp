@@ -1,3 +1,5 @@
+#include "ui/MissingImageMessages.h"
+
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
@@ -128,3 +130,25 @@ TEST(ImageResources, PicturesHaveTheSizesTheWindowShowsThemAt)
 }
 
 }  // namespace
+
+// The program's start drops Qt's warning about exactly the missing pictures;
+// any other picture that fails to load is still reported.
+TEST(ImageResources, OnlyTheWarningsAboutTheMissingPathsAreDropped)
+{
+    for (const char* path : kMissingPaths) {
+        EXPECT_TRUE(MissingImageMessages::isSilenced(QStringLiteral("Could not create pixmap from ") +
+                                                     QString::fromLatin1(path)))
+            << path;
+    }
+    const char* const reported[] = {
+        "Could not create pixmap from :/icons/misc/res/icon_misc_maybe.png",
+        "Could not create pixmap from :/icons/misc/res/icon_misc_yes.png.bak",
+        "Could not create pixmap from /icons/misc/res/icon_misc_yes.png",
+        "Could not create pixmap from ",
+        "Could not create pixmap",
+        ":/icons/misc/res/icon_misc_yes.png",
+        "QPixmap: other trouble with :/icons/misc/res/icon_misc_no.png",
+    };
+    for (const char* message : reported)
+        EXPECT_FALSE(MissingImageMessages::isSilenced(QString::fromLatin1(message))) << message;
+}
