@@ -145,6 +145,9 @@ bool Controller::showSplash()
     if (!SettingsController::instance()->accessPassword(&password))
         password.clear();
     m_splash = m_ui ? m_ui->createSplash(password) : nullptr;
+    // A password that no splash can ask for keeps the program closed.
+    if (!m_splash && !password.isEmpty())
+        return false;
     if (m_splash && !password.isEmpty()) {
         // A right password runs the continuation from inside the modal loop;
         // it deletes the splash, which ends the loop with 0.

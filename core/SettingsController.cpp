@@ -60,7 +60,7 @@ bool SettingsController::accessPassword(QString* password)
     if (isFirstRun() || !g_settingsStore || !g_settingsStore->passwordRequired())
         return false;
     const QString stored = g_settingsStore->password();
-    if (stored.isEmpty())
+    if (stored.isEmpty() || !Util::isUsablePassword(stored))
         return false;
     if (password)
         *password = stored;
@@ -79,7 +79,7 @@ void SettingsController::saveOptions()
         const QString stored = g_settingsStore->password();
         if (!entered.isEmpty() && entered == confirmed) {
             g_settingsStore->setPassword(Util::hashPassword(entered));
-        } else if (!stored.isEmpty() && !Util::isPasswordHash(stored)) {
+        } else if (!Util::isPasswordHash(stored) && Util::isUsablePassword(stored)) {
             // An old scrambled password is replaced by a hash of what it hid.
             g_settingsStore->setPassword(Util::hashPassword(Util::unscramble(stored, Util::scramblerKey())));
         }

@@ -33,8 +33,13 @@ void TaskController::setTaskFactory(TaskFactory factory)
 TaskController::TaskController() : QObject(nullptr) {}
 
 // The tasks live until the process ends: timers and a finished worker may
-// still reach them while the program goes down.
-TaskController::~TaskController() = default;
+// still reach them while the program goes down. They stay listed here, so
+// they are kept, not lost.
+TaskController::~TaskController()
+{
+    static QList<AbstractTask*> retired;
+    retired.append(m_tasks);
+}
 
 void TaskController::attachMainWindow(MainWindowView* view)
 {

@@ -1,6 +1,7 @@
 #include "core/Util.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QThread>
@@ -144,6 +145,16 @@ QString Util::hashPassword(const QString& password)
     return stored;
 }
 
+bool Util::isUsablePassword(const QString& stored)
+{
+    if (isPasswordHash(stored))
+        return true;
+    QString old = unscramble(stored, scramblerKey());
+    const bool usable = !old.isEmpty();
+    scrub(old);
+    return usable;
+}
+
 bool Util::isPasswordHash(const QString& stored)
 {
     return stored.startsWith(kHashMark + QLatin1Char('$'));
@@ -171,10 +182,16 @@ bool Util::verifyPassword(const QString& entry, const QString& stored)
         scrub(key);
         return same;
     }
+    // The old form: never an empty password (text that is not that form's
+    // hex would unscramble to nothing), and compared as digests, so the time
+    // taken tells nothing of its length either.
     QString old = unscramble(stored, scramblerKey());
+    if (old.isEmpty())
+        return false;
     QByteArray oldBytes = old.toUtf8();
     QByteArray entryBytes = entry.toUtf8();
-    const bool same = sameBytes(oldBytes, entryBytes);
+    const bool same = sameBytes(QCryptographicHash::hash(oldBytes, QCryptographicHash::Sha256),
+                                QCryptographicHash::hash(entryBytes, QCryptographicHash::Sha256));
     scrub(old);
     scrub(oldBytes);
     scrub(entryBytes);

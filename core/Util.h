@@ -42,6 +42,10 @@ public:
     static bool verifyPassword(const QString& entry, const QString& stored);
     // Whether a stored form is a hash (else it is the old scrambled form).
     static bool isPasswordHash(const QString& stored);
+    // Whether a stored form guards anything: a hash, or an old scrambled form
+    // of a password that is not empty. An old form that hides nothing counts
+    // as no password stored, as an empty value does.
+    static bool isUsablePassword(const QString& stored);
     // How many key derivations ran in this process (tests).
     static quint64 keyDerivationCount();
 

@@ -131,7 +131,7 @@ FillFolder::FillResult FillFolder::writeZeros(platform::OverwriteFile& file, qui
     // to one block; and the file system holds back space for writes not yet
     // on the disk, which a sync gives back. The disk is full once a round
     // down to one block after a sync gains nothing.
-    const quint64 smallest = qMax<quint64>(file.clusterSize(), file.sectorSize());
+    const quint64 smallest = qMax<quint64>(512, qMax<quint64>(file.clusterSize(), file.sectorSize()));
     quint64 unit = kBlockSize;
     bool gained = false;
     while (*at < size) {

@@ -1,6 +1,7 @@
 #include "engine/Wiper.h"
 
 #include "engine/wipe/AbstractAlgo.h"
+#include "engine/wipe/FileRemoval.h"
 #include "engine/wipe/FillAhead.h"
 #include "engine/wipe/GatherSize.h"
 #include "engine/wipe/ScrubbedBuffer.h"
@@ -43,6 +44,11 @@ Wiper::Outcome Wiper::wipeFile(const QString& path, WipeAlgorithmId id)
 {
     if (path.isEmpty())
         return Outcome();
+    if (refuseInexactName(path, m_sink)) {
+        Outcome outcome;
+        outcome.found = true;
+        return outcome;
+    }
     QString folder;
     QByteArray name;
     platform::splitPath(path, &folder, &name);

@@ -146,7 +146,9 @@ int replaceFileAtomically(const QString& path, const QByteArray& data, mode_t ne
         ::unlinkat(dir.get(), tmpName.constData(), 0);
         return err;
     };
-    if (::fchmod(tmp.get(), existed ? (old.st_mode & 07777) : newFileMode) != 0)
+    // Owner-only while it is filled; the original's owner and then its mode
+    // (a change of owner clears set-id bits) only once the data is in.
+    if (!writeAll(tmp.get(), data))
         return fail(errno);
     if (existed && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
         // Only a privileged process can hand the file back to its owner; for
@@ -154,14 +156,15 @@ int replaceFileAtomically(const QString& path, const QByteArray& data, mode_t ne
         if (::fchown(tmp.get(), old.st_uid, old.st_gid) != 0) {
         }
     }
-    if (!writeAll(tmp.get(), data) || ::fsync(tmp.get()) != 0)
+    if (::fchmod(tmp.get(), existed ? (old.st_mode & 07777) : newFileMode) != 0 || ::fsync(tmp.get()) != 0)
         return fail(errno);
     if (::renameat(dir.get(), tmpName.constData(), dir.get(), name.constData()) != 0)
         return fail(errno);
     // The rename lives in the folder: without this a crash may bring the old
     // file back, or none.
-    if (::fsync(dir.get()) != 0)
-        return errno;
+    // The new file is in place whatever this gives: a failed folder sync is
+    // not a failed write.
+    ::fsync(dir.get());
     if (keptFd)
         *keptFd = tmp.release();
     return 0;

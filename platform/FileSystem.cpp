@@ -86,10 +86,19 @@ FsStatus openRawBelowRoot(FileSystem& fs, const QString& root, const QByteArray&
     return fs.openDirectoryBelow(top, components.join('/'), out);
 }
 
+// Text that cannot become the same bytes again (an unpaired surrogate turns
+// into the bytes of U+FFFD) would name another file: such a path is refused.
+FsStatus inexactName()
+{
+    return FsStatus::refused(win::ERROR_INVALID_NAME, QStringLiteral("the name is not valid UTF-8"));
+}
+
 }  // namespace
 
 FsStatus openFolderBelowRoot(FileSystem& fs, const QString& root, const QString& relative, Directory* out)
 {
+    if (!root.isValidUtf16() || !relative.isValidUtf16())
+        return inexactName();
     return openRawBelowRoot(fs, root, QFile::encodeName(relative), out);
 }
 
@@ -98,6 +107,8 @@ FsStatus openContainingFolderBelowRoot(FileSystem& fs, const QString& root, cons
 {
     *out = Directory();
     name->clear();
+    if (!root.isValidUtf16() || !relative.isValidUtf16())
+        return inexactName();
     QList<QByteArray> components;
     const FsStatus status = splitRelativePath(QFile::encodeName(relative), &components);
     if (!status.ok())

@@ -54,7 +54,7 @@ class FileLock
 public:
     explicit FileLock(const QString& lockFile)
     {
-        m_fd = ::open(nativePath(lockFile).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        m_fd = ::open(nativePath(lockFile).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (m_fd < 0) {
             m_error = errno;
             return;
@@ -129,7 +129,9 @@ private:
 
 win::LONG RegistryStore::load(RegistryHiveId hive, const QString& file, Cached* out)
 {
-    const int fd = ::open(nativePath(file).constData(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO in the hive's place must not hold every registry
+    // call up; it is refused below as not a regular file.
+    const int fd = ::open(nativePath(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) {
             *out = Cached{false, FileKey(), std::make_shared<RegistryNode>(freshHive(hive)), {}, nullptr};
@@ -140,8 +142,9 @@ win::LONG RegistryStore::load(RegistryHiveId hive, const QString& file, Cached* 
     }
     auto held = std::make_shared<HeldFile>(fd);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        logFailure("not a readable hive file", file, S_ISREG(st.st_mode) ? errno : EINVAL);
+    const bool statted = ::fstat(fd, &st) == 0;
+    if (!statted || !S_ISREG(st.st_mode)) {
+        logFailure("not a readable hive file", file, statted ? EINVAL : errno);
         return win::ERROR_ACCESS_DENIED;
     }
     QByteArray data;

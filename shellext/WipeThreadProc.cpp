@@ -160,12 +160,15 @@ void WipeThreadProc(CQorProgressDlg* dialog)
         for (const QString& selected : paths) {
             // Paths come as the shell gives them; Windows-form ones are turned
             // into the host's. One that names nothing here is passed over.
+            if (refuseInexactName(selected, dialog))
+                continue;
             const QString path = platform::toHostPath(selected);
             platform::FsStatus failure;
             switch (path.isEmpty() ? EntryKind::Missing : entryKind(path, &failure)) {
             case EntryKind::Missing:
                 break;
             case EntryKind::Unreadable:
+                dialog->reportProblem(QString::fromLatin1(WipeProgressSink::NotOverwritten), path, failure.reason());
                 dialog->reportProblem(QString::fromLatin1(WipeProgressSink::NotRemoved), path, failure.reason());
                 break;
             case EntryKind::Folder:

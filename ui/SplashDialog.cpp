@@ -65,11 +65,17 @@ void SplashDialog::hideSplash()
 void SplashDialog::slotCheckPassword()
 {
     // A check in progress (its question box open) takes no second one.
-    if (checking || accessPassword.isEmpty())
+    // Once the password is accepted the row takes nothing more: the
+    // continuation may delete this dialog while a later check's question
+    // box would still be open.
+    if (checking || accepted || accessPassword.isEmpty())
         return;
     checking = true;
     Controller* controller = Controller::instance();
     if (Util::verifyPassword(lineEdit_Password->text(), accessPassword)) {
+        accepted = true;
+        lineEdit_Password->setEnabled(false);
+        pushButton_OK->setEnabled(false);
         if (controller) {
             controller->setPasswordAccepted(true);
             if (controller->isStarted())

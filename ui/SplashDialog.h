@@ -34,4 +34,5 @@ public slots:
 private:
     QString accessPassword;
     bool checking = false;
+    bool accepted = false;
 };

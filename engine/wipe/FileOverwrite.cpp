@@ -226,9 +226,12 @@ WipeOutcome wipeEntryContent(const platform::Directory& dir, const QByteArray& n
     }
 
     // Asked only when streams are wanted: it reads the mount table and the
-    // label links, a cost a tree of small files should not pay per file.
+    // label links, a cost a tree of small files should not pay per file. A
+    // volume whose facts cannot be had by the folder's path (a name that is
+    // not valid UTF-8 on the way) is listed all the same: what it holds must
+    // not go unwiped, or untold.
     platform::VolumeInfo volume;
-    if (dataStreams && fs.volumeInfo(dir.path(), &volume).ok() && volume.hasStreams) {
+    if (dataStreams && (!fs.volumeInfo(dir.path(), &volume).ok() || volume.hasStreams)) {
         QList<platform::StreamInfo> streams;
         status = fs.listStreams(dir, name, &streams);
         // What could be listed is still overwritten.

@@ -293,6 +293,14 @@ void removeFileEntry(const platform::Directory& dir, const QByteArray& name, Wip
 
 }  // namespace
 
+bool refuseInexactName(const QString& path, WipeProgressSink* sink)
+{
+    if (path.isValidUtf16())
+        return false;
+    report(sink, WipeProgressSink::NotOverwritten, path, QStringLiteral("the name is not valid UTF-8"));
+    return true;
+}
+
 int nameRoom(int length, int cap)
 {
     if (length >= 256)
@@ -365,7 +373,7 @@ bool renameRandomly(const QString& path, QString& current)
 
 void wipeAndDeleteFile(const QString& path, WipeProgressSink* sink, const WipeOptions& options)
 {
-    if (path.isEmpty())
+    if (path.isEmpty() || refuseInexactName(path, sink))
         return;
     QString folder;
     QByteArray name;
@@ -404,7 +412,7 @@ void wipeAndDeleteFile(const QString& root, const QString& relative, WipeProgres
 void wipeFolderTree(const QString& folder, WipeProgressSink* sink, bool force, const WipeOptions& options)
 {
     platform::Directory dir;
-    if (openNamedFolder(folder, &dir, sink))
+    if (!refuseInexactName(folder, sink) && openNamedFolder(folder, &dir, sink))
         wipeTreeIn(dir, sink, force || wipeBeforeDelete.load(), options);
 }
 
@@ -433,6 +441,12 @@ win::HRESULT wipeRecycleBin(WipeProgressSink* sink, const WipeOptions& options)
                 break;
             }
             const platform::RecycleBinItem& item = folder.items.at(i);
+            // Only the entry that was listed: one put under the same name
+            // since (restored and trashed again) stays for the next run.
+            platform::EntryInfo now;
+            if (!platform::fileSystem().entryInfo(folder.files, item.name, &now).ok()
+                || now.device != item.info.device || now.inode != item.info.inode)
+                continue;
             bool gone = false;
             if (item.isFolder()) {
                 const FolderWipe result = wipeSubFolder(folder.files, {item.name, item.info}, sink, options);

@@ -24,6 +24,12 @@
 // (without force) only delete.
 extern std::atomic<bool> wipeBeforeDelete;
 
+// True, after telling the sink "not overwritten: <path> (the name is not
+// valid UTF-8)", when a path given as text cannot become the bytes of a file
+// name again (an unpaired surrogate would turn into the bytes of U+FFFD and
+// so name another file, D51). Nothing may then be looked up by it.
+bool refuseInexactName(const QString& path, WipeProgressSink* sink);
+
 // min(255 - length, cap) for a folder path length below 256, else 0: the
 // length of random name that keeps folder and name within 255 characters.
 int nameRoom(int length, int cap);

@@ -98,10 +98,13 @@ TEST(PasswordHash, MalformedStoredFormsNeverVerifyAndDeriveNothing)
         {"key not hex", QStringLiteral("pbkdf2-sha256$100000$%1$%2").arg(salt, QString(64, QChar('g')))},
         {"missing field", QStringLiteral("pbkdf2-sha256$100000$%1").arg(salt)},
         {"extra field", QStringLiteral("pbkdf2-sha256$100000$%1$%2$").arg(salt, key)},
+        {"old form hiding nothing", QStringLiteral("x")},
+        {"empty", QString()},
     };
     for (const Row& row : rows) {
         const quint64 before = Util::keyDerivationCount();
         EXPECT_FALSE(Util::verifyPassword(QStringLiteral("Secret"), row.stored)) << row.why;
+        EXPECT_FALSE(Util::verifyPassword(QString(), row.stored)) << row.why;
         EXPECT_EQ(Util::keyDerivationCount(), before) << row.why;
     }
 }
@@ -152,6 +155,8 @@ TEST_F(StoredOptions, NoPasswordAskedOnAFirstRunWhenNotRequiredOrWhenNoneIsStore
     SettingsController::deleteInstance();
     settings = SettingsController::instance();
     EXPECT_FALSE(settings->accessPassword(&password));  // required, none stored
+    g_settingsStore->setPassword(QStringLiteral("x"));
+    EXPECT_FALSE(settings->accessPassword(&password));  // an old form that hides no password
 
     g_settingsStore->setPassword(Util::hashPassword(QStringLiteral("pw")));
     g_settingsStore->setPasswordRequired(false);
@@ -300,6 +305,9 @@ TEST_F(AutorunAccess, ARightAnswerShowsTheWindowAndItsIcon)
 {
     startAutorun("PasswordRequired=1\nPassword=" + Util::hashPassword(QStringLiteral("pw")).toLatin1() + "\n");
     ui.modalAnswer = [this] {
+        const int queued = shots.size();
+        EXPECT_FALSE(controller->confirmAccessBeforeShow());  // a request while asking adds none
+        EXPECT_EQ(shots.size(), queued);
         controller->setPasswordAccepted(true);
         return 1;
     };

@@ -295,10 +295,30 @@ TEST_F(Worker, TellsTheLogOfASelectionItCouldNotLookAtButNotOfAMissingOne)
     EXPECT_EQ(qortest::readFile(refused), contents[refused]);
     const QStringList lines = QString::fromUtf8(qortest::readFile(logPath())).split('\n');
     SCOPED_TRACE(lines.join('|').left(2000).toStdString());
-    ASSERT_EQ(lines.size(), 7);  // the header's three lines, three problems, the empty text after the last LF
-    EXPECT_TRUE(lines.at(3).startsWith(QStringLiteral("not removed: ") + nameTooLong + QStringLiteral(" (")));
-    EXPECT_TRUE(lines.at(4).startsWith(QStringLiteral("not removed: ") + pathTooLong + QStringLiteral(" (")));
-    EXPECT_EQ(lines.at(5), QStringLiteral("not removed: ") + refused + QStringLiteral(" (held by a test)"));
+    // The header's three lines, two per problem, the empty text after the last LF.
+    ASSERT_EQ(lines.size(), 10);
+    const QString problems[] = {nameTooLong, pathTooLong, refused};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(lines.at(3 + 2 * i).startsWith(QStringLiteral("not overwritten: ") + problems[i] + " (")) << i;
+        EXPECT_TRUE(lines.at(4 + 2 * i).startsWith(QStringLiteral("not removed: ") + problems[i] + " (")) << i;
+    }
+    EXPECT_EQ(lines.at(8), QStringLiteral("not removed: ") + refused + QStringLiteral(" (held by a test)"));
+}
+
+// A selected name that cannot become bytes again must not find the file
+// whose name holds the bytes of U+FFFD instead.
+TEST_F(Worker, ASelectionThatIsNotValidTextFindsNoLookalike)
+{
+    writeProgramSettings(1, 1, 1, 2);
+    const QString lookalike = selection + QStringLiteral("/bad") + QChar(0xFFFD) + QStringLiteral(".txt");
+    contents[lookalike] = randomBytes(100, 3);
+    ASSERT_TRUE(qortest::writeFile(lookalike, contents[lookalike]));
+    const QString lone = selection + QStringLiteral("/bad") + QChar(0xD800) + QStringLiteral(".txt");
+
+    runMenu(library, {lone});
+    EXPECT_EQ(qortest::readFile(lookalike), contents[lookalike]);
+    const QByteArray log = qortest::readFile(logPath());
+    EXPECT_TRUE(log.contains("(the name is not valid UTF-8)")) << log.constData();
 }
 
 TEST_F(Worker, NeverWritesTheLogThroughALinkAndMakesItPrivate)

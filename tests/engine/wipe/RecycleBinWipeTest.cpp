@@ -140,6 +140,29 @@ TEST_F(RecycleBinWipe, AnItemTrashedDuringTheRunStaysForTheNext)
     EXPECT_EQ(wipetest::readAll(fd).left(100), QByteArray(100, '\0'));
 }
 
+TEST_F(RecycleBinWipe, AnItemPutBackUnderAListedNameDuringTheRunStays)
+{
+    // Two plain items; whichever is wiped first, the other is restored and
+    // a new file trashed under its name before its turn comes.
+    ASSERT_TRUE(QDir(trash + "/files/folder").removeRecursively());
+    ASSERT_TRUE(QFile::remove(trash + "/files/link"));
+    ASSERT_TRUE(wipetest::makeFile(trash + "/files/b.txt", wipetest::sampleData(100)));
+    add("b.txt");
+    QString other;
+    HookSink sink;
+    sink.hook = [&] {
+        other = sink.files.last().endsWith("a.txt") ? QStringLiteral("b.txt") : QStringLiteral("a.txt");
+        ASSERT_TRUE(QFile::remove(trash + "/files/" + other));
+        ASSERT_TRUE(wipetest::makeFile(trash + "/files/" + other, "again"));
+    };
+    wipeRecycleBin(&sink, WipeOptions{});
+
+    ASSERT_FALSE(other.isEmpty());
+    EXPECT_EQ(wipetest::namesIn(trash + "/files"), QStringList{other});
+    EXPECT_EQ(wipetest::contentOf(trash + "/files/" + other), QByteArray("again"));
+    EXPECT_TRUE(wipetest::namesIn(trash + "/info").contains(other + ".trashinfo"));
+}
+
 TEST_F(RecycleBinWipe, ATrashSwappedForALinkDuringTheRunLeadsNowhere)
 {
     // A drive's Trash, and a folder of ours laid out like one: swapped in for
