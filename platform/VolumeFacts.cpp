@@ -28,7 +28,7 @@ QString labelOf(const QString& source)
     const QStringList names = labels.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
         if (QFileInfo(labels.filePath(name)).canonicalFilePath() == device)
-            return unescapeMountField(name.toUtf8().replace("\\x", "\\"));
+            return decodeLabelName(name);
     }
     return QString();
 }
@@ -64,6 +64,27 @@ QString fileSystemDisplayName(const QString& type)
 }
 
 }  // namespace
+
+// The names under /dev/disk/by-label escape bytes as "\xHH" (two hex
+// digits), not as the mount table's octal "\NNN".
+QString decodeLabelName(const QString& name)
+{
+    const QByteArray field = QFile::encodeName(name);
+    QByteArray out;
+    for (int i = 0; i < field.size(); ++i) {
+        if (field.at(i) == '\\' && i + 3 < field.size() && field.at(i + 1) == 'x') {
+            bool ok = false;
+            const int c = field.mid(i + 2, 2).toInt(&ok, 16);
+            if (ok) {
+                out.append(static_cast<char>(c));
+                i += 3;
+                continue;
+            }
+        }
+        out.append(field.at(i));
+    }
+    return QFile::decodeName(out);
+}
 
 FsStatus readVolumeFacts(const QString& path, VolumeInfo* out)
 {

@@ -12,4 +12,8 @@ namespace platform {
 // work there (the stand-in for streams).
 FsStatus readVolumeFacts(const QString& path, VolumeInfo* out);
 
+// A label as a name under /dev/disk/by-label gives it: bytes escaped as
+// "\xHH" are turned back.
+QString decodeLabelName(const QString& name);
+
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/LinuxFileSystem.h"
 #include "platform/MountInfo.h"
+#include "platform/VolumeFacts.h"
 
 #include "support/TestEnvironment.h"
 
@@ -107,3 +108,16 @@ TEST(MountInfo, AMissingPathHasNoMount)
 }
 
 }  // namespace
+
+TEST(VolumeFacts, LabelNamesTurnTheirHexEscapesBack)
+{
+    const QPair<QString, QString> rows[] = {
+        {QStringLiteral("My\\x20Disk"), QStringLiteral("My Disk")},
+        {QStringLiteral("A\\x201"), QStringLiteral("A 1")},
+        {QStringLiteral("Plain"), QStringLiteral("Plain")},
+        {QStringLiteral("Trail\\x2"), QStringLiteral("Trail\\x2")},
+        {QStringLiteral("caf\\xc3\\xa9"), QStringLiteral("caf") + QChar(0xE9)},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(platform::decodeLabelName(row.first), row.second) << row.first.toStdString();
+}
