@@ -37,8 +37,9 @@ TaskController::TaskController() : QObject(nullptr) {}
 // they are kept, not lost.
 TaskController::~TaskController()
 {
-    static QList<AbstractTask*> retired;
-    retired.append(m_tasks);
+    // Never destroyed itself, so the tasks stay reachable to the very end.
+    static auto* const retired = new QList<AbstractTask*>;
+    retired->append(m_tasks);
 }
 
 void TaskController::attachMainWindow(MainWindowView* view)

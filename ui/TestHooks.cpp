@@ -65,6 +65,10 @@ bool closeAsked()
     return qgetenv("QOR_TEST_CLOSE") == "1";
 }
 
+// Set a while after the tips closed: by then the start-up has taken their
+// answer (it does so without running events once the dialog's loop ends).
+bool tipsAnswered = false;
+
 }  // namespace
 
 bool TestHooks::enabled()
@@ -114,7 +118,7 @@ void TestHooks::afterStart(bool autorun)
             // The splash's steps let timers run during the start-up: wait
             // for the window on show and no dialog over it.
             if (!controller || !controller->isStarted() || !window || !window->isVisible()
-                || QApplication::activeModalWidget())
+                || QApplication::activeModalWidget() || (hideTipsAsked() && !tipsAnswered))
                 return;
             poll->deleteLater();
             print(QStringLiteral("closing window"));
@@ -151,6 +155,8 @@ bool TestHooks::eventFilter(QObject* watched, QEvent* event)
     } else if (watched->inherits("SplashDialog") || watched->inherits("TipsDialog")) {
         print(QStringLiteral("%1 %2").arg(QLatin1String(watched->metaObject()->className()),
                                           shown ? QStringLiteral("shown") : QStringLiteral("hidden")));
+        if (!shown && hideTipsAsked() && qobject_cast<TipsDialog*>(watched))
+            QTimer::singleShot(100, [] { tipsAnswered = true; });
         if (shown && hideTipsAsked()) {
             if (auto* tips = qobject_cast<TipsDialog*>(watched)) {
                 tips->checkBox->setChecked(true);
