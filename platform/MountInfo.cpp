@@ -110,22 +110,28 @@ void setMountTablePath(const QString& path)
     tablePath = path;
 }
 
-QString unescapeMountField(const QByteArray& field)
+QString unescapeBytes(const QByteArray& field, char marker, int digits, int base)
 {
+    const int length = (marker ? 1 : 0) + digits;  // after the backslash
     QByteArray out;
     for (int i = 0; i < field.size(); ++i) {
-        if (field.at(i) == '\\' && i + 3 < field.size()) {
+        if (field.at(i) == '\\' && i + length < field.size() && (!marker || field.at(i + 1) == marker)) {
             bool ok = false;
-            const int c = field.mid(i + 1, 3).toInt(&ok, 8);
+            const int c = field.mid(i + 1 + (marker ? 1 : 0), digits).toInt(&ok, base);
             if (ok) {
                 out.append(static_cast<char>(c));
-                i += 3;
+                i += length;
                 continue;
             }
         }
         out.append(field.at(i));
     }
     return QFile::decodeName(out);
+}
+
+QString unescapeMountField(const QByteArray& field)
+{
+    return unescapeBytes(field, '\0', 3, 8);
 }
 
 bool mountOf(const QString& path, QString* type, QString* source)

@@ -18,6 +18,10 @@ bool mountOf(const QString& path, QString* type, QString* source);
 // /proc/self/mountinfo (an empty path restores it). For tests.
 void setMountTablePath(const QString& path);
 
+// Bytes escaped as a backslash, `marker` (if any) and `digits` digits in
+// `base` turned back, the rest kept; the result read as a file name.
+QString unescapeBytes(const QByteArray& field, char marker, int digits, int base);
+
 // A field of the mount table with its octal escapes ("\040") undone.
 QString unescapeMountField(const QByteArray& field);
 

@@ -69,21 +69,7 @@ QString fileSystemDisplayName(const QString& type)
 // digits), not as the mount table's octal "\NNN".
 QString decodeLabelName(const QString& name)
 {
-    const QByteArray field = QFile::encodeName(name);
-    QByteArray out;
-    for (int i = 0; i < field.size(); ++i) {
-        if (field.at(i) == '\\' && i + 3 < field.size() && field.at(i + 1) == 'x') {
-            bool ok = false;
-            const int c = field.mid(i + 2, 2).toInt(&ok, 16);
-            if (ok) {
-                out.append(static_cast<char>(c));
-                i += 3;
-                continue;
-            }
-        }
-        out.append(field.at(i));
-    }
-    return QFile::decodeName(out);
+    return unescapeBytes(QFile::encodeName(name), 'x', 2, 16);
 }
 
 FsStatus readVolumeFacts(const QString& path, VolumeInfo* out)

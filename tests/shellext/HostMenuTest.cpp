@@ -40,14 +40,7 @@ protected:
 
     QStringList makeFiles(int count, int size)
     {
-        QStringList paths;
-        for (int i = 0; i < count; ++i) {
-            const QString path = selection + QStringLiteral("/file%1.bin").arg(i + 1);
-            contents[path] = randomBytes(size, quint32(i + 1));
-            qortest::writeFile(path, contents[path]);
-            paths << path;
-        }
-        return paths;
+        return makeRandomFiles(selection, count, size, QStringLiteral(".bin"), 1, &contents);
     }
 
     int menu(const QStringList& arguments, QString* output)

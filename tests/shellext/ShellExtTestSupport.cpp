@@ -6,6 +6,7 @@
 #include "platform/RegistrySettings.h"
 #include "platform/com/DropDataObject.h"
 #include "platform/com/PopupMenu.h"
+#include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -338,6 +339,19 @@ QByteArray randomBytes(int size, quint32 seed)
     for (int i = 0; i < size; ++i)
         bytes[i] = char(generator.bounded(256));
     return bytes;
+}
+
+QStringList makeRandomFiles(const QString& folder, int count, int size, const QString& suffix, quint32 firstSeed,
+                            QMap<QString, QByteArray>* contents)
+{
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        const QString path = folder + QStringLiteral("/file%1").arg(i + 1) + suffix;
+        (*contents)[path] = randomBytes(size, firstSeed + quint32(i));
+        qortest::writeFile(path, (*contents)[path]);
+        paths << path;
+    }
+    return paths;
 }
 
 }  // namespace shellexttest

@@ -161,4 +161,9 @@ int runHostWithBytes(const QList<QByteArray>& arguments, QString* output);
 
 QByteArray randomBytes(int size, quint32 seed);
 
+// `count` files "<folder>/file<n><suffix>" (n from 1) of `size` random bytes,
+// seeded firstSeed + n - 1; their contents are also kept in *contents.
+QStringList makeRandomFiles(const QString& folder, int count, int size, const QString& suffix, quint32 firstSeed,
+                            QMap<QString, QByteArray>* contents);
+
 }  // namespace shellexttest

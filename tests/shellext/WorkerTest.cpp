@@ -34,14 +34,7 @@ protected:
 
     QStringList makeFiles(int count, int size)
     {
-        QStringList paths;
-        for (int i = 0; i < count; ++i) {
-            const QString path = selection + QStringLiteral("/file%1").arg(i + 1);
-            contents[path] = randomBytes(size, quint32(i + 7));
-            qortest::writeFile(path, contents[path]);
-            paths << path;
-        }
-        return paths;
+        return makeRandomFiles(selection, count, size, QString(), 7, &contents);
     }
 
     // Keeps every wiped file in place (its delete refused), so its content
