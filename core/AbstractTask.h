@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
+#include <QTime>
 
 class QObject;
 class WipingThread;
+struct RunSnapshot;
 
 // What the controllers of the core need of one of the program's two cleaning
 // tasks. The task of the categories implements it; the core never sees the
@@ -42,4 +45,40 @@ public:
     // False puts the task into manual mode (its own ticks instead of a
     // privacy level's preset).
     virtual void setSliderMode(bool sliderMode) = 0;
+
+    // What the task controller and the start-up add; each does nothing by
+    // default, so that a stand-in task only takes what it checks.
+
+    virtual void setName(const QString& name) {}
+    // The last run: its text ("none" before any) and its date and time.
+    virtual QString lastClean() const { return QString(); }
+    virtual void setLastClean(const QString& text, const QDate& date, const QTime& time) {}
+    // The task record "Task<n>" of the settings store.
+    virtual void loadLastClean(int taskNumber) {}
+    virtual void loadSchedule(int taskNumber) {}
+    virtual void save(int taskNumber) {}
+    // "start by date" and its siblings; empty when not scheduled.
+    virtual QString scheduleText() const { return QString(); }
+    // The privacy level (0 to 4) and whether it decides the ticks.
+    virtual int sliderPos() const { return 0; }
+    virtual void setSliderPos(int position) {}
+    virtual bool sliderMode() const { return true; }
+    // Ticks the level's preset.
+    virtual void applyPrivacyLevel(int level) {}
+    // Shows that category's model in the tree and its description.
+    virtual void showCategory(int category) {}
+    // After a run: the system items (2) and applications (3) scan again; the
+    // entry counts of a category's model are refreshed.
+    virtual void rescanCategory(int category) {}
+    virtual void updateCategoryEntryCounts(int category) {}
+    // Start-up: builds the category models and loads their saved ticks (and
+    // the wipe list's switch) for that TaskNumber.
+    virtual void loadCategories(int taskNumber) {}
+    // Fills the snapshot's task name, ticked rows and browser rows from the
+    // models, which it builds and loads first when missing. GUI thread.
+    virtual void fillRunSnapshot(RunSnapshot* snapshot) {}
+    // The run at the end of a session: shows the task's page and runs it
+    // through the controller (`window` the session message's window or
+    // null; mode 0, 1 log-off, 2 shut-down).
+    virtual void runAtSessionEnd(void* window, int mode) {}
 };

@@ -284,7 +284,7 @@ void Controller::slotSliderMoved() {}
 
 void Controller::slotSliderPressed() {}
 
-void Controller::startClean(bool start)
+bool Controller::startClean(bool start)
 {
     TaskController* tasks = TaskController::instance();
     if (!start) {
@@ -292,14 +292,14 @@ void Controller::startClean(bool start)
             m_thread->setStopRequested(true);
         else
             tasks->finishRun(nullptr, false);
-        return;
+        return false;
     }
     if (m_running)
-        return;
+        return false;
     // A run needs a task; on the Tools page there is none to run.
     const int taskIndex = tasks->currentTaskIndex();
     if (!tasks->currentTaskOrNull())
-        return;
+        return false;
     m_running = true;
     m_busy = true;
     tasks->beginRun();
@@ -335,7 +335,11 @@ void Controller::startClean(bool start)
     connect(m_thread, &WipingThread::signalSetButtonEnabled, this, &Controller::slotSetButtonEnabled);
     connect(m_thread, &WipingThread::signalSetProgressBarValue, this, &Controller::slotSetProgressBarValue);
     m_thread->start(QThread::InheritPriority);
+    return true;
 }
+
+// Stands in until the session-end handling is built: nothing runs.
+void Controller::runTaskAtSessionEnd(void*, int) {}
 
 void Controller::requestStop()
 {

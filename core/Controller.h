@@ -62,8 +62,12 @@ public:
 
     // True starts a run of the current task on a new worker (refused while a
     // run is in progress, or while no task page is current); false asks the
-    // run in progress to stop at its next stop test.
-    void startClean(bool start);
+    // run in progress to stop at its next stop test. Gives whether a run was
+    // started (false also for a stop request).
+    bool startClean(bool start);
+    // The scheduled task's run at the end of a session (`window` the session
+    // message's window or null; mode 1 log-off, 2 shut-down).
+    void runTaskAtSessionEnd(void* window, int mode);
     // The worker of the current run, or null.
     WipingThread* wipingThread() const { return m_thread; }
     // Asks a running worker to stop, without waiting (the quit request of

@@ -7,6 +7,8 @@
 #include <QString>
 
 class QObject;
+class QTreeView;
+class QWidget;
 
 // What the controllers of the core ask of the main window. The window
 // implements it, so that core code never includes the window or its widgets.
@@ -28,9 +30,9 @@ public:
     virtual int toolBoxPage() const = 0;
     // The tool box as an object that emits currentChanged(int).
     virtual QObject* toolBoxObject() = 0;
-    // Adds a task's page to the tool box in front of the Tools page, at
-    // `index`, with `title`.
-    virtual void insertTaskPage(int index, const QString& title) = 0;
+    // Adds a task's page (a category panel's widget; the tool box takes it
+    // over) in front of the Tools page, at `index`, with `title`.
+    virtual void insertTaskPage(int index, const QString& title, QWidget* page) = 0;
     // Enables every page and the category tree again after a run.
     virtual void enableToolBoxPages() = 0;
 
@@ -59,4 +61,40 @@ public:
     virtual bool restoreWindowGeometry(const QByteArray& geometry) = 0;
     // Compares the two access-password fields and shows the result.
     virtual void checkPasswordMatching() = 0;
+
+    // What the tasks and their panels ask of the window. Each does nothing
+    // by default, so that a stand-in window only takes what it checks.
+
+    // A tool-box page's title.
+    virtual void setToolBoxItemText(int index, const QString& text) {}
+    // Shows that tool-box page and runs what a user's page change runs, once,
+    // also when that page already shows.
+    virtual void showTaskPage(int page) {}
+    // Any label of the window by object name; other names change nothing.
+    virtual void setLabelText(const QString& name, const QString& text) {}
+    virtual void setLabelStyleSheet(const QString& name, const QString& styleSheet) {}
+    // Any widget of the window by object name.
+    virtual void setWidgetEnabled(const QString& name, bool enabled) {}
+    // The privacy slider `horizontalSlider`: the object that emits
+    // valueChanged(int) and sliderPressed(); its position.
+    virtual QObject* privacySliderObject() { return nullptr; }
+    virtual void setPrivacySliderPosition(int position) {}
+    // Ticks `radioButton_SliderSettings` when true, else
+    // `radioButton_ManualSettings`.
+    virtual void setSliderModeButtons(bool sliderMode) {}
+    // The window as an object: receiver of the panels' buttons (its slots
+    // slotShowStartCleanWarning(), slotShowStopWarning(),
+    // slotShowSchedulerDialog()) and parent of their helpers.
+    virtual QObject* windowObject() { return nullptr; }
+    // The category tree, and the pages of the stacked widgets
+    // "stackedWidget_Category" and "stackedWidget" by object name (-1 for
+    // another name).
+    virtual QTreeView* categoryTree() { return nullptr; }
+    virtual int stackedWidgetPage(const QString& name) const { return -1; }
+    virtual void setStackedWidgetPage(const QString& name, int page) {}
+    // The Info pane (`textEdit_Info`), as rich text.
+    virtual void setInfoText(const QString& html) {}
+    // The notification-area icon's tool tip; callable from any thread (it is
+    // queued to the GUI thread), kept until the icon shows.
+    virtual void setTrayToolTip(const QString& text) {}
 };

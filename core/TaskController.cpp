@@ -1,5 +1,6 @@
 #include "core/TaskController.h"
 
+#include "core/AbstractCategoryPanel.h"
 #include "core/GlobalTables.h"
 #include "core/MainWindowView.h"
 #include "core/PlaceholderTask.h"
@@ -9,6 +10,7 @@ namespace {
 
 TaskController* g_taskController = nullptr;
 TaskController::TaskFactory g_taskFactory;
+TaskController::PanelFactory g_panelFactory;
 
 }  // namespace
 
@@ -28,6 +30,11 @@ void TaskController::deleteInstance()
 void TaskController::setTaskFactory(TaskFactory factory)
 {
     g_taskFactory = std::move(factory);
+}
+
+void TaskController::setPanelFactory(PanelFactory factory)
+{
+    g_panelFactory = std::move(factory);
 }
 
 TaskController::TaskController() : QObject(nullptr) {}
@@ -57,8 +64,12 @@ void TaskController::loadTasks()
         return;
     for (int i = 0; i <= LAST_TASK_INDEX; ++i) {
         const QString name = taskDefaultName(i);
-        if (m_mainWindow)
-            m_mainWindow->insertTaskPage(i, name);
+        AbstractCategoryPanel* panel = g_panelFactory ? g_panelFactory(m_mainWindow) : nullptr;
+        m_panels.append(panel);
+        if (panel)
+            panel->build(name, i);
+        else if (m_mainWindow)
+            m_mainWindow->insertTaskPage(i, name, nullptr);
         AbstractTask* task = g_taskFactory ? g_taskFactory(i, name) : nullptr;
         m_tasks.append(task ? task : new PlaceholderTask(name));
     }
@@ -84,6 +95,74 @@ AbstractTask* TaskController::scheduledTask() const
             return task;
     }
     return nullptr;
+}
+
+AbstractTask* TaskController::currentTask() const
+{
+    return currentTaskOrNull();
+}
+
+QString TaskController::currentTaskName() const
+{
+    AbstractTask* task = currentTaskOrNull();
+    return task ? task->name() : QString();
+}
+
+void TaskController::setCurrentTaskName(const QString& name)
+{
+    if (AbstractTask* task = currentTaskOrNull())
+        task->setName(name);
+}
+
+AbstractCategoryPanel* TaskController::panel(int index) const
+{
+    return index >= 0 && index < m_panels.size() ? m_panels.at(index) : nullptr;
+}
+
+void TaskController::setCategoryState(int category, int state)
+{
+    setTaskCategoryState(m_currentTaskIndex, category, state);
+}
+
+int TaskController::categoryState(int category) const
+{
+    return taskCategoryState(m_currentTaskIndex, category);
+}
+
+void TaskController::setTaskCategoryState(int task, int category, int state)
+{
+    if (AbstractCategoryPanel* p = panel(task))
+        p->setSwitchState(category, state);
+}
+
+int TaskController::taskCategoryState(int task, int category) const
+{
+    AbstractCategoryPanel* p = panel(task);
+    return p ? p->switchState(category) : 0;
+}
+
+void TaskController::saveSwitchStates()
+{
+    if (AbstractCategoryPanel* p = panel(m_currentTaskIndex))
+        p->saveSwitchStates();
+}
+
+void TaskController::restoreSwitchStates()
+{
+    if (AbstractCategoryPanel* p = panel(m_currentTaskIndex))
+        p->restoreSwitchStates();
+}
+
+void TaskController::slotLogoffTask()
+{
+    if (AbstractTask* task = scheduledTask())
+        task->runAtSessionEnd(nullptr, 1);
+}
+
+void TaskController::slotShutdownTask()
+{
+    if (AbstractTask* task = scheduledTask())
+        task->runAtSessionEnd(nullptr, 2);
 }
 
 void TaskController::beginRun() {}

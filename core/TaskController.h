@@ -14,6 +14,7 @@
 
 #include <functional>
 
+class AbstractCategoryPanel;
 class AbstractTask;
 class MainWindowView;
 class WipingThread;
@@ -30,6 +31,10 @@ public:
     // in their own; null restores the default. Tasks are never deleted.
     using TaskFactory = std::function<AbstractTask*(int index, const QString& name)>;
     static void setTaskFactory(TaskFactory factory);
+    // Builds a task's category panel for the window; null (or no factory)
+    // leaves the task without a panel and its page empty.
+    using PanelFactory = std::function<AbstractCategoryPanel*(MainWindowView* window)>;
+    static void setPanelFactory(PanelFactory factory);
 
     ~TaskController() override;
 
@@ -54,6 +59,23 @@ public:
     AbstractTask* currentTaskOrNull() const;
     // The first scheduled task, or null.
     AbstractTask* scheduledTask() const;
+    // The current task (null on the Tools page and before the first page).
+    AbstractTask* currentTask() const;
+    QString currentTaskName() const;
+    void setCurrentTaskName(const QString& name);
+    // Null outside 0 .. taskCount - 1, and for a task without a panel.
+    AbstractCategoryPanel* panel(int index) const;
+
+    // Category switches (SwitchState 0 off, 1 partly on, 2 on) of the
+    // current task's panel, or of a given task's. Without such a panel the
+    // setters do nothing and the getters give 0.
+    void setCategoryState(int category, int state);
+    int categoryState(int category) const;
+    void setTaskCategoryState(int task, int category, int state);
+    int taskCategoryState(int task, int category) const;
+    // The current panel's five switch states, kept aside and put back.
+    void saveSwitchStates();
+    void restoreSwitchStates();
 
     // A run of the current task begins.
     void beginRun();
@@ -67,12 +89,16 @@ public:
 public slots:
     void slotCategorySwitched(int category);
     void slotTaskSwitched(int page);
+    // The scheduled task's run at log-off (1) and shut-down (2).
+    void slotLogoffTask();
+    void slotShutdownTask();
 
 private:
     TaskController();
 
     bool m_tasksLoaded = false;
     QList<AbstractTask*> m_tasks;
+    QList<AbstractCategoryPanel*> m_panels;
     int m_currentTaskIndex = -1;
     MainWindowView* m_mainWindow = nullptr;
 };

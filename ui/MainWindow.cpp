@@ -323,9 +323,9 @@ QObject* MainWindow::toolBoxObject()
     return toolBox;
 }
 
-void MainWindow::insertTaskPage(int index, const QString& title)
+void MainWindow::insertTaskPage(int index, const QString& title, QWidget* page)
 {
-    toolBox->insertItem(index, new QWidget(), title);
+    toolBox->insertItem(index, page ? page : new QWidget(), title);
 }
 
 void MainWindow::enableToolBoxPages()

@@ -93,7 +93,7 @@ public:
     bool isTrayMenuOpen() const override;
     int toolBoxPage() const override;
     QObject* toolBoxObject() override;
-    void insertTaskPage(int index, const QString& title) override;
+    void insertTaskPage(int index, const QString& title, QWidget* page) override;
     void setWipeListButtonEnabled(int which, bool enabled) override;
     QByteArray saveWindowGeometry() const override;
     bool restoreWindowGeometry(const QByteArray& geometry) override;

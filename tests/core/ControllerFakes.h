@@ -63,7 +63,7 @@ public:
     }
     int toolBoxPage() const override { return page; }
     QObject* toolBoxObject() override { return nullptr; }
-    void insertTaskPage(int index, const QString& title) override
+    void insertTaskPage(int index, const QString& title, QWidget*) override
     {
         events << QStringLiteral("task page %1 %2").arg(index).arg(title);
     }

@@ -40,7 +40,7 @@ public:
     void setToolBoxPage(int) override {}
     int toolBoxPage() const override { return 0; }
     QObject* toolBoxObject() override { return nullptr; }
-    void insertTaskPage(int, const QString&) override {}
+    void insertTaskPage(int, const QString&, QWidget*) override {}
     void enableToolBoxPages() override {}
     void showProgressBar(bool) override {}
     void initProgressBar(int minimum, int maximum, const QString& caption) override

@@ -1,0 +1,50 @@
+#pragma once
+
+// A task's five cleaning categories: created and owned here, addressed by
+// CategoryIndex (0 free disk space, 1 internet, 2 system, 3 applications,
+// 4 wipe list), run in a fixed order with a success-and-stop gate, and their
+// ticks and switches kept in the INI group "Tasks".
+
+#include <QList>
+#include <QString>
+
+class QStandardItemModel;
+class WipingThread;
+struct RunSnapshot;
+
+class Categories
+{
+public:
+    explicit Categories(int taskNumber);
+    virtual ~Categories();
+    Categories(const Categories&) = delete;
+    Categories& operator=(const Categories&) = delete;
+
+    int taskNumber() const { return m_taskNumber; }
+
+    // 0 to 3: that category's model, built on first use; otherwise null.
+    QStandardItemModel* model(int index);
+    // 0 to 3: the category's saved ticks (count returned, `out` and `flag`
+    // filled only when there are any); otherwise 0.
+    int itemStates(int index, QList<bool>* out, bool* flag = nullptr);
+    // 0 to 3: replaces the category's saved ticks; otherwise nothing.
+    void setItemStates(int index, const QList<bool>* states);
+    // Shows the category, then its description.
+    void show(int index);
+    // The job: free disk space, then internet, system and applications while
+    // each succeeds and no stop is asked, then the wipe list when its switch
+    // in the snapshot is on. `thread` may be null (a run on the GUI thread).
+    bool run(WipingThread* thread, const RunSnapshot& snapshot);
+    // Writes the wipe list, the four categories' tick keys and
+    // "<prefix>StateWL".
+    void saveStates(const QString& prefix);
+    // Reads one category's tick keys (0 to 3) and the wipe list's switch.
+    void loadStates(int taskNumber, int index);
+    // 2 and 3: scan the system items / applications again; others nothing.
+    void rescan(int index);
+    // 2 and 3: refresh the model's entry counts; others nothing.
+    void updateEntryCounts(int index);
+
+private:
+    int m_taskNumber;
+};

@@ -1,0 +1,77 @@
+#pragma once
+
+// One of the program's two cleaning tasks (0 "Manual task", 1 "Scheduled
+// task"): its name, last run, privacy-level slider state, its five
+// categories and the manual ticks kept aside in slider mode; the schedule
+// and running mark come from the scheduler base. It runs a job, keeps its
+// task record in the settings store and titles its tool-box page.
+
+#include "categories/TaskScheduler.h"
+#include "core/AbstractTask.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+
+class Categories;
+class QStandardItemModel;
+
+class Task : public TaskScheduler, public AbstractTask
+{
+public:
+    Task(const QString& name, int taskNumber);
+    ~Task() override;
+
+    int taskNumber() const { return m_taskNumber; }
+    Categories* categories() const { return m_categories; }
+    QStandardItemModel* categoryModel(int category);
+    int categoryItemStates(int category, QList<bool>* out, bool* flag = nullptr);
+    void setCategoryItemStates(int category, const QList<bool>* states);
+    // The privacy-level presets keep the user's own ticks aside here.
+    void saveManualTicks();
+    void restoreManualTicks();
+    // Sets the page title and the header's schedule line.
+    void updateTitle();
+
+    // AbstractTask
+    QString name() const override { return m_name; }
+    void setName(const QString& name) override { m_name = name; }
+    bool run(WipingThread* thread) override;
+    void logEnd(WipingThread* thread) override;
+    bool isScheduled() const override { return TaskScheduler::isScheduled(); }
+    bool isRunning() const override { return TaskScheduler::isRunning(); }
+    void setRunning(bool running) override { TaskScheduler::setRunning(running); }
+    bool isModified() const override { return TaskScheduler::isModified(); }
+    void setModified(bool modified) override { TaskScheduler::setModified(modified); }
+    void setAutorunPending(bool pending) override { TaskScheduler::setAutorunPending(pending); }
+    QObject* schedulerObject() override { return this; }
+    int currentCategory() const override { return m_currentCategory; }
+    void setSliderMode(bool sliderMode) override { m_sliderMode = sliderMode; }
+    QString lastClean() const override { return m_lastClean; }
+    void setLastClean(const QString& text, const QDate& date, const QTime& time) override;
+    void loadLastClean(int taskNumber) override;
+    void loadSchedule(int taskNumber) override;
+    void save(int taskNumber) override;
+    QString scheduleText() const override;
+    int sliderPos() const override { return m_sliderPos; }
+    void setSliderPos(int position) override { m_sliderPos = position; }
+    bool sliderMode() const override { return m_sliderMode; }
+    void applyPrivacyLevel(int level) override;
+    void showCategory(int category) override;
+    void rescanCategory(int category) override;
+    void updateCategoryEntryCounts(int category) override;
+    void loadCategories(int taskNumber) override;
+    void fillRunSnapshot(RunSnapshot* snapshot) override;
+    void runAtSessionEnd(void* window, int mode) override { TaskScheduler::runAtSessionEnd(window, mode); }
+
+private:
+    int m_sliderPos = 0;
+    bool m_sliderMode = true;
+    int m_taskNumber;
+    int m_currentCategory = -1;
+    QString m_name;
+    QString m_lastClean = QStringLiteral("none");
+    Categories* m_categories = nullptr;
+    std::array<QList<bool>, 4> m_manualTicks;
+};
