@@ -2,21 +2,41 @@
 
 #include "core/RunSnapshot.h"
 
+#include <QStandardItemModel>
+
 Categories::Categories(int taskNumber) : m_taskNumber(taskNumber) {}
 
-Categories::~Categories() = default;
-
-QStandardItemModel* Categories::model(int)
+Categories::~Categories()
 {
-    return nullptr;
+    for (QStandardItemModel* m : m_models)
+        delete m;
 }
 
-int Categories::itemStates(int, QList<bool>*, bool*)
+QStandardItemModel* Categories::model(int index)
 {
-    return 0;
+    if (index < 0 || index > 3)
+        return nullptr;
+    if (!m_models[index])
+        m_models[index] = new QStandardItemModel();
+    return m_models[index];
 }
 
-void Categories::setItemStates(int, const QList<bool>*) {}
+int Categories::itemStates(int index, QList<bool>* out, bool* flag)
+{
+    if (index < 0 || index > 3 || m_saved[index].isEmpty())
+        return 0;
+    if (flag)
+        *flag = index == 1;
+    if (out)
+        *out = m_saved[index];
+    return int(m_saved[index].size());
+}
+
+void Categories::setItemStates(int index, const QList<bool>* states)
+{
+    if (index >= 0 && index <= 3 && states && !states->isEmpty())
+        m_saved[index] = *states;
+}
 
 void Categories::show(int) {}
 

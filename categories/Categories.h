@@ -47,4 +47,7 @@ public:
 
 private:
     int m_taskNumber;
+    // Stand-ins until the categories are built: empty models and saved ticks.
+    QStandardItemModel* m_models[4] = {};
+    QList<bool> m_saved[4];
 };
