@@ -2,12 +2,10 @@
 
 #include "engine/wipe/AbstractAlgo.h"
 #include "engine/wipe/FileRemoval.h"
-#include "engine/wipe/FillAhead.h"
 #include "engine/wipe/GatherSize.h"
 #include "engine/wipe/ScrubbedBuffer.h"
 #include "engine/wipe/WipeAlgorithms.h"
 
-#include "platform/CRand.h"
 #include "platform/FileSystem.h"
 
 #include <QFile>
@@ -16,6 +14,10 @@
 #include <memory>
 
 namespace {
+
+// A stop is looked at between two writes: it takes effect within as much
+// writing as the flat wiper's.
+static_assert(quint64(Wiper::kWriteSize) <= kGatherSize, "a stop within one gathered write");
 
 void fillGroup(AbstractAlgo& algo, int pass, unsigned char* buffer, int n, int chunk, unsigned first)
 {
@@ -184,18 +186,14 @@ bool Wiper::writePasses(QIODevice& device, quint64 length, AbstractAlgo& algo, c
     const int passes = algo.passes();
     const int chunk = int(qMin<quint64>(length, kBufferSize));
     const quint64 chunks = (length + chunk - 1) / chunk;
-    const int perWrite = int(qMin<quint64>(chunks, qMax<quint64>(1, kGatherSize / chunk)));
-    ScrubbedBuffer first(size_t(perWrite) * size_t(chunk));
-    if (!first.data())
+    const int perWrite = int(qMin<quint64>(chunks, qMax(1, kWriteSize / chunk)));
+    // Filled on this thread, right before each write: the fill runs several
+    // times faster than the copy into the page cache, and a hand-over to a
+    // helper thread and back cost more than it saved, most of all on a busy
+    // machine. The C runtime's sequence is this thread's own throughout.
+    ScrubbedBuffer buffer(size_t(perWrite) * size_t(chunk));
+    if (!buffer.data())
         return false;
-    // A random pass of more than one write fills the next one meanwhile.
-    std::unique_ptr<ScrubbedBuffer> second;
-    std::unique_ptr<FillAhead> ahead;
-    if (chunks > quint64(perWrite)) {
-        second = std::make_unique<ScrubbedBuffer>(first.size());
-        if (second->data())
-            ahead = std::make_unique<FillAhead>();
-    }
     const auto stopped = [&stopRequested] { return stopRequested && stopRequested(); };
 
     bool all = true;
@@ -204,52 +202,21 @@ bool Wiper::writePasses(QIODevice& device, quint64 length, AbstractAlgo& algo, c
         quint64 written = 0;
         quint64 left = chunks;
         unsigned index = 0;
-        unsigned char* current = first.data();
-        int n = int(qMin<quint64>(left, quint64(perWrite)));
-        const quint32 stateBefore = platform::crtRandState();
-        if (passOk)
-            fillGroup(algo, pass, current, n, chunk, index);
-        // A pass of fixed bytes fills far faster than a hand-over to another
-        // thread and back: only a pass that draws on the random sequence is
-        // filled ahead.
-        const bool fillAhead = ahead && platform::crtRandState() != stateBefore;
-        unsigned char* next = fillAhead ? second->data() : nullptr;
         while (passOk && left > 0) {
             // A stop leaves the rest of the file as it is, unsynced: the
             // caller keeps the file.
             if (stopped())
                 return false;
-            const quint64 after = left - quint64(n);
-            const int nextN = int(qMin<quint64>(after, quint64(perWrite)));
-            // The C runtime's random sequence is the calling thread's own:
-            // the helper takes it over for the fill and hands it back.
-            quint32 randState = platform::crtRandState();
-            if (nextN > 0 && fillAhead) {
-                ahead->start([&algo, &randState, pass, next, nextN, chunk, index, n] {
-                    platform::crtSrand(randState);
-                    fillGroup(algo, pass, next, nextN, chunk, index + unsigned(n));
-                    randState = platform::crtRandState();
-                });
-            }
+            const int n = int(qMin<quint64>(left, quint64(perWrite)));
+            fillGroup(algo, pass, buffer.data(), n, chunk, index);
             const qint64 bytes = qint64(n) * chunk;
-            const qint64 w = device.write(reinterpret_cast<const char*>(current), bytes);
-            if (nextN > 0) {
-                if (fillAhead) {
-                    ahead->wait();
-                    platform::crtSrand(randState);
-                } else {
-                    fillGroup(algo, pass, current, nextN, chunk, index + unsigned(n));
-                }
-            }
+            const qint64 w = device.write(reinterpret_cast<const char*>(buffer.data()), bytes);
             if (w > 0)
                 written += quint64(w);
             if (w != bytes)
                 break;
-            left = after;
+            left -= quint64(n);
             index += unsigned(n);
-            n = nextN;
-            if (next)
-                std::swap(current, next);
         }
         // Only the file's own bytes count: what runs past its old end may
         // not fit on a full disk, and nothing of the file is there.

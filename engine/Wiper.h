@@ -43,6 +43,12 @@ public:
 
     // The write buffer: min(file length, this many bytes).
     static constexpr int kBufferSize = 1024;
+    // Consecutive chunks go out gathered into writes of up to this many
+    // bytes. The writes are buffered, so the page cache takes them whole at
+    // any size; this one keeps the buffer in the processor's cache from its
+    // fill to its copy, and costs little memory to set up for each file
+    // (1 MiB measured slower, 128 KiB too: more calls).
+    static constexpr int kWriteSize = 256 * 1024;
 
     // `path` is not copied: it must outlive the object. Problems go to the
     // sink (none: untold).
@@ -70,7 +76,7 @@ public:
     // method's bytes in chunks of b = min(length, kBufferSize) bytes, chunk
     // index 0, 1, ... per pass, whole chunks only (so the last may run up to
     // b - 1 bytes past the old end), several chunks gathered into one write
-    // of up to kGatherSize bytes; then syncPass() runs. True when every pass
+    // of up to kWriteSize bytes; then syncPass() runs. True when every pass
     // rewrote at least `length` bytes and its sync succeeded. A length of 0
     // writes nothing. stopRequested (when given) is asked before each write:
     // when it says stop, nothing more is written or synced and the result is

@@ -2,9 +2,10 @@
 
 // Fills the next write of a pass on a helper thread while the current one is
 // written, so that a random pass runs at the speed of the disk rather than of
-// disk plus generator. Used by both wipers. Fills run one at a time and in the
-// order they were started, so the chunks still take their random stream in
-// order.
+// disk plus generator. Used by the flat wiper (the Qt-file wiper's generator
+// fills faster than the hand-over to a helper and back: it fills on its
+// writing thread). Fills run one at a time and in the order they were
+// started, so the chunks still take their random stream in order.
 
 #include <condition_variable>
 #include <functional>

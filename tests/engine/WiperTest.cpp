@@ -125,9 +125,9 @@ TEST(WiperPassWriter, EmptyFileGetsNoWrite)
     EXPECT_TRUE(algo.fills.isEmpty());
 }
 
-// A random pass of many writes, filled ahead on a helper thread, is the
-// calling thread's own C runtime sequence, chunk after chunk, and leaves that
-// sequence where filling it all on the calling thread would.
+// A random pass of many writes is the calling thread's own C runtime
+// sequence, chunk after chunk, and leaves that sequence where one fill of it
+// all would.
 TEST(WiperPassWriter, RandomPassContinuesTheCallingThreadsSequence)
 {
     const int chunks = 3 * 1024 + 1;
@@ -283,6 +283,7 @@ TEST_F(WiperFiles, StopLeavesTheFileInPlaceWithinOneMebibyte)
     const QByteArray original = sample(4 * mebibyte + 100);
     ASSERT_TRUE(enginetest::writeFile(path, original));
     sink = RecordingSink(2);  // two writes of the first pass, then a stop
+    const int twoWrites = 2 * Wiper::kWriteSize;
 
     const Wiper::Outcome outcome = wipe(path, WIPE_GUTMANN);
 
@@ -294,8 +295,8 @@ TEST_F(WiperFiles, StopLeavesTheFileInPlaceWithinOneMebibyte)
     const QByteArray left = enginetest::contentOf(path);
     ASSERT_EQ(left.size(), original.size());
     // The sample repeats every 23 bytes: random bytes never show it.
-    EXPECT_EQ(left.left(2 * mebibyte).indexOf(original.left(64)), -1);
-    EXPECT_TRUE(left.mid(2 * mebibyte) == original.mid(2 * mebibyte));
+    EXPECT_EQ(left.left(twoWrites).indexOf(original.left(64)), -1);
+    EXPECT_TRUE(left.mid(twoWrites) == original.mid(twoWrites));
     EXPECT_EQ(faulty.fs.calls(platform::FaultInjectingFileSystem::Operation::SyncFile), 0);
     EXPECT_EQ(faulty.fs.calls(platform::FaultInjectingFileSystem::Operation::DeleteFile), 0);
     EXPECT_TRUE(sink.problems.isEmpty()) << sink.problems.join('\n').toStdString();
