@@ -207,21 +207,21 @@ bool TaskScheduler::dateOrPeriodDue(const QDateTime& now) const
     if (m_startType != Periodically)
         return false;
     switch (m_periodicallyType) {
-    case EveryInterval:
-        // A last run without its time of day cannot show the interval has
-        // not passed.
-        return earlierDay(m_lastCleanDate, today) || !m_lastCleanTime.isValid() ||
-               m_lastCleanTime.secsTo(time) >= intervalSecs(m_periodTimeInterval);
-    case Daily:
-        return notToday && (m_periodDayAtStartup || reached(time, m_periodDayTime));
-    case Weekly:
-        return notToday && weekdayChosen(m_periodWeekMask, today) &&
-               (m_periodWeekAtStartup || reached(time, m_periodWeekTime));
-    case Monthly:
-        return notToday && isMonthDay(m_periodMonthDay, today) &&
-               (m_periodMonthAtStartup || reached(time, m_periodMonthTime));
-    default:
-        return false;
+        case EveryInterval:
+            // A last run without its time of day cannot show the interval has
+            // not passed.
+            return earlierDay(m_lastCleanDate, today) || !m_lastCleanTime.isValid() ||
+                   m_lastCleanTime.secsTo(time) >= intervalSecs(m_periodTimeInterval);
+        case Daily:
+            return notToday && (m_periodDayAtStartup || reached(time, m_periodDayTime));
+        case Weekly:
+            return notToday && weekdayChosen(m_periodWeekMask, today) &&
+                   (m_periodWeekAtStartup || reached(time, m_periodWeekTime));
+        case Monthly:
+            return notToday && isMonthDay(m_periodMonthDay, today) &&
+                   (m_periodMonthAtStartup || reached(time, m_periodMonthTime));
+        default:
+            return false;
     }
 }
 

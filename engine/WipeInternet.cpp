@@ -9,8 +9,11 @@ struct KnownBrowser
 };
 
 const KnownBrowser kKnownBrowsers[] = {
-    {"Internet Explorer", "iexplore.exe"}, {"Mozilla Firefox", "firefox.exe"}, {"Google Chrome", "chrome.exe"},
-    {"Opera", "opera.exe"},                {"Safari", "safari.exe"},
+    {"Internet Explorer", "iexplore.exe"},
+    {"Mozilla Firefox", "firefox.exe"},
+    {"Google Chrome", "chrome.exe"},
+    {"Opera", "opera.exe"},
+    {"Safari", "safari.exe"},
 };
 
 }  // namespace

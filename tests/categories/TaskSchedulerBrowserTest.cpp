@@ -48,9 +48,11 @@ TEST_F(SchedulerBrowsers, FiresOnceAChosenBrowserSeenRunningHasClosed)
 {
     const QStringList none;
     const Case cases[] = {
-        {"Windows names, any case", {QStringList{"firefox.exe"}, QStringList{"FIREFOX.EXE"}, none, none},
+        {"Windows names, any case",
+         {QStringList{"firefox.exe"}, QStringList{"FIREFOX.EXE"}, none, none},
          {false, false, true, false}},
-        {"the Linux program name, any case", {QStringList{"FireFox"}, QStringList{"bash"}, QStringList{"bash"}},
+        {"the Linux program name, any case",
+         {QStringList{"FireFox"}, QStringList{"bash"}, QStringList{"bash"}},
          {false, true, false}},
         {"never seen running", {none, QStringList{"bash"}, none}, {false, false, false}},
         {"a name that only starts alike", {QStringList{"firefox-bin"}, none}, {false, false}},

@@ -181,8 +181,8 @@ TEST_F(SchedulerRun, ApplyingSystemStartupRecordsTheLastRunAsNow)
         int eventType;
         bool records;
     };
-    for (const Row& row : {Row{true, 1, 1, true}, Row{true, 1, 0, false}, Row{false, 1, 1, false},
-                           Row{true, 3, 1, false}}) {
+    for (const Row& row :
+         {Row{true, 1, 1, true}, Row{true, 1, 0, false}, Row{false, 1, 1, false}, Row{true, 3, 1, false}}) {
         SchedulerTask task(QStringLiteral("Scheduled task"));
         apply(task, row.on, row.startType, row.eventType);
         EXPECT_EQ(task.lastCleanDate().isValid(), row.records) << row.on << row.startType << row.eventType;
@@ -203,7 +203,8 @@ TEST_F(SchedulerRun, SchedulingWritesTheRunValueAndItsAutostartEntryAndOffRemove
     EXPECT_EQ(run.value(QStringLiteral("Hallowmere")).toString(), "\"" + program + "\" -autorun");
     EXPECT_TRUE(qortest::readFile(platform::hkcuHivePath()).contains("\"Hallowmere\"="));
     const QByteArray text = qortest::readFile(entry);
-    EXPECT_TRUE(text.contains("\nExec=" + platform::desktopExecValue({program, "-autorun"}).toUtf8() + "\n")) << text.constData();
+    EXPECT_TRUE(text.contains("\nExec=" + platform::desktopExecValue({program, "-autorun"}).toUtf8() + "\n"))
+        << text.constData();
 
     apply(scheduled(), false);
     EXPECT_FALSE(run.contains(QStringLiteral("Hallowmere")));
@@ -228,8 +229,8 @@ TEST_F(SchedulerRun, SessionEndShowsPageOneAndStartsARunOnlyWithoutWindowAndMode
     };
     int windowHandle = 0;
     ui.window.switchesTask = true;
-    for (const Row& row : {Row{nullptr, 1, false}, Row{nullptr, 2, false}, Row{&windowHandle, 0, false},
-                           Row{nullptr, 0, true}}) {
+    for (const Row& row :
+         {Row{nullptr, 1, false}, Row{nullptr, 2, false}, Row{&windowHandle, 0, false}, Row{nullptr, 0, true}}) {
         ui.window.events.clear();
         scheduled().runAtSessionEnd(row.window, row.mode);
         EXPECT_EQ(ui.window.events.value(0), QStringLiteral("show task page 1")) << row.mode;

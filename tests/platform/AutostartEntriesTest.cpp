@@ -67,7 +67,9 @@ TEST(DesktopExec, QuotesWhatTheDesktopEntryRulesAskAndEscapesTheString)
     };
     const Row rows[] = {
         {"nothing reserved", {"/usr/bin/fendrel", "-autorun"}, "/usr/bin/fendrel -autorun"},
-        {"a blank makes one quoted argument", {"/opt/my apps/Fendrel", "-autorun"}, R"("/opt/my apps/Fendrel" -autorun)"},
+        {"a blank makes one quoted argument",
+         {"/opt/my apps/Fendrel", "-autorun"},
+         R"("/opt/my apps/Fendrel" -autorun)"},
         {"percent is doubled, quoted or not", {"/a", "50%", "x y%"}, R"(/a 50%% "x y%%")"},
         // Inside quotes \" and \$; each backslash then doubled by the string rule.
         {"quote and dollar", {"/a", "x\"y$z"}, R"(/a "x\\"y\\$z")"},
