@@ -1,8 +1,118 @@
 #include "categories/TaskScheduler.h"
 
+#include "categories/SchedulerTickRelay.h"
 #include "core/Controller.h"
+#include "core/MainWindowView.h"
+#include "engine/CoreController.h"
+#include "engine/WipeInternet.h"
+#include "platform/Processes.h"
+#include "platform/RegistrySettings.h"
+#include "platform/SystemFacts.h"
 
-TaskScheduler::TaskScheduler() = default;
+#include <QCoreApplication>
+
+namespace {
+
+const int kSettleAfterApplyMs = 24000;
+const int kTickMs = 4000;
+const int kScheduledTaskPage = 1;
+// An interval of 0:00, or none, polls at most once a minute (D27).
+const int kShortestIntervalSecs = 60;
+
+const char* const kRunKey = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+const char* const kRunValue = "Hallowmere";
+const char* const kUnknownProcess = "<unknown>";
+
+enum StartType { AtDate = 0, AtEvent = 1, AtBrowserClose = 2, Periodically = 3 };
+enum EventType { UserLogon = 0, SystemStartup = 1 };
+enum PeriodicallyType { EveryInterval = 0, Daily = 1, Weekly = 2, Monthly = 3 };
+
+// Dates compare as day numbers, a null date before every date.
+bool earlierDay(const QDate& date, const QDate& than)
+{
+    return !date.isValid() || date < than;
+}
+
+// A missing time of day is reached at once.
+bool reached(const QTime& now, const QTime& time)
+{
+    return !time.isValid() || now >= time;
+}
+
+// PeriodWeekMask: Sunday 0x40, Monday 0x20 ... Saturday 0x01.
+bool weekdayChosen(int mask, const QDate& today)
+{
+    return (mask & (0x40 >> (today.dayOfWeek() % 7))) != 0;
+}
+
+// A day beyond the month's length falls on its last day (D27); day 0 is
+// never.
+bool isMonthDay(int day, const QDate& today)
+{
+    return day >= 1 && today.day() == qMin(day, today.daysInMonth());
+}
+
+int intervalSecs(const QTime& interval)
+{
+    const int secs = interval.isValid() ? (interval.hour() * 60 + interval.minute()) * 60 : 0;
+    return secs > 0 ? secs : kShortestIntervalSecs;
+}
+
+// The BrowserType bit of a found browser, by its name.
+int browserBit(const QString& name)
+{
+    struct Row
+    {
+        const char* name;
+        int bit;
+    };
+    static const Row rows[] = {{"Google Chrome", 0x10},
+                               {"Internet Explorer", 0x08},
+                               {"Mozilla Firefox", 0x04},
+                               {"Safari", 0x02},
+                               {"Opera", 0x01}};
+    for (const Row& row : rows) {
+        if (name == QLatin1String(row.name))
+            return row.bit;
+    }
+    return 0;
+}
+
+// A running program's name against a browser's process name: equal ignoring
+// case, or equal to it without its ".exe" (the name a Linux program has).
+bool processNameMatches(const QString& running, const QString& processName)
+{
+    if (running.compare(processName, Qt::CaseInsensitive) == 0)
+        return true;
+    const QLatin1String exe(".exe");
+    return processName.endsWith(exe, Qt::CaseInsensitive) &&
+           running.compare(processName.chopped(exe.size()), Qt::CaseInsensitive) == 0;
+}
+
+bool runsAny(const QStringList& processNames, const QStringList& runningNames)
+{
+    for (const QString& running : runningNames) {
+        for (const QString& processName : processNames) {
+            if (processNameMatches(running, processName))
+                return true;
+        }
+    }
+    return false;
+}
+
+// What OpenProcess and GetModuleBaseName would give: the program file's
+// name, unknown when the program cannot be read (another user's, a kernel
+// thread).
+QString nameOf(const platform::ProcessEntry& entry)
+{
+    if (entry.exePath.isEmpty() || entry.exeName.isEmpty())
+        return QString::fromLatin1(kUnknownProcess);
+    return entry.exeName;
+}
+
+}  // namespace
+
+TaskScheduler::TaskScheduler() : m_tickRelay(new SchedulerTickRelay(this)) {}
 
 TaskScheduler::~TaskScheduler() = default;
 
@@ -13,25 +123,190 @@ void TaskScheduler::setScheduled(bool scheduled)
     m_isScheduled = scheduled;
 }
 
-void TaskScheduler::setSchedule(bool, bool, const QTime&, const QDate&, int, int, int, int, const QTime&, const QTime&,
-                                bool, const QTime&, bool, int, int, const QTime&, bool)
+void TaskScheduler::setSchedule(bool isScheduled, bool atStartup, const QTime& atTime, const QDate& atDate,
+                                int startType, int eventType, int browserType, int periodicallyType,
+                                const QTime& periodTimeInterval, const QTime& periodDayTime, bool periodDayAtStartup,
+                                const QTime& periodWeekTime, bool periodWeekAtStartup, int periodWeekMask,
+                                int periodMonthDay, const QTime& periodMonthTime, bool periodMonthAtStartup)
 {
+    setScheduled(isScheduled);
+    m_atStartup = atStartup;
+    m_atTime = atTime;
+    m_atDate = atDate;
+    m_startType = startType;
+    m_eventType = eventType;
+    m_browserType = browserType;
+    m_periodicallyType = periodicallyType;
+    m_periodTimeInterval = periodTimeInterval;
+    m_periodDayTime = periodDayTime;
+    m_periodDayAtStartup = periodDayAtStartup;
+    m_periodWeekTime = periodWeekTime;
+    m_periodWeekAtStartup = periodWeekAtStartup;
+    m_periodWeekMask = periodWeekMask;
+    m_periodMonthDay = periodMonthDay;
+    m_periodMonthTime = periodMonthTime;
+    m_periodMonthAtStartup = periodMonthAtStartup;
+    setAutorun(isScheduled);
+    if (!isScheduled)
+        return;
+    if (m_startType == AtEvent && m_eventType == SystemStartup) {
+        const QDateTime now = platform::currentDateTime();
+        m_lastCleanDate = now.date();
+        m_lastCleanTime = now.time();
+    }
+    armTick(kSettleAfterApplyMs);
 }
 
-void TaskScheduler::setAutorun(bool) {}
-
-void TaskScheduler::checkBrowserClosing() {}
-
-bool TaskScheduler::browserClosed(const QStringList&)
+void TaskScheduler::setAutorun(bool on)
 {
-    return false;
+    platform::RegistrySettings run(QString::fromLatin1(kRunKey));
+    const QString name = QString::fromLatin1(kRunValue);
+    if (on)
+        run.setValue(name, QStringLiteral("\"%1\" -autorun").arg(QCoreApplication::applicationFilePath()));
+    else
+        run.remove(name);
 }
 
-QString TaskScheduler::processName(qint64)
+void TaskScheduler::slotScheduler()
 {
-    return QStringLiteral("<unknown>");
+    if (!m_isScheduled)
+        return;
+    if (m_running) {
+        armTick(kTickMs);
+        return;
+    }
+    const QDateTime now = platform::currentDateTime();
+    if (m_startType == AtEvent && m_autorunPending && (m_eventType == UserLogon || m_eventType == SystemStartup)) {
+        const bool due = m_eventType == UserLogon || notRunSinceBoot(now);
+        // Tested once per "-autorun" start; a firing held back by another
+        // run is tried again at the next tick.
+        if (!due || fire())
+            m_autorunPending = false;
+    } else if (dateOrPeriodDue(now)) {
+        fire();
+    }
+    checkBrowserClosing();
+    armTick(kTickMs);
 }
 
-void TaskScheduler::runAtSessionEnd(void*, int) {}
+bool TaskScheduler::notRunSinceBoot(const QDateTime& now) const
+{
+    if (!m_lastCleanDate.isValid() || !m_lastCleanTime.isValid())
+        return true;
+    const QDateTime lastRun(m_lastCleanDate, m_lastCleanTime);
+    return lastRun.addMSecs(qint64(platform::tickCount64())) < now;
+}
 
-void TaskScheduler::slotScheduler() {}
+bool TaskScheduler::dateOrPeriodDue(const QDateTime& now) const
+{
+    const QDate today = now.date();
+    const QTime time = now.time();
+    const bool notToday = m_lastCleanDate != today;
+    if (m_startType == AtDate)
+        return m_atDate == today && earlierDay(m_lastCleanDate, today) && (m_atStartup || reached(time, m_atTime));
+    if (m_startType != Periodically)
+        return false;
+    switch (m_periodicallyType) {
+        case EveryInterval:
+            // A last run without its time of day cannot show the interval has
+            // not passed.
+            return earlierDay(m_lastCleanDate, today) || !m_lastCleanTime.isValid() ||
+                   m_lastCleanTime.secsTo(time) >= intervalSecs(m_periodTimeInterval);
+        case Daily:
+            return notToday && (m_periodDayAtStartup || reached(time, m_periodDayTime));
+        case Weekly:
+            return notToday && weekdayChosen(m_periodWeekMask, today) &&
+                   (m_periodWeekAtStartup || reached(time, m_periodWeekTime));
+        case Monthly:
+            return notToday && isMonthDay(m_periodMonthDay, today) &&
+                   (m_periodMonthAtStartup || reached(time, m_periodMonthTime));
+        default:
+            return false;
+    }
+}
+
+bool TaskScheduler::fire()
+{
+    Controller* controller = Controller::instance();
+    if (!controller || controller->isBusy())
+        return false;
+    m_running = true;
+    if (MainWindowView* window = controller->mainWindow())
+        window->showTaskPage(kScheduledTaskPage);
+    if (!controller->startClean(true))
+        m_running = false;
+    return true;
+}
+
+void TaskScheduler::armTick(int milliseconds)
+{
+    m_tickRelay->arm(milliseconds);
+}
+
+void TaskScheduler::checkBrowserClosing()
+{
+    bool listed = false;
+    const QList<platform::ProcessEntry> processes = platform::processList(&listed);
+    if (!listed)
+        return;
+    QStringList running;
+    for (const platform::ProcessEntry& entry : processes) {
+        if (entry.pid == 0)
+            continue;
+        const QString name = nameOf(entry);
+        if (name != QLatin1String(kUnknownProcess))
+            running << name;
+    }
+    CoreController* core = CoreController::instance();
+    for (int i = 0; i < core->browserCount(); ++i) {
+        WipeInternet* browser = core->browser(i);
+        if (browser && runsAny(browser->processNames(), running))
+            browser->setWasRunning(true);
+    }
+    if (m_startType != AtBrowserClose)
+        return;
+    // While another run keeps the controller busy the closed browsers keep
+    // their marks, so the next tick still sees them close (D30).
+    Controller* controller = Controller::instance();
+    if (!controller || controller->isBusy())
+        return;
+    if (browserClosed(running))
+        fire();
+}
+
+bool TaskScheduler::browserClosed(const QStringList& runningNames)
+{
+    bool chosenClosed = false;
+    CoreController* core = CoreController::instance();
+    for (int i = 0; i < core->browserCount(); ++i) {
+        WipeInternet* browser = core->browser(i);
+        if (!browser || !browser->wasRunning() || runsAny(browser->processNames(), runningNames))
+            continue;
+        browser->setWasRunning(false);
+        if (m_browserType & browserBit(browser->name()))
+            chosenClosed = true;
+    }
+    return chosenClosed;
+}
+
+QString TaskScheduler::processName(qint64 pid)
+{
+    for (const platform::ProcessEntry& entry : platform::processList()) {
+        if (entry.pid == pid)
+            return nameOf(entry);
+    }
+    return QString::fromLatin1(kUnknownProcess);
+}
+
+void TaskScheduler::runAtSessionEnd(void* window, int mode)
+{
+    Controller* controller = Controller::instance();
+    if (!controller)
+        return;
+    if (MainWindowView* view = controller->mainWindow())
+        view->showTaskPage(kScheduledTaskPage);
+    if (window || mode != 0)
+        controller->runTaskAtSessionEnd(window, mode);
+    else
+        controller->startClean(true);
+}

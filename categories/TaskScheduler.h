@@ -4,11 +4,22 @@
 // the polling that starts the task by itself: one tick every 4 s on the GUI
 // thread while the task is scheduled. Also writes the per-user Run value
 // that starts the program with "-autorun" at logon.
+//
+// Today and now come from the layer's clock (platform::currentDateTime), the
+// time since boot from platform::tickCount64, the running processes from
+// platform::processList, and every tick is a single shot of the layer's
+// seam. A task has one chain of ticks: arming while a tick of it is pending
+// keeps that tick. Firing asks nothing; while another run keeps the
+// controller busy a due trigger does nothing and is tested again at the next
+// tick (D30).
 
 #include <QDate>
+#include <QDateTime>
 #include <QObject>
 #include <QStringList>
 #include <QTime>
+
+class SchedulerTickRelay;
 
 class TaskScheduler : public QObject
 {
@@ -73,21 +84,30 @@ public:
     void setPeriodMonthAtStartup(bool on) { m_periodMonthAtStartup = on; }
 
     // The schedule dialog's Apply: the 17 values in this order; writes or
-    // removes the Run value and, when scheduled, arms a tick in 24 s.
+    // removes the Run value and, when scheduled, arms a tick in 24 s (none
+    // while one is pending). Scheduling at System Startup records the last
+    // run as now, so the present boot does not count as unserved.
     void setSchedule(bool isScheduled, bool atStartup, const QTime& atTime, const QDate& atDate, int startType,
                      int eventType, int browserType, int periodicallyType, const QTime& periodTimeInterval,
                      const QTime& periodDayTime, bool periodDayAtStartup, const QTime& periodWeekTime,
                      bool periodWeekAtStartup, int periodWeekMask, int periodMonthDay, const QTime& periodMonthTime,
                      bool periodMonthAtStartup);
-    // Writes (on) or removes (off) the per-user Run value "Hallowmere".
+    // Writes (on) or removes (off) the per-user Run value "Hallowmere":
+    // the program's full path in quotes, a blank and "-autorun" (D31).
+    // Failures are not reported.
     void setAutorun(bool on);
-    // The browser part of a tick.
+    // The browser part of a tick: marks the found browsers seen running and,
+    // for a browser-closing schedule, fires when a chosen one has closed. A
+    // process listing that fails skips it.
     void checkBrowserClosing();
     // Clears the running mark of every found browser none of whose process
-    // names runs; true when at least one mark was cleared.
+    // names runs (whether chosen or not: every browser keeps its mark); true
+    // when a cleared mark belongs to a browser chosen in browserType (D27).
+    // A running name matches a process name ignoring case, also without the
+    // latter's ".exe" ("firefox" matches "firefox.exe").
     bool browserClosed(const QStringList& runningNames);
     // The program file's base name of a process, "<unknown>" when it cannot
-    // be read.
+    // be read (gone, or its program path is not readable).
     static QString processName(qint64 pid);
     // Shows the scheduled task's page, then runs it through the controller
     // (mode 0, 1 log-off, 2 shut-down).
@@ -103,6 +123,17 @@ protected:
     QTime m_lastCleanTime;
 
 private:
+    // Fires the task unless the controller is busy with another run: running
+    // mark, page 1, startClean(true); a start that is still refused clears
+    // the mark (D30). False when it did nothing (busy, or no controller).
+    bool fire();
+    // Whether a date (startType 0) or periodic (3) trigger is due now.
+    bool dateOrPeriodDue(const QDateTime& now) const;
+    // The last run was before this boot (or is not known).
+    bool notRunSinceBoot(const QDateTime& now) const;
+    void armTick(int milliseconds);
+
+    SchedulerTickRelay* m_tickRelay;
     bool m_autorunPending = false;
     bool m_isScheduled = false;
     bool m_modified = false;

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,9 +23,10 @@ QString readLink(const QString& path)
     return QFile::decodeName(QByteArray(buf, int(n)));
 }
 
-}  // namespace
+QMutex g_sourceMutex;
+ProcessListSource g_source;
 
-QList<ProcessEntry> processList()
+QList<ProcessEntry> procProcessList()
 {
     QList<ProcessEntry> list;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -51,6 +54,34 @@ QList<ProcessEntry> processList()
         list.append(e);
     }
     return list;
+}
+
+}  // namespace
+
+QList<ProcessEntry> processList(bool* ok)
+{
+    ProcessListSource source;
+    {
+        QMutexLocker lock(&g_sourceMutex);
+        source = g_source;
+    }
+    std::optional<QList<ProcessEntry>> list;
+    if (source) {
+        list = source();
+    } else {
+        list = procProcessList();
+        if (list->isEmpty())
+            list.reset();
+    }
+    if (ok)
+        *ok = list.has_value();
+    return list.value_or(QList<ProcessEntry>());
+}
+
+void setProcessListSource(ProcessListSource source)
+{
+    QMutexLocker lock(&g_sourceMutex);
+    g_source = std::move(source);
 }
 
 qint64 currentProcessId() { return qint64(::getpid()); }

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+#include <optional>
+
 namespace platform {
 
 struct ProcessEntry
@@ -17,8 +20,16 @@ struct ProcessEntry
 };
 
 // Every process whose entry could be read. Processes of other users whose
-// program path cannot be read keep an empty exePath.
-QList<ProcessEntry> processList();
+// program path cannot be read keep an empty exePath. *ok (when given) tells
+// whether the listing itself worked: false, with an empty list, when /proc
+// could not be read (a system always has at least this process).
+QList<ProcessEntry> processList(bool* ok = nullptr);
+
+// Tests put in their own listing: the source gives the list, or nullopt for
+// a listing that fails. A null source restores /proc;
+// resetSystemFactOverrides() does too.
+using ProcessListSource = std::function<std::optional<QList<ProcessEntry>>()>;
+void setProcessListSource(ProcessListSource source);
 
 qint64 currentProcessId();
 // The full path of the running program, links resolved.

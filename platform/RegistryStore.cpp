@@ -1,6 +1,7 @@
 #include "platform/RegistryStore.h"
 
 #include "platform/AtomicReplace.h"
+#include "platform/AutostartEntries.h"
 #include "platform/PrivateFiles.h"
 #include "platform/RegistryHive.h"
 #include "platform/RegistryText.h"
@@ -249,6 +250,10 @@ win::LONG RegistryStore::modify(RegistryHiveId hive, const Change& change)
         logFailure("replace", file, err);
         return err == EACCES || err == EPERM ? win::ERROR_ACCESS_DENIED : win::ERROR_WRITE_FAULT;
     }
+    // Every change of the per-user hive passes here, whichever door it came
+    // through, so the Run key's autostart entries follow it in this one place.
+    if (hive == RegistryHiveId::CurrentUser)
+        mirrorRunKeyChange(*entry.tree, tree);
     auto held = std::make_shared<HeldFile>(fd);
     struct stat st {};
     if (::fstat(fd, &st) != 0)

@@ -22,6 +22,9 @@
 // A missing HKCU file is an empty hive; a missing HKLM file is the fresh
 // machine hive (see freshHive). Nothing is written until a change alters
 // something, so reads and failed or empty changes never create a file.
+//
+// A written change of HKCU also brings the Run key's autostart entries in
+// line with it (AutostartEntries.h), under the same lock.
 
 #include "platform/Registry.h"
 #include "platform/RegistryNode.h"

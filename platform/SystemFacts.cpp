@@ -1,5 +1,7 @@
 #include "platform/SystemFacts.h"
 
+#include "platform/Processes.h"
+
 #include <QByteArray>
 #include <QMutex>
 #include <QMutexLocker>
@@ -148,6 +150,7 @@ void resetSystemFactOverrides()
         overrides().clock = nullptr;
         overrides().singleShot = nullptr;
     }
+    setProcessListSource(nullptr);
 }
 
 }  // namespace platform

@@ -60,8 +60,9 @@ using SingleShotHook = std::function<void(int milliseconds, QObject* target, con
 void singleShot(int milliseconds, QObject* target, const char* member);
 void setSingleShotHook(SingleShotHook hook);
 
-// Clears the tick, clock and single-shot overrides (not the environment, not the
-// 64-bit switch, which belongs to the module rather than to a test).
+// Clears the tick, clock, single-shot and process-list overrides (not the
+// environment, not the 64-bit switch, which belongs to the module rather than
+// to a test).
 void resetSystemFactOverrides();
 
 }  // namespace platform
