@@ -6,7 +6,10 @@
 #include "categories/CateroryHddView.h"
 #include "core/MainWindowView.h"
 
+#include <QCoreApplication>
 #include <QHash>
+#include <QItemSelectionModel>
+#include <QPointer>
 #include <QStandardItemModel>
 #include <QTreeView>
 
@@ -174,6 +177,23 @@ TEST(CategoryView, ShowsModelExpandedInTheTree)
         // Only the start page gives way to the categories.
         EXPECT_EQ(window.pages.value(QStringLiteral("stackedWidget")), mainPage == 0 ? 1 : mainPage);
     }
+}
+
+TEST(CategoryView, SwitchingModelsLeavesNoSelectionModelBehind)
+{
+    TreeWindow window;
+    QStandardItemModel drives;
+    QStandardItemModel browsers;
+    CateroryHddView::showModelIn(&window, &drives);
+    QPointer<QItemSelectionModel> first = window.tree.selectionModel();
+    CateroryHddView::showModelIn(&window, &drives);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window.tree.selectionModel(), first.data());
+
+    CateroryHddView::showModelIn(&window, &browsers);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(window.tree.selectionModel()->model(), &browsers);
 }
 
 TEST(CategoryView, WithoutWindowNothingHappens)
