@@ -8,6 +8,11 @@
 #include <QList>
 #include <QString>
 
+class CategoryApp;
+class CategoryHdd;
+class CategoryInternet;
+class CategorySystem;
+class CategoryWipelist;
 class QStandardItemModel;
 class WipingThread;
 struct RunSnapshot;
@@ -29,25 +34,34 @@ public:
     int itemStates(int index, QList<bool>* out, bool* flag = nullptr);
     // 0 to 3: replaces the category's saved ticks; otherwise nothing.
     void setItemStates(int index, const QList<bool>* states);
-    // Shows the category, then its description.
+    // Shows the category, then its description (also for an index outside
+    // 0 to 4, which shows no category).
     void show(int index);
     // The job: free disk space, then internet, system and applications while
     // each succeeds and no stop is asked, then the wipe list when its switch
     // in the snapshot is on. `thread` may be null (a run on the GUI thread).
     bool run(WipingThread* thread, const RunSnapshot& snapshot);
     // Writes the wipe list, the four categories' tick keys and
-    // "<prefix>StateWL".
+    // "<prefix>StateWL" (1 while this task's wipe-list switch is not off).
     void saveStates(const QString& prefix);
-    // Reads one category's tick keys (0 to 3) and the wipe list's switch.
+    // Reads one category's tick keys (0 to 3) and "Task<taskNumber>StateWL",
+    // which turns this task's wipe-list switch on (non-zero) or off.
     void loadStates(int taskNumber, int index);
     // 2 and 3: scan the system items / applications again; others nothing.
     void rescan(int index);
     // 2 and 3: refresh the model's entry counts; others nothing.
     void updateEntryCounts(int index);
 
+protected:
+    // The run of one category (0 to 4); tests put fakes in its place.
+    virtual bool runCategory(int index, WipingThread* thread, const RunSnapshot& snapshot);
+
 private:
     int m_taskNumber;
-    // Stand-ins until the categories are built: empty models and saved ticks.
-    QStandardItemModel* m_models[4] = {};
-    QList<bool> m_saved[4];
+    // Storage order, not CategoryIndex order.
+    CategoryHdd* m_hdd;
+    CategoryInternet* m_internet;
+    CategorySystem* m_system;
+    CategoryWipelist* m_wipelist;
+    CategoryApp* m_app;
 };

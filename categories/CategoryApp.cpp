@@ -1,0 +1,100 @@
+#include "categories/CategoryApp.h"
+
+#include "categories/CategoryTickMask.h"
+#include "core/TaskController.h"
+
+#include <QStandardItem>
+
+#include <iterator>
+
+namespace {
+
+// Bits 0 to 31 of "StateApp", then bit 0 of "StateApp2" (32 here).
+int applicationBit(const QStandardItem* item)
+{
+    static const char* const names[] = {
+        "Microsoft Word Viewer",
+        "Microsoft Excel Viewer",
+        "Fax Cover Page Editor",
+        "Adobe Reader",
+        "Corel Paint Shop Pro",
+        "Windows DVD Maker",
+        "Windows Journal",
+        "FAR Manager",
+        "FlashGet",
+        "Foxit Reader",
+        "MS Paint",
+        "Macromedia Flash",
+        "Microsoft Access",
+        "Microsoft Direct X",
+        "Microsoft Excel",
+        "Microsoft Powerpoint",
+        "Microsoft Visual Studio C/C++ Express",
+        "Microsoft Word",
+        "Wordpad",
+        "Paint .NET",
+        "Remote Desktop Connection",
+        "Windows Live Movie Maker",
+        "The KMPlayer",
+        "RealPlayer",
+        "WinDJView",
+        "WinRAR",
+        "WinZip",
+        "Media Player Classic",
+        "OpenOffice",
+        "QuickTime",
+        "VLC media player",
+        "PowerISO",
+        "UltraISO",
+    };
+    const QString text = item->text();
+    for (int bit = 0; bit < int(std::size(names)); ++bit) {
+        if (text == QLatin1String(names[bit]))
+            return bit;
+    }
+    return -1;
+}
+
+// A plug-in that is neither installed nor has entries gets a row the user
+// cannot tick; it does not count in the switch state.
+bool isAvailable(const QStandardItem* item)
+{
+    return item->flags().testFlag(Qt::ItemIsUserCheckable);
+}
+
+// A saved bit ticks its plug-in even when it is not available.
+const CategoryTickMask& tickMask()
+{
+    static const CategoryTickMask mask(3, {QStringLiteral("StateApp"), QStringLiteral("StateApp2")}, false,
+                                       applicationBit, isAvailable, CategoryTickMask::everyRow);
+    return mask;
+}
+
+}  // namespace
+
+CategoryApp::CategoryApp() = default;
+
+void CategoryApp::show()
+{
+    if (!model)
+        buildModel();
+    showModel(model);
+    loadStates(TaskController::instance()->currentTaskIndex());
+}
+
+bool CategoryApp::run(WipingThread*, const RunSnapshot&)
+{
+    return true;
+}
+
+void CategoryApp::saveStates(const QString& prefix)
+{
+    tickMask().save(model, prefix);
+}
+
+void CategoryApp::loadStates(int taskNumber)
+{
+    tickMask().load(model, taskNumber, ticksLoaded);
+}
+
+void CategoryApp::rescan() {}
