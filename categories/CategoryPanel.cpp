@@ -55,8 +55,9 @@ void CategoryPanel::build(const QString& taskName, int taskNumber)
     m_mapper = new QSignalMapper(windowObject());
     m_page = new QWidget();
     m_page->setStyleSheet(QString());
-    m_page->setToolTip(QObject::tr("This tab allows you to quickly Velthane. Set a privacy level using the slider or "
-                                   "specify those computer cleaning settings manually, and click the Start button."));
+    m_page->setToolTip(
+        QObject::tr("This tab allows you to quickly Velthane. Set a privacy level using the slider or "
+                    "specify those computer cleaning settings manually, and click the Start button."));
     m_pageLayout = new QVBoxLayout(m_page);
     m_pageLayout->setContentsMargins(5, 5, 5, 10);
     m_grid = new QGridLayout();
