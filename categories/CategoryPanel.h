@@ -12,6 +12,7 @@
 
 class MainWindowView;
 class QGridLayout;
+class QObject;
 class QPushButton;
 class QSignalMapper;
 class QSpacerItem;
@@ -23,7 +24,12 @@ class Switcher;
 class CategoryPanel : public AbstractCategoryPanel
 {
 public:
+    // `owner` may be null (no window): the page then goes nowhere and the
+    // buttons are connected to nothing.
     explicit CategoryPanel(MainWindowView* owner);
+    ~CategoryPanel() override;
+    CategoryPanel(const CategoryPanel&) = delete;
+    CategoryPanel& operator=(const CategoryPanel&) = delete;
 
     void build(const QString& taskName, int taskNumber) override;
     void showStartButton(int taskNumber) override;
@@ -44,6 +50,9 @@ public:
 private:
     // The scheduled task's Start menu: "Burn now" and "Schedule...".
     void createStartMenu();
+    // Receiver of the buttons' slots and parent of the mapper and the menu;
+    // null without a window.
+    QObject* windowObject() const;
 
     MainWindowView* m_owner;
     QWidget* m_page = nullptr;

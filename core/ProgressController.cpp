@@ -131,3 +131,5 @@ void ProgressController::slotClearLogFile()
 }
 
 void ProgressController::showDescription(int, int, bool, const QString&) {}
+
+void ProgressController::switchSliderManual() {}

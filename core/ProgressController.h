@@ -63,6 +63,9 @@ public slots:
     // Removes the log file; the view keeps its lines. When the app-data folder
     // cannot be found any more, file logging stays off until the next start.
     void slotClearLogFile();
+    // The user starts to change ticks by hand: the window leaves slider mode
+    // for manual mode (with its one-time tip). Not built yet: does nothing.
+    void switchSliderManual();
 
 private:
     ProgressController();
