@@ -6,6 +6,7 @@
 #include "platform/Processes.h"
 #include "platform/QuitSignals.h"
 #include "ui/MainWindow.h"
+#include "ui/TaskFactories.h"
 #include "ui/TestHooks.h"
 
 #include <QTimer>
@@ -18,6 +19,7 @@ constexpr int kPollIntervalMs = 1000;
 
 ClarvexApp::ClarvexApp(int& argc, char** argv) : QApplication(argc, argv)
 {
+    installTaskFactories();
     if (isElevatedAdmin()) {
         pollTimer = new QTimer();
         connect(pollTimer, &QTimer::timeout, this, &ClarvexApp::OnTimerTimeout);

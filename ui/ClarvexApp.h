@@ -9,7 +9,8 @@ class InstanceChannel;
 class QuitSignalWatcher;
 }  // namespace platform
 
-// The application object. Besides the application it listens for a second
+// The application object. It makes the task controller build the real tasks
+// and their category panels. Besides the application it listens for a second
 // start's request to show the hidden main window (the activation channel of
 // the platform layer), and, in a copy that runs as an elevated administrator,
 // polls once a second for a second start instead, as such a copy may not be

@@ -11,6 +11,7 @@
 #include "ui/QorTreeView.h"
 #include "ui/SchedulerDialog.h"
 #include "ui/TipsDialog.h"
+#include "ui/ToolBoxPageRelay.h"
 
 #include <QAbstractSlider>
 #include <QCheckBox>
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStackedWidget>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QWhatsThis>
@@ -74,6 +76,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     treeView = new QorTreeView();
     page_4->layout()->addWidget(treeView);
+    m_toolBoxPageRelay = new ToolBoxPageRelay(this);
 
     savedWipingSettings = SavedWipingSettings();
 
@@ -320,7 +323,7 @@ int MainWindow::toolBoxPage() const
 
 QObject* MainWindow::toolBoxObject()
 {
-    return toolBox;
+    return m_toolBoxPageRelay;
 }
 
 void MainWindow::insertTaskPage(int index, const QString& title, QWidget* page)
@@ -440,8 +443,12 @@ void MainWindow::hideWindow()
 
 void MainWindow::showTrayIcon()
 {
-    if (trayIcon)
-        trayIcon->show();
+    if (!trayIcon)
+        return;
+    // A tool tip set before the icon existed.
+    if (!m_trayToolTip.isNull())
+        trayIcon->setToolTip(m_trayToolTip);
+    trayIcon->show();
 }
 
 bool MainWindow::isTrayMenuOpen() const
@@ -451,17 +458,21 @@ bool MainWindow::isTrayMenuOpen() const
 
 void MainWindow::slotToolBoxChanged(int page)
 {
+    // The question needs the task controller still on the page being left.
     promptSaveChangedTask();
     showProgressBar(false);
+    TaskController* tasks = TaskController::instance();
+    const bool taskPage = page == 0 || page == 1;
+    if (taskPage && tasks->tasksLoaded())
+        stackedWidget->setCurrentIndex(kCategoryTreePage);
+    // The task controller's one switch of the current task per page change,
+    // every page, through the connection it made to toolBoxObject().
+    m_toolBoxPageRelay->relay(page);
     if (page < 0)
         return;
-    if (page == 0 || page == 1) {
-        TaskController* tasks = TaskController::instance();
-        if (tasks->tasksLoaded()) {
-            stackedWidget->setCurrentIndex(kCategoryTreePage);
-            tasks->slotTaskSwitched(page);
+    if (taskPage) {
+        if (tasks->tasksLoaded())
             tasks->slotCategorySwitched(0);
-        }
         showTaskHeader(true);
     } else if (page == kToolsPage) {
         slotStatisticPanel();
@@ -657,4 +668,107 @@ void MainWindow::closeEvent(QCloseEvent* event)
             g_settingsStore->save();
     }
     QMainWindow::closeEvent(event);
+}
+
+void MainWindow::setToolBoxItemText(int index, const QString& text)
+{
+    toolBox->setItemText(index, text);
+}
+
+void MainWindow::showTaskPage(int page)
+{
+    if (page < 0 || page >= toolBox->count())
+        return;
+    if (toolBox->currentIndex() != page)
+        toolBox->setCurrentIndex(page);  // its currentChanged runs slotToolBoxChanged
+    else
+        slotToolBoxChanged(page);
+}
+
+void MainWindow::setLabelText(const QString& name, const QString& text)
+{
+    if (name.isEmpty())
+        return;
+    if (QLabel* label = findChild<QLabel*>(name))
+        label->setText(text);
+}
+
+void MainWindow::setLabelStyleSheet(const QString& name, const QString& styleSheet)
+{
+    if (name.isEmpty())
+        return;
+    if (QLabel* label = findChild<QLabel*>(name))
+        label->setStyleSheet(styleSheet);
+}
+
+void MainWindow::setWidgetEnabled(const QString& name, bool enabled)
+{
+    if (name.isEmpty())
+        return;
+    if (QWidget* widget = findChild<QWidget*>(name))
+        widget->setEnabled(enabled);
+}
+
+QObject* MainWindow::privacySliderObject()
+{
+    return horizontalSlider;
+}
+
+void MainWindow::setPrivacySliderPosition(int position)
+{
+    horizontalSlider->setValue(position);
+}
+
+void MainWindow::setSliderModeButtons(bool sliderMode)
+{
+    (sliderMode ? radioButton_SliderSettings : radioButton_ManualSettings)->setChecked(true);
+}
+
+QObject* MainWindow::windowObject()
+{
+    return this;
+}
+
+QTreeView* MainWindow::categoryTree()
+{
+    return treeView;
+}
+
+QStackedWidget* MainWindow::stackedWidgetByName(const QString& name) const
+{
+    if (name == QLatin1String("stackedWidget"))
+        return stackedWidget;
+    if (name == QLatin1String("stackedWidget_Category"))
+        return stackedWidget_Category;
+    return nullptr;
+}
+
+int MainWindow::stackedWidgetPage(const QString& name) const
+{
+    const QStackedWidget* stack = stackedWidgetByName(name);
+    return stack ? stack->currentIndex() : -1;
+}
+
+void MainWindow::setStackedWidgetPage(const QString& name, int page)
+{
+    if (QStackedWidget* stack = stackedWidgetByName(name))
+        stack->setCurrentIndex(page);
+}
+
+void MainWindow::setInfoText(const QString& html)
+{
+    textEdit_Info->setHtml(html);
+}
+
+void MainWindow::setTrayToolTip(const QString& text)
+{
+    // Posting is safe from any thread; the window being gone drops the call.
+    QMetaObject::invokeMethod(
+        this,
+        [this, text] {
+            m_trayToolTip = text;
+            if (trayIcon)
+                trayIcon->setToolTip(text);
+        },
+        Qt::QueuedConnection);
 }

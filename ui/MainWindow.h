@@ -19,6 +19,7 @@ class QMenu;
 class QProgressBar;
 class QorTreeView;
 class SchedulerDialog;
+class ToolBoxPageRelay;
 
 // The program's one main window. The form's widgets are public members under
 // their object names; other code reaches the option widgets by name through
@@ -92,12 +93,43 @@ public:
     void showTrayIcon() override;
     bool isTrayMenuOpen() const override;
     int toolBoxPage() const override;
+    // Not the tool box itself: an object that emits currentChanged(int) once
+    // per page change, from inside slotToolBoxChanged, after the question
+    // about the page being left and before the new task shows its first
+    // category. So the task controller, which follows it, switches the
+    // current task exactly once per change and at that moment.
     QObject* toolBoxObject() override;
     void insertTaskPage(int index, const QString& title, QWidget* page) override;
     void setWipeListButtonEnabled(int which, bool enabled) override;
     QByteArray saveWindowGeometry() const override;
     bool restoreWindowGeometry(const QByteArray& geometry) override;
     void checkPasswordMatching() override;
+    void setToolBoxItemText(int index, const QString& text) override;
+    // A page that is not current is made current, which runs
+    // slotToolBoxChanged through the tool box's signal; a page that already
+    // shows runs slotToolBoxChanged directly. Either way once. A page the
+    // tool box does not have changes nothing.
+    void showTaskPage(int page) override;
+    // By exact object name among all the window's descendants (the task
+    // pages' widgets too); an empty name, or one of another class, changes
+    // nothing.
+    void setLabelText(const QString& name, const QString& text) override;
+    void setLabelStyleSheet(const QString& name, const QString& styleSheet) override;
+    void setWidgetEnabled(const QString& name, bool enabled) override;
+    QObject* privacySliderObject() override;
+    // Emits valueChanged(int) when the position changes, as a user's move does.
+    void setPrivacySliderPosition(int position) override;
+    void setSliderModeButtons(bool sliderMode) override;
+    QObject* windowObject() override;
+    QTreeView* categoryTree() override;
+    int stackedWidgetPage(const QString& name) const override;
+    void setStackedWidgetPage(const QString& name, int page) override;
+    void setInfoText(const QString& html) override;
+    // Always queued to the window's thread, so that tool tips set by a
+    // worker and by the GUI thread apply in the order they were set.
+    void setTrayToolTip(const QString& text) override;
+    // The tray tool tip last applied; the icon gets it whenever it shows.
+    QString trayToolTip() const { return m_trayToolTip; }
 
     QorTreeView* treeView = nullptr;  // the category tree, on page_4
     QSystemTrayIcon* trayIcon = nullptr;  // null until the notification-area icon is built
@@ -164,4 +196,9 @@ private:
     T* optionWidget(const QString& name) const;
     void checkToolButton(QToolButton* button);
     void wipeBeforeDeleteClicked(int taskIndex);
+    // "stackedWidget" or "stackedWidget_Category"; null for another name.
+    QStackedWidget* stackedWidgetByName(const QString& name) const;
+
+    ToolBoxPageRelay* m_toolBoxPageRelay = nullptr;
+    QString m_trayToolTip;
 };

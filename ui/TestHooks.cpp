@@ -1,6 +1,8 @@
 #include "ui/TestHooks.h"
 
-#include "core/AbstractTask.h"
+#include "categories/CategoryPanel.h"
+#include "categories/Switcher.h"
+#include "categories/Task.h"
 #include "core/Controller.h"
 #include "core/TaskController.h"
 #include "core/WipingThread.h"
@@ -10,20 +12,24 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
-// Runs until it is stopped, polling as the wipers do.
-class RunUntilStoppedTask : public QObject, public AbstractTask
+// The manual task, with a job that runs until it is stopped, polling as the
+// wipers do; the rest is the real task's.
+class RunUntilStoppedTask : public Task
 {
 public:
-    explicit RunUntilStoppedTask(const QString& name) : m_name(name) {}
+    RunUntilStoppedTask(const QString& name, int taskNumber) : Task(name, taskNumber) {}
 
-    QString name() const override { return m_name; }
     bool run(WipingThread* thread) override
     {
         TestHooks::print(QStringLiteral("worker started"));
@@ -32,20 +38,11 @@ public:
         TestHooks::print(QStringLiteral("worker stopped"));
         return false;
     }
-    void logEnd(WipingThread*) override { TestHooks::print(QStringLiteral("run aborted")); }
-    bool isScheduled() const override { return false; }
-    bool isRunning() const override { return m_running; }
-    void setRunning(bool running) override { m_running = running; }
-    bool isModified() const override { return false; }
-    void setModified(bool) override {}
-    void setAutorunPending(bool) override {}
-    QObject* schedulerObject() override { return this; }
-    int currentCategory() const override { return -1; }
-    void setSliderMode(bool) override {}
-
-private:
-    QString m_name;
-    bool m_running = false;
+    void logEnd(WipingThread* thread) override
+    {
+        Task::logEnd(thread);
+        TestHooks::print(QStringLiteral("run aborted"));
+    }
 };
 
 bool runAsked()
@@ -65,9 +62,95 @@ bool closeAsked()
     return qgetenv("QOR_TEST_CLOSE") == "1";
 }
 
+// QOR_TEST_LOGGING=1 ticks "Enable Logging" once the start-up is done.
+bool loggingAsked()
+{
+    return qgetenv("QOR_TEST_LOGGING") == "1";
+}
+
+// QOR_TEST_START=1 presses the Manual task's Start once the start-up is done
+// and answers OK to the question.
+bool startAsked()
+{
+    return qgetenv("QOR_TEST_START") == "1";
+}
+
 // Set a while after the tips closed: by then the start-up has taken their
 // answer (it does so without running events once the dialog's loop ends).
 bool tipsAnswered = false;
+
+// Set while the Start button's question is expected.
+bool answerStartQuestion = false;
+
+// Runs `action` once the window shows with no dialog over it, after the
+// start-up (the splash's steps let timers run during the start-up).
+void whenStartupDone(std::function<void()> action)
+{
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, action = std::move(action)] {
+        Controller* controller = Controller::instance();
+        MainWindow* window = MainWindow::instance(false);
+        if (!controller || !controller->isStarted() || !window || !window->isVisible() ||
+            QApplication::activeModalWidget() || (hideTipsAsked() && !tipsAnswered))
+            return;
+        poll->stop();
+        poll->deleteLater();
+        action();
+    });
+    poll->start(50);
+}
+
+// "panel start=<Start shown> stop=<Stop shown> locked=<a switch locked>" of
+// the Manual task's panel.
+QString manualPanelState(const CategoryPanel* panel)
+{
+    bool locked = false;
+    for (int c = 0; c < 5; ++c) {
+        const Switcher* s = panel->switcher(c);
+        if (s && s->button() && !s->button()->isEnabled())
+            locked = true;
+    }
+    const QPushButton* start = panel->startButton();
+    const QPushButton* stop = panel->stopButton();
+    return QStringLiteral("panel start=%1 stop=%2 locked=%3")
+        .arg(start && !start->isHidden() ? 1 : 0)
+        .arg(stop && !stop->isHidden() ? 1 : 0)
+        .arg(locked ? 1 : 0);
+}
+
+// Presses the Manual task's Start as a user would; the question is answered
+// by the event filter. Then reports the run's start and end and the panel.
+void pressManualStart()
+{
+    auto* panel = dynamic_cast<CategoryPanel*>(TaskController::instance()->panel(0));
+    QPushButton* start = panel ? panel->startButton() : nullptr;
+    if (!start || !start->isVisible() || !start->isEnabled()) {
+        TestHooks::print(QStringLiteral("start button missing"));
+        return;
+    }
+    answerStartQuestion = true;
+    TestHooks::print(QStringLiteral("pressing start"));
+    start->click();  // returns once the question is answered and the run is asked for
+    answerStartQuestion = false;
+    Controller* controller = Controller::instance();
+    if (!controller || !controller->isRunning()) {
+        TestHooks::print(QStringLiteral("run not started"));
+        return;
+    }
+    TestHooks::print(QStringLiteral("run started"));
+    TestHooks::print(manualPanelState(panel));
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, panel] {
+        Controller* controller = Controller::instance();
+        if (controller && controller->isRunning())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        TestHooks::print(QStringLiteral("run finished"));
+        TestHooks::print(manualPanelState(panel));
+    });
+    poll->start(20);
+}
 
 }  // namespace
 
@@ -94,7 +177,7 @@ void TestHooks::install(QApplication* app)
     app->installEventFilter(hooks);
     if (runAsked()) {
         TaskController::setTaskFactory([](int index, const QString& name) -> AbstractTask* {
-            return index == 0 ? new RunUntilStoppedTask(name) : nullptr;
+            return index == 0 ? new RunUntilStoppedTask(name, index) : new Task(name, index);
         });
     }
 }
@@ -110,21 +193,23 @@ void TestHooks::afterStart(bool autorun)
                    : window->isHidden() ? QStringLiteral("hidden")
                                         : QStringLiteral("shown"))
               .arg(window ? window->toolBox->currentIndex() : -1));
-    if (closeAsked()) {
-        auto* poll = new QTimer(qApp);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll] {
-            Controller* controller = Controller::instance();
+    if (loggingAsked() || startAsked() || closeAsked()) {
+        // In this order: a run's lines reach the file, a close comes last.
+        whenStartupDone([] {
             MainWindow* window = MainWindow::instance(false);
-            // The splash's steps let timers run during the start-up: wait
-            // for the window on show and no dialog over it.
-            if (!controller || !controller->isStarted() || !window || !window->isVisible()
-                || QApplication::activeModalWidget() || (hideTipsAsked() && !tipsAnswered))
-                return;
-            poll->deleteLater();
-            print(QStringLiteral("closing window"));
-            window->close();
+            if (loggingAsked()) {
+                if (!window->checkBox_EnableLogging->isChecked())
+                    window->checkBox_EnableLogging->click();
+                print(window->checkBox_EnableLogging->isChecked() ? QStringLiteral("logging on")
+                                                                  : QStringLiteral("logging off"));
+            }
+            if (startAsked())
+                pressManualStart();
+            if (closeAsked()) {
+                print(QStringLiteral("closing window"));
+                window->close();
+            }
         });
-        poll->start(50);
     }
     if (!runAsked())
         return;
@@ -152,6 +237,14 @@ bool TestHooks::eventFilter(QObject* watched, QEvent* event)
     if (watched == window && window) {
         print(shown ? QStringLiteral("window shown page=%1").arg(window->toolBox->currentIndex())
                     : QStringLiteral("window hidden"));
+    } else if (shown && answerStartQuestion && qobject_cast<QMessageBox*>(watched)) {
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        answerStartQuestion = false;
+        print(QStringLiteral("question %1").arg(box->text()));
+        QTimer::singleShot(0, box, [box] {
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+                ok->click();
+        });
     } else if (watched->inherits("SplashDialog") || watched->inherits("TipsDialog")) {
         print(QStringLiteral("%1 %2").arg(QLatin1String(watched->metaObject()->className()),
                                           shown ? QStringLiteral("shown") : QStringLiteral("hidden")));

@@ -10,8 +10,13 @@
 //                      is done, so a test can end the program during a run;
 //   QOR_TEST_TIPS=hide (with QOR_TEST_EVENTS) ticks "Don't show again" in
 //                      the tips and accepts them;
+//   QOR_TEST_LOGGING=1 (with QOR_TEST_EVENTS) ticks "Enable Logging" once
+//                      the start-up is done;
+//   QOR_TEST_START=1   (with QOR_TEST_EVENTS) then presses the Manual task's
+//                      Start, answers OK to its question and reports the
+//                      run's start and end and the panel's buttons;
 //   QOR_TEST_CLOSE=1   (with QOR_TEST_EVENTS) closes the main window once
-//                      the start-up is done.
+//                      the start-up is done (after the two above).
 
 #include <QObject>
 #include <QString>

@@ -11,6 +11,8 @@ ProgramRun::ProgramRun(const QString& program)
     m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     m_env.insert(QStringLiteral("QOR_TEST_EVENTS"), QStringLiteral("1"));
     m_env.remove(QStringLiteral("QOR_TEST_RUN"));
+    m_env.remove(QStringLiteral("QOR_TEST_START"));
+    m_env.remove(QStringLiteral("QOR_TEST_LOGGING"));
     m_env.remove(QStringLiteral("QOR_TEST_DROP_ACTIVATION"));
     m_env.remove(QStringLiteral("QOR_INSTANCE_SOCKET"));
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
@@ -49,15 +51,27 @@ void ProgramRun::collect(int waitMs)
 
 bool ProgramRun::waitForEvent(const QString& event, int timeoutMs)
 {
+    return !waitForAnyEvent({event}, timeoutMs).isNull();
+}
+
+QString ProgramRun::waitForAnyEvent(const QStringList& events, int timeoutMs)
+{
+    auto seen = [&] {
+        for (const QString& event : events) {
+            if (m_events.contains(event))
+                return event;
+        }
+        return QString();
+    };
     QElapsedTimer clock;
     clock.start();
     for (;;) {
         collect(20);
-        if (m_events.contains(event))
-            return true;
+        if (!seen().isNull())
+            return seen();
         if (clock.elapsed() > timeoutMs || (!isRunning() && m_process.bytesAvailable() == 0)) {
             collect(0);
-            return m_events.contains(event);
+            return seen();
         }
     }
 }

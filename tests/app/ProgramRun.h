@@ -25,6 +25,8 @@ public:
     bool start(const QStringList& arguments = {});
     // Waits until a line equal to `event` was printed (without "qor: ").
     bool waitForEvent(const QString& event, int timeoutMs = 10000);
+    // Waits until one of `events` was printed; that one, or an empty string.
+    QString waitForAnyEvent(const QStringList& events, int timeoutMs = 10000);
     // Gives the program time to print more, then tells whether `event` came.
     bool sawEvent(const QString& event, int graceMs = 0);
     // The events printed so far, in order.

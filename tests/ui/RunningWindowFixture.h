@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QList>
 #include <QThread>
 
 #include <atomic>
@@ -39,12 +40,21 @@ public:
     QObject* schedulerObject() override { return &object; }
     int currentCategory() const override { return -1; }
     void setSliderMode(bool on) override { sliderMode = on; }
+    // Read by the task controller when this task's page becomes current.
+    QString scheduleText() const override
+    {
+        ++scheduleReads;
+        return QString();
+    }
+    void showCategory(int category) override { shownCategories << category; }
 
     std::atomic<bool> running{false};
     int endsLogged = 0;
     bool scheduled = false;
     bool modified = false;
     bool sliderMode = true;
+    mutable int scheduleReads = 0;
+    QList<int> shownCategories;
 
 private:
     QString m_name;
