@@ -192,8 +192,8 @@ void TaskController::loadSliderPosition(int index)
     AbstractTask* task = this->task(index);
     if (!task)
         return;
-    int stored = g_settingsStore ? g_settingsStore->taskNumber(QStringLiteral("Task%1").arg(index), TaskField::SliderPos)
-                                 : 0;
+    int stored =
+        g_settingsStore ? g_settingsStore->taskNumber(QStringLiteral("Task%1").arg(index), TaskField::SliderPos) : 0;
     // A value no build writes counts as never stored (D16).
     if (stored < 0 || stored > kSliderPosMax)
         stored = 0;

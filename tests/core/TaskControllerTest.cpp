@@ -101,6 +101,11 @@ struct NamesRow
     QStringList names;
 };
 
+void PrintTo(const NamesRow& row, std::ostream* os)
+{
+    *os << row.what;
+}
+
 class StoredTaskNames : public TaskControllerTest, public ::testing::WithParamInterface<NamesRow>
 {
 };
@@ -127,21 +132,24 @@ TEST_P(StoredTaskNames, TasksTakeTheirStoredNamesOrTheDefaultOnes)
 
 INSTANTIATE_TEST_SUITE_P(
     Records, StoredTaskNames,
-    ::testing::Values(
-        NamesRow{"FirstRun", false, nullptr, {"Manual task", "Scheduled task"}},
-        NamesRow{"BothNamed", true,
-                 [](SettingsStore* s) {
-                     s->setTaskField("Task0", TaskField::Name, "Mine", 0);
-                     s->setTaskField("Task1", TaskField::Name, "Nightly %2 run", 0);
-                 },
-                 {"Mine", "Nightly %2 run"}},
-        // D32: no records at all, or an empty or missing Name.
-        NamesRow{"NoTaskRecords", true, [](SettingsStore*) {}, {"Manual task", "Scheduled task"}},
-        NamesRow{"EmptyNameAndMissingRecord", true,
-                 [](SettingsStore* s) { s->setTaskField("Task0", TaskField::SliderPos, QString(), 3); },
-                 {"Manual task", "Scheduled task"}},
-        NamesRow{"OneNamed", true, [](SettingsStore* s) { s->setTaskField("Task1", TaskField::Name, "Later", 0); },
-                 {"Manual task", "Later"}}),
+    ::testing::Values(NamesRow{"FirstRun", false, nullptr, {"Manual task", "Scheduled task"}},
+                      NamesRow{"BothNamed",
+                               true,
+                               [](SettingsStore* s) {
+                                   s->setTaskField("Task0", TaskField::Name, "Mine", 0);
+                                   s->setTaskField("Task1", TaskField::Name, "Nightly %2 run", 0);
+                               },
+                               {"Mine", "Nightly %2 run"}},
+                      // D32: no records at all, or an empty or missing Name.
+                      NamesRow{"NoTaskRecords", true, [](SettingsStore*) {}, {"Manual task", "Scheduled task"}},
+                      NamesRow{"EmptyNameAndMissingRecord",
+                               true,
+                               [](SettingsStore* s) { s->setTaskField("Task0", TaskField::SliderPos, QString(), 3); },
+                               {"Manual task", "Scheduled task"}},
+                      NamesRow{"OneNamed",
+                               true,
+                               [](SettingsStore* s) { s->setTaskField("Task1", TaskField::Name, "Later", 0); },
+                               {"Manual task", "Later"}}),
     [](const ::testing::TestParamInfo<NamesRow>& info) { return std::string(info.param.what); });
 
 TEST_F(TaskControllerTest, StatusLabelCountsTheScheduledTasks)
@@ -358,8 +366,8 @@ TEST_F(TaskControllerTest, BeginRunLocksThePanelAndMakesNowTheLastRun)
         EXPECT_EQ(tasks[row.page]->lastCleanText, longText);
         EXPECT_EQ(tasks[row.page]->lastCleanDate, now.date());
         EXPECT_EQ(tasks[row.page]->lastCleanTime, now.time());
-        EXPECT_EQ(label(row.statusLabel), QStringLiteral("Task \"%1\", last run: %2")
-                                              .arg(tasks[row.page]->name(), longText));
+        EXPECT_EQ(label(row.statusLabel),
+                  QStringLiteral("Task \"%1\", last run: %2").arg(tasks[row.page]->name(), longText));
         EXPECT_EQ(label("label_HeaderTaskLastClean"), QStringLiteral("Last run: %1").arg(longText));
         EXPECT_EQ(label("label_HeaderTaskInfo"), QLatin1String(row.info));
         tc()->finishRun(nullptr, true);
