@@ -15,6 +15,7 @@
 #include <array>
 
 class Categories;
+class MainWindowView;
 class QStandardItemModel;
 
 class Task : public TaskScheduler, public AbstractTask
@@ -31,7 +32,9 @@ public:
     // The privacy-level presets keep the user's own ticks aside here.
     void saveManualTicks();
     void restoreManualTicks();
-    // Sets the page title and the header's schedule line.
+    // Sets the page title ("<name> (not scheduled)", the bare name for the
+    // manual task, "<name> (<schedule>)" when scheduled) and the header's
+    // schedule line.
     void updateTitle();
 
     // AbstractTask
@@ -66,6 +69,12 @@ public:
     void runAtSessionEnd(void* window, int mode) override { TaskScheduler::runAtSessionEnd(window, mode); }
 
 private:
+    // The main window, null before it exists.
+    static MainWindowView* window();
+    // A line of the run's start or end: through the worker at level -1, or
+    // straight to the log at level 0; the subject is the local time now.
+    static void writeLine(WipingThread* thread, const QString& detail);
+
     int m_sliderPos = 0;
     bool m_sliderMode = true;
     int m_taskNumber;
@@ -74,4 +83,6 @@ private:
     QString m_lastClean = QStringLiteral("none");
     Categories* m_categories = nullptr;
     std::array<QList<bool>, 4> m_manualTicks;
+    // loadCategories has run: the models exist and their ticks are read.
+    bool m_categoriesLoaded = false;
 };

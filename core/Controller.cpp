@@ -8,6 +8,7 @@
 #include "core/SettingsStore.h"
 #include "core/SplashView.h"
 #include "core/SystemUtils.h"
+#include "core/TakeRunSnapshot.h"
 #include "core/TaskController.h"
 #include "core/UserInterface.h"
 #include "core/WipingThread.h"
@@ -238,8 +239,10 @@ void Controller::slotContinueAfterSplash()
     SettingsController::instance()->loadOptions();
     if (m_mainWindow)
         m_mainWindow->checkPasswordMatching();
-    // The category models of each task, and their saved ticks, are built here
-    // once the categories exist.
+    // The category models of each task and their saved ticks; the first
+    // model built starts the discovery.
+    for (int i = 0; i < tasks->taskCount(); ++i)
+        tasks->task(i)->loadCategories(i);
     for (int i = 0; i <= LAST_TASK_INDEX; ++i)
         tasks->loadSliderPosition(i);
 
@@ -309,22 +312,9 @@ bool Controller::startClean(bool start)
         m_thread = nullptr;
     }
 
-    RunSnapshot snapshot;
-    snapshot.taskIndex = taskIndex;
-    if (m_mainWindow) {
-        const MainWindowView* w = m_mainWindow;
-        snapshot.wipeOptions.algorithm =
-            w->getWidgetValue(QStringLiteral("comboBox_WipingFilesAlgorithm"), SettingKindComboBox);
-        snapshot.wipeOptions.clusterTips = w->isWidgetChecked(QStringLiteral("checkBox_WipeCluster"), false);
-        snapshot.wipeOptions.dataStreams = w->isWidgetChecked(QStringLiteral("checkBox_WipeDataStream"), false);
-        snapshot.spaceAlgorithm =
-            w->getWidgetValue(QStringLiteral("comboBox_WipingSpaceAlgorithm"), SettingKindComboBox);
-        snapshot.wipeMft = w->isWidgetChecked(QStringLiteral("checkBox_WipeMFT"), false);
-        snapshot.wipeBeforeDelete =
-            w->isWidgetChecked(taskIndex == 0 ? QStringLiteral("checkBox_WipeBeforeDeleteManualTask")
-                                              : QStringLiteral("checkBox_WipeBeforeDeleteScheduledTask"),
-                               false);
-    }
+    // The run works on what shows now, its task's models built and loaded
+    // first (D18); what changes in the window meanwhile is for the next run.
+    const RunSnapshot snapshot = takeRunSnapshot(tasks->task(taskIndex), taskIndex, m_mainWindow);
     m_thread = new WipingThread(tasks, snapshot);
     connect(m_thread, &QThread::finished, this, &Controller::slotFinishClean);
     connect(m_thread, &WipingThread::signalWriteToLog, this, &Controller::slotWriteToLog);

@@ -1,13 +1,11 @@
 #pragma once
 
-// The owner of the program's two cleaning tasks and the "current task" (the
-// one whose tool-box page is shown).
-//
-// For now a minimal form: it creates the two tasks through a factory (by
-// default tasks with nothing to clean) with pages titled by their default
-// names, follows the tool box, and does at the start and end of a run what
-// the controller relies on. Task records, category panels, header labels and
-// the slider come with the task and category code.
+// The owner of the program's two cleaning tasks and their category panels,
+// and of the "current task" (the one whose tool-box page is shown). It loads
+// and saves the tasks, keeps the window's header and status labels and the
+// privacy slider in step with the current task, and puts the panel of a
+// run's task into and out of its running state. GUI thread, except that a
+// worker may look a task up.
 
 #include <QList>
 #include <QObject>
@@ -41,13 +39,16 @@ public:
     // Remembers the window and follows its tool box's page changes.
     void attachMainWindow(MainWindowView* view);
 
-    // Creates both tasks and their pages, once.
+    // Creates both tasks (named from their records, else by default) with
+    // their panels and pages, reads their last runs and the scheduled task's
+    // schedule, and fills the status labels; once.
     void loadTasks();
     bool tasksLoaded() const { return m_tasksLoaded; }
-    // Each task writes its fields into its task record of the settings store;
-    // nothing yet (the tasks do not keep fields of their own so far).
+    // Each task writes its record into the settings store.
     void saveTasks();
-    // Puts the stored privacy level of a task onto its slider; nothing yet.
+    // Applies the stored SliderPos of a task: a privacy level (its preset
+    // and the slider's position), manual mode, or, never stored or out of
+    // range, the level-0 preset.
     void loadSliderPosition(int index);
 
     int taskCount() const { return int(m_tasks.size()); }
@@ -77,13 +78,18 @@ public:
     void saveSwitchStates();
     void restoreSwitchStates();
 
-    // A run of the current task begins.
+    // A run of the current task begins: its panel shows Stop and locks its
+    // switches; its last run becomes now, shown in its labels.
     void beginRun();
-    // A run ended: with a worker, that worker's task (not the page on show);
-    // logged as aborted when it did not end by itself (no worker, or its
-    // stop was requested). The tool-box pages are enabled again.
+    // A run ended: with a worker, that worker's task (not the page on show),
+    // without, the task of the last beginRun. Its panel shows Start and
+    // unlocks; it is logged as aborted when it did not end by itself (no
+    // worker, or its stop was requested). The tool-box pages are enabled
+    // again.
     void finishRun(WipingThread* thread, bool fromWorker);
-    // After a worker run the categories would rescan what they found.
+    // After a worker run: the run's task scans its system items and
+    // applications again, both tasks refresh their entry counts, and the
+    // run's panel is back in its idle state.
     void refreshCategories();
 
 public slots:
@@ -95,10 +101,17 @@ public slots:
 
 private:
     TaskController();
+    // The header's last-run and schedule lines for a task.
+    void showHeader(const AbstractTask* task);
+    // Start button back, switches unlocked.
+    void resetPanel(int index);
 
     bool m_tasksLoaded = false;
     QList<AbstractTask*> m_tasks;
     QList<AbstractCategoryPanel*> m_panels;
     int m_currentTaskIndex = -1;
     MainWindowView* m_mainWindow = nullptr;
+    // The task of the run that began last, until its end is refreshed; -1
+    // without one.
+    int m_runTaskIndex = -1;
 };

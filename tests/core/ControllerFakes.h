@@ -3,8 +3,10 @@
 // Stand-ins for the windows and tasks the controller drives, recording what
 // is done to them in one ordered list.
 
+#include "core/AbstractCategoryPanel.h"
 #include "core/AbstractTask.h"
 #include "core/MainWindowView.h"
+#include "core/RunSnapshot.h"
 #include "core/SplashView.h"
 #include "core/UserInterface.h"
 #include "core/TaskController.h"
@@ -14,13 +16,17 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QThread>
 
+#include <array>
 #include <atomic>
 #include <functional>
+#include <memory>
 
 namespace qortest {
 
@@ -33,6 +39,21 @@ inline bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return pred();
 }
+
+// The privacy slider as an object with its two signals; it counts who
+// listens to them.
+class FakeSlider : public QObject
+{
+    Q_OBJECT
+
+public:
+    int valueChangedReceivers() const { return receivers(SIGNAL(valueChanged(int))); }
+    int sliderPressedReceivers() const { return receivers(SIGNAL(sliderPressed())); }
+
+signals:
+    void valueChanged(int value);
+    void sliderPressed();
+};
 
 class FakeMainWindow : public MainWindowView
 {
@@ -110,6 +131,27 @@ public:
     }
     void checkPasswordMatching() override { ++matchChecks; }
 
+    // What the tasks and panels set: kept by name, not in `events`.
+    void setToolBoxItemText(int index, const QString& text) override { pageTitles[index] = text; }
+    void showTaskPage(int page) override { shownTaskPages << page; }
+    void setLabelText(const QString& name, const QString& text) override { labels[name] = text; }
+    void setLabelStyleSheet(const QString& name, const QString& style) override { styles[name] = style; }
+    void setWidgetEnabled(const QString& name, bool on) override { enabled[name] = on; }
+    QObject* privacySliderObject() override { return slider; }
+    void setPrivacySliderPosition(int position) override { sliderPositions << position; }
+    void setSliderModeButtons(bool sliderMode) override { sliderModeButtons << sliderMode; }
+    // Any thread, as the window's own.
+    void setTrayToolTip(const QString& text) override
+    {
+        QMutexLocker lock(toolTipsMutex.get());
+        toolTips << text;
+    }
+    QStringList trayToolTips()
+    {
+        QMutexLocker lock(toolTipsMutex.get());
+        return toolTips;
+    }
+
     QStringList events;
     bool hidden = true;
     int page = -1;
@@ -118,6 +160,17 @@ public:
     QHash<QString, QString> texts;
     QByteArray geometry;
     int matchChecks = 0;
+    QHash<int, QString> pageTitles;
+    QList<int> shownTaskPages;
+    QHash<QString, QString> labels;
+    QHash<QString, QString> styles;
+    QHash<QString, bool> enabled;
+    QObject* slider = nullptr;
+    QList<int> sliderPositions;
+    QList<bool> sliderModeButtons;
+    // Shared by copies: the window is assigned afresh between rows.
+    std::shared_ptr<QMutex> toolTipsMutex = std::make_shared<QMutex>();
+    QStringList toolTips;
 };
 
 class FakeSplash : public SplashView
@@ -187,6 +240,7 @@ public:
     explicit FakeTask(const QString& name) : m_name(name) {}
 
     QString name() const override { return m_name; }
+    void setName(const QString& name) override { m_name = name; }
     bool run(WipingThread* thread) override
     {
         runs++;
@@ -210,7 +264,33 @@ public:
     void setAutorunPending(bool pending) override { autorunPending = pending; }
     QObject* schedulerObject() override { return this; }
     int currentCategory() const override { return category; }
-    void setSliderMode(bool on) override { sliderMode = on; }
+    void setSliderMode(bool on) override { inSliderMode = on; }
+    bool sliderMode() const override { return inSliderMode; }
+    int sliderPos() const override { return position; }
+    void setSliderPos(int p) override { position = p; }
+    QString lastClean() const override { return lastCleanText; }
+    void setLastClean(const QString& text, const QDate& date, const QTime& time) override
+    {
+        lastCleanText = text;
+        lastCleanDate = date;
+        lastCleanTime = time;
+    }
+    void loadLastClean(int n) override { lastCleanLoads << n; }
+    void loadSchedule(int n) override { scheduleLoads << n; }
+    void save(int n) override { saves << n; }
+    QString scheduleText() const override { return schedule; }
+    void applyPrivacyLevel(int level) override { appliedLevels << level; }
+    void showCategory(int c) override { shownCategories << c; }
+    void rescanCategory(int c) override { rescans << c; }
+    void updateCategoryEntryCounts(int c) override { entryCountUpdates << c; }
+    void loadCategories(int n) override { categoryLoads << n; }
+    // Marks the snapshot with the task's name and its last run as it stood.
+    void fillRunSnapshot(RunSnapshot* snapshot) override
+    {
+        ++fills;
+        snapshot->taskName = m_name;
+        snapshot->checkedRows[0] = {{lastCleanText, QVariant()}};
+    }
 
     std::function<bool(WipingThread*)> job;
     std::atomic<int> runs{0};
@@ -223,9 +303,23 @@ public:
     bool running = true;
     bool modified = false;
     bool autorunPending = false;
-    bool sliderMode = true;
+    bool inSliderMode = true;
     int category = -1;
     int ticks = 0;
+    int position = 0;
+    QString lastCleanText = QStringLiteral("none");
+    QDate lastCleanDate;
+    QTime lastCleanTime;
+    QString schedule;
+    QList<int> lastCleanLoads;
+    QList<int> scheduleLoads;
+    QList<int> saves;
+    QList<int> appliedLevels;
+    QList<int> shownCategories;
+    QList<int> rescans;
+    QList<int> entryCountUpdates;
+    QList<int> categoryLoads;
+    int fills = 0;
 
 public slots:
     void slotScheduler() { ticks++; }
@@ -251,6 +345,45 @@ public:
 
     FakeTask manual;
     FakeTask scheduled;
+};
+
+// A task's category panel: its button, lock and switches as plain values.
+class FakePanel : public AbstractCategoryPanel
+{
+public:
+    void build(const QString& taskName, int taskNumber) override
+    {
+        builtName = taskName;
+        builtNumber = taskNumber;
+    }
+    void showStartButton(int taskNumber) override
+    {
+        button = QStringLiteral("Start");
+        startButtonTask = taskNumber;
+    }
+    void showStopButton() override { button = QStringLiteral("Stop"); }
+    void checkCategoryButton(int category) override { checkedCategory = category; }
+    void setSwitchState(int category, int state) override
+    {
+        if (category >= 0 && category < 5 && state >= 0 && state <= 2)
+            states[size_t(category)] = state;
+    }
+    int switchState(int category) const override
+    {
+        return category >= 0 && category < 5 ? states[size_t(category)] : 0;
+    }
+    void saveSwitchStates() override { saved = states; }
+    void restoreSwitchStates() override { states = saved; }
+    void setSwitchersLocked(bool on) override { locked = on; }
+
+    QString builtName;
+    int builtNumber = -1;
+    QString button;  // empty until the first showStartButton or showStopButton
+    int startButtonTask = -1;
+    int checkedCategory = -1;
+    bool locked = false;
+    std::array<int, 5> states{};
+    std::array<int, 5> saved{};
 };
 
 // The program's single-shot timers, recorded through the layer's seam while
