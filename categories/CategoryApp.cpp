@@ -2,6 +2,7 @@
 
 #include "categories/CategoryTickMask.h"
 #include "core/TaskController.h"
+#include "engine/CoreController.h"
 
 #include <QStandardItem>
 
@@ -97,4 +98,7 @@ void CategoryApp::loadStates(int taskNumber)
     tickMask().load(model, taskNumber, ticksLoaded);
 }
 
-void CategoryApp::rescan() {}
+void CategoryApp::rescan()
+{
+    CoreController::instance()->rescan(3);
+}

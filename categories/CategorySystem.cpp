@@ -3,6 +3,7 @@
 #include "categories/CategoryTickMask.h"
 #include "core/SystemUtils.h"
 #include "core/TaskController.h"
+#include "engine/CoreController.h"
 
 #include <QStandardItem>
 
@@ -83,4 +84,7 @@ void CategorySystem::loadStates(int taskNumber)
     tickMask().load(model, taskNumber, ticksLoaded);
 }
 
-void CategorySystem::rescan() {}
+void CategorySystem::rescan()
+{
+    CoreController::instance()->rescan(2);
+}

@@ -199,11 +199,18 @@ TEST_F(WindowTaskPages, EveryPageChangeSwitchesTheCurrentTaskOnce)
     QSignalSpy relayed(window->toolBoxObject(), SIGNAL(currentChanged(int)));
     ASSERT_TRUE(relayed.isValid());
 
-    // What one switch to a task's page reads of the task.
+    // What one switch to each task's page reads of the tasks (the manual
+    // task's header shows no schedule, so it may read none).
     auto reads = [this] { return tasks[0]->scheduleReads + tasks[1]->scheduleReads; };
-    int before = reads();
-    controllerOfTasks->slotTaskSwitched(0);
-    const int oneSwitch = reads() - before;
+    int oneSwitch[2];
+    int before = 0;
+    for (int page = 0; page < 2; ++page) {
+        before = reads();
+        controllerOfTasks->slotTaskSwitched(page);
+        oneSwitch[page] = reads() - before;
+    }
+    controllerOfTasks->slotTaskSwitched(window->toolBox->currentIndex());
+    ASSERT_GT(oneSwitch[0] + oneSwitch[1], 0);
 
     struct Row
     {
@@ -234,7 +241,7 @@ TEST_F(WindowTaskPages, EveryPageChangeSwitchesTheCurrentTaskOnce)
         EXPECT_EQ(window->toolBox->currentIndex(), row.to);
         EXPECT_EQ(controllerOfTasks->currentTaskIndex(), row.to);
         if (row.to < 2) {
-            EXPECT_EQ(reads() - before, oneSwitch);
+            EXPECT_EQ(reads() - before, oneSwitch[row.to]);
         }
     }
 
