@@ -7,6 +7,9 @@
 #include "core/AbstractCategoryPanel.h"
 
 #include <QList>
+#include <QPointer>
+#include <QSignalMapper>
+#include <QWidget>
 
 #include <array>
 
@@ -14,11 +17,9 @@ class MainWindowView;
 class QGridLayout;
 class QObject;
 class QPushButton;
-class QSignalMapper;
 class QSpacerItem;
 class QToolButton;
 class QVBoxLayout;
-class QWidget;
 class Switcher;
 
 class CategoryPanel : public AbstractCategoryPanel
@@ -55,8 +56,10 @@ private:
     QObject* windowObject() const;
 
     MainWindowView* m_owner;
-    QWidget* m_page = nullptr;
-    QSignalMapper* m_mapper = nullptr;
+    // Guarded: the tool box or the window may delete them before a panel
+    // that a test made goes.
+    QPointer<QWidget> m_page;
+    QPointer<QSignalMapper> m_mapper;
     QVBoxLayout* m_pageLayout = nullptr;
     QGridLayout* m_grid = nullptr;
     QSpacerItem* m_spacer = nullptr;

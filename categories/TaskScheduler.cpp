@@ -161,10 +161,25 @@ void TaskScheduler::setAutorun(bool on)
 {
     platform::RegistrySettings run(QString::fromLatin1(kRunKey));
     const QString name = QString::fromLatin1(kRunValue);
-    if (on)
-        run.setValue(name, QStringLiteral("\"%1\" -autorun").arg(QCoreApplication::applicationFilePath()));
-    else
+    if (!on) {
         run.remove(name);
+        return;
+    }
+    const QString command = autorunCommand(QCoreApplication::applicationFilePath());
+    if (command.isEmpty()) {
+        qWarning("scheduler: the program's path holds a double quote; no autostart entry is written");
+        return;
+    }
+    run.setValue(name, command);
+}
+
+QString TaskScheduler::autorunCommand(const QString& programPath)
+{
+    // The quoted form has no escape for a quote inside the path: the entry
+    // would start another program, without "-autorun".
+    if (programPath.contains(QLatin1Char('"')))
+        return QString();
+    return QStringLiteral("\"%1\" -autorun").arg(programPath);
 }
 
 void TaskScheduler::slotScheduler()

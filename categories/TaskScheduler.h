@@ -96,6 +96,9 @@ public:
     // the program's full path in quotes, a blank and "-autorun" (D31).
     // Failures are not reported.
     void setAutorun(bool on);
+    // The Run value's data for the program at `programPath`: the path in
+    // double quotes and " -autorun"; empty when the path holds a quote.
+    static QString autorunCommand(const QString& programPath);
     // The browser part of a tick: marks the found browsers seen running and,
     // for a browser-closing schedule, fires when a chosen one has closed. A
     // process listing that fails skips it.

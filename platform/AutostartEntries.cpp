@@ -159,6 +159,17 @@ void removeEntry(const RunEntry& entry)
         qWarning("autostart: cannot remove %s/%s", qPrintable(folder), qPrintable(file));
 }
 
+// An entry that went missing (removed by hand, or an earlier write failed)
+// is written again by the next write of the Run key, even an unchanged one.
+bool entryPresent(const RunEntry& entry)
+{
+    const QString file = entryFileName(entry.name);
+    if (file.isEmpty())
+        return true;  // never gets a file
+    const QFileInfo info(autostartFolder() + QLatin1Char('/') + file);
+    return info.exists() || info.isSymLink();
+}
+
 void writeEntry(const RunEntry& entry)
 {
     const QString file = entryFileName(entry.name);
@@ -175,6 +186,9 @@ void writeEntry(const RunEntry& entry)
     }
     const QString text = QLatin1String("[Desktop Entry]\nType=Application\nName=") + escapeDesktopString(entry.name) +
                          QLatin1String("\nExec=") + desktopExecValue(arguments) + QLatin1Char('\n');
+    // The replacement would keep an existing file's mode; a command run at
+    // every login must be the user's alone, so the old file goes first.
+    removePrivateFile(folder, file);
     const int err = replaceFileAtomically(folder + QLatin1Char('/') + file, text.toUtf8(), 0600);
     if (err != 0)
         qWarning("autostart: cannot write %s/%s: %s", qPrintable(folder), qPrintable(file), std::strerror(err));
@@ -285,7 +299,7 @@ void mirrorRunKeyChange(const RegistryNode& before, const RegistryNode& after)
     }
     for (const auto& [folded, entry] : now) {
         const auto it = old.find(folded);
-        if (it == old.end() || !sameEntry(it->second, entry))
+        if (it == old.end() || !sameEntry(it->second, entry) || !entryPresent(entry))
             writeEntry(entry);
     }
 }

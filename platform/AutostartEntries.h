@@ -40,8 +40,9 @@ QStringList splitWindowsCommandLine(const QString& commandLine);
 QString desktopExecValue(const QStringList& arguments);
 
 // Brings the autostart entries in line with a change of the HKCU hive: the
-// hive's tree before and after it. Only values whose name or command changed
-// are touched: an entry is written (atomically; a link in its place or in the
+// hive's tree before and after it. Only values whose name or command changed,
+// and values whose entry is missing, are touched: an entry is written (owner
+// only, 0600, whatever mode an old file had; a link in its place or in the
 // folder's is never followed) or removed. Failures are logged, not returned:
 // the registry change stands. Called by RegistryStore with the hive's lock
 // held, which also serialises the writers of the entries.

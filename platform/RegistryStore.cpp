@@ -242,8 +242,14 @@ win::LONG RegistryStore::modify(RegistryHiveId hive, const Change& change)
     RegistryNode tree = *entry.tree;
     bool changed = false;
     rc = change(tree, &changed);
-    if (rc != win::ERROR_SUCCESS || !changed)
+    if (rc != win::ERROR_SUCCESS)
         return rc;
+    if (!changed) {
+        // Nothing to write, but a missing autostart entry comes back.
+        if (hive == RegistryHiveId::CurrentUser)
+            mirrorRunKeyChange(*entry.tree, *entry.tree);
+        return rc;
+    }
     int fd = -1;
     const int err = replaceFileAtomically(file, RegistryHive::serialize(tree, rootName(hive)), 0600, &fd);
     if (err != 0) {

@@ -213,6 +213,21 @@ TEST(CategoryPanel, BuildsWithoutAWindowObjectOrWindow)
     alone.startButton()->click();
 }
 
+// The window (its tool box with the page, its object with the mapper) may
+// go before a panel; the panel then frees nothing twice and reads nothing
+// freed (the sanitizer build checks this).
+TEST(CategoryPanel, OutlivingItsWindowFreesNothingTwice)
+{
+    for (int task : {0, 1}) {
+        auto window = std::make_unique<paneltest::PanelWindow>();
+        auto panel = std::make_unique<CategoryPanel>(window.get());
+        panel->build(taskDefaultName(task), task);
+        window.reset();
+        EXPECT_EQ(panel->pageWidget(), nullptr);
+        panel.reset();
+    }
+}
+
 TEST(CategoryPanel, RestoreSwitchStatesPutsBackTheSavedStatesEveryTime)
 {
     BuiltPanel built(0);

@@ -109,6 +109,10 @@ TEST_F(SchedulerRun, AFiringShowsPageOneAndStartsOneRunOfTheScheduledTask)
     EXPECT_TRUE(tickAt(now));
     EXPECT_TRUE(scheduled().isRunning());
     EXPECT_TRUE(controller->isRunning());
+    // The last run is the firing's moment at once, so the same day's
+    // triggers do not fire again.
+    EXPECT_EQ(scheduled().lastCleanDate(), now.date());
+    EXPECT_EQ(scheduled().lastCleanTime(), now.time());
     EXPECT_EQ(ui.window.events.count(QStringLiteral("show task page 1")), 1);
     ASSERT_TRUE(runEnded());
     EXPECT_EQ(scheduled().runs, 1);
@@ -210,6 +214,14 @@ TEST_F(SchedulerRun, SchedulingWritesTheRunValueAndItsAutostartEntryAndOffRemove
     EXPECT_FALSE(run.contains(QStringLiteral("Hallowmere")));
     EXPECT_FALSE(qortest::readFile(platform::hkcuHivePath()).contains("Hallowmere"));
     EXPECT_FALSE(QFileInfo::exists(entry));
+}
+
+// The quoted form cannot carry a quote inside the path: such a path gets
+// no Run value rather than one that starts another program.
+TEST(SchedulerAutorunCommand, QuotesThePathOrGivesNothing)
+{
+    EXPECT_EQ(TaskScheduler::autorunCommand("/opt/my apps/Fendrel"), "\"/opt/my apps/Fendrel\" -autorun");
+    EXPECT_EQ(TaskScheduler::autorunCommand("/opt/a\"b/Fendrel"), QString());
 }
 
 TEST_F(SchedulerRun, OffWithoutARunValueCreatesNothing)

@@ -23,6 +23,8 @@
 #include <QStringList>
 #include <QThread>
 
+class QTreeView;
+
 #include <array>
 #include <atomic>
 #include <functional>
@@ -140,6 +142,9 @@ public:
     QObject* privacySliderObject() override { return slider; }
     void setPrivacySliderPosition(int position) override { sliderPositions << position; }
     void setSliderModeButtons(bool sliderMode) override { sliderModeButtons << sliderMode; }
+    QTreeView* categoryTree() override { return tree; }
+    int stackedWidgetPage(const QString& name) const override { return stackedPages.value(name, -1); }
+    void setStackedWidgetPage(const QString& name, int page) override { stackedPages[name] = page; }
     // Any thread, as the window's own.
     void setTrayToolTip(const QString& text) override
     {
@@ -168,6 +173,9 @@ public:
     QObject* slider = nullptr;
     QList<int> sliderPositions;
     QList<bool> sliderModeButtons;
+    // A widget test may give the fake a real tree.
+    QTreeView* tree = nullptr;
+    QHash<QString, int> stackedPages;
     // Shared by copies: the window is assigned afresh between rows.
     std::shared_ptr<QMutex> toolTipsMutex = std::make_shared<QMutex>();
     QStringList toolTips;

@@ -299,8 +299,11 @@ TEST_F(TaskControllerTest, StoredSliderPositionGivesLevelManualModeOrTheFirstPre
             tc()->loadSliderPosition(i);
             EXPECT_EQ(task->position, row.position) << i;
             EXPECT_EQ(task->inSliderMode, row.sliderMode) << i;
-            EXPECT_EQ(task->appliedLevels, row.applied) << i;
-            EXPECT_EQ(window().sliderPositions, row.windowSlider) << i;
+            // As vectors: Qt's own comparison of two empty lists hands
+            // memcmp a null pointer, which the sanitizer build rejects.
+            const auto asVector = [](const QList<int>& l) { return std::vector<int>(l.begin(), l.end()); };
+            EXPECT_EQ(asVector(task->appliedLevels), asVector(row.applied)) << i;
+            EXPECT_EQ(asVector(window().sliderPositions), asVector(row.windowSlider)) << i;
             EXPECT_TRUE(tasks[1 - i]->appliedLevels.isEmpty()) << "only the task asked for";
         }
     }

@@ -129,6 +129,24 @@ TEST_F(AutostartMirror, EntryFollowsItsValueThroughSetChangeAndRemove)
     EXPECT_TRUE(QFileInfo::exists(entry("Second")));
 }
 
+// A missing entry comes back with the next write of its value, even an
+// unchanged one; an entry others could change is rewritten for the user alone.
+TEST_F(AutostartMirror, AMissingOrLooseEntryIsWrittenAgainByTheSameValue)
+{
+    const QString command = R"("/opt/Fendrel" -autorun)";
+    ASSERT_EQ(setRun("Hallowmere", command), ERROR_SUCCESS);
+    ASSERT_TRUE(QFile::remove(entry("Hallowmere")));
+    ASSERT_EQ(setRun("Hallowmere", command), ERROR_SUCCESS);
+    EXPECT_EQ(entryText("Hallowmere"), expected("Hallowmere", R"(/opt/Fendrel -autorun)"));
+
+    ASSERT_TRUE(QFile::setPermissions(entry("Hallowmere"), QFileDevice::Permissions(0x6666)));
+    ASSERT_EQ(setRun("Hallowmere", "/usr/bin/other"), ERROR_SUCCESS);
+    EXPECT_EQ(entryText("Hallowmere"), expected("Hallowmere", "/usr/bin/other"));
+    EXPECT_EQ(QFileInfo(entry("Hallowmere")).permissions() &
+                  (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+              0);
+}
+
 TEST_F(AutostartMirror, TheQSettingsLikeDoorAndWholeKeyRemovalMirrorToo)
 {
     platform::RegistrySettings run("HKEY_CURRENT_USER\\" + kRunKey);
