@@ -80,19 +80,20 @@ bool Task::run(WipingThread* thread)
 {
     if (thread)
         com::CoInitialize(nullptr);
-    // Filled in one step, so that a "%2" in the name stays as it is (D12).
-    writeLine(thread,
-              QStringLiteral("\n%1\nTask \"%2\" started").arg(QString(kStarLineLength, QLatin1Char('*')), m_name));
     MainWindowView* view = window();
-    if (view)
-        view->setTrayToolTip(QStringLiteral("Velthane"));
-
-    // A worker reads only its snapshot (D18); a run on the GUI thread takes
-    // its own now.
+    // A worker reads only its snapshot (D18), the task's name too; a run on
+    // the GUI thread takes its own now.
     RunSnapshot own;
     if (!thread)
         own = takeRunSnapshot(this, m_taskNumber, view);
     const RunSnapshot& snapshot = thread ? thread->snapshot() : own;
+    const QString name = snapshot.taskName.isEmpty() ? m_name : snapshot.taskName;
+    // Filled in one step, so that a "%2" in the name stays as it is (D12).
+    writeLine(thread,
+              QStringLiteral("\n%1\nTask \"%2\" started").arg(QString(kStarLineLength, QLatin1Char('*')), name));
+    if (view)
+        view->setTrayToolTip(QStringLiteral("Velthane"));
+
     wipeBeforeDelete = snapshot.wipeBeforeDelete;
     const bool result = m_categories->run(thread, snapshot);
 
@@ -101,7 +102,10 @@ bool Task::run(WipingThread* thread)
     // A stopped run's end is its aborted line, which logEnd writes.
     if (!thread || !thread->isStopRequested()) {
         const QString how = result ? QStringLiteral("successfully") : QStringLiteral("not successfully");
-        writeLine(thread, QStringLiteral("\nTask \"%1\" finished %2").arg(m_name, how));
+        writeLine(thread, QStringLiteral("\nTask \"%1\" finished %2").arg(name, how));
+        // A stop asked from here on comes too late: the run has its end line.
+        if (thread)
+            thread->markEndLogged();
     }
     if (thread)
         com::CoUninitialize();

@@ -293,7 +293,7 @@ bool Controller::startClean(bool start)
     if (!start) {
         if (m_thread)
             m_thread->setStopRequested(true);
-        else
+        else if (m_running)  // a run that already ended has nothing to stop
             tasks->finishRun(nullptr, false);
         return false;
     }

@@ -345,7 +345,7 @@ void TaskController::finishRun(WipingThread* thread, bool fromWorker)
     m_runTaskIndex = thread ? ran : -1;
     resetPanel(ran);
     AbstractTask* task = this->task(ran);
-    if (task && (!fromWorker || (thread && thread->isStopRequested())))
+    if (task && (!fromWorker || (thread && thread->isStopRequested() && !thread->isEndLogged())))
         task->logEnd(thread);
     if (m_mainWindow)
         m_mainWindow->enableToolBoxPages();

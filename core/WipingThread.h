@@ -28,6 +28,10 @@ public:
     // Set from the GUI thread; it only ever goes from false to true.
     void setStopRequested(bool requested);
     bool isStopRequested() override;
+    // The run wrote its own end line ("finished ..."); a stop asked after it
+    // makes no aborted line.
+    void markEndLogged() { m_endLogged = true; }
+    bool isEndLogged() const { return m_endLogged; }
 
     // What the run works with; read-only for the run's whole life.
     const RunSnapshot& snapshot() const { return m_snapshot; }
@@ -63,5 +67,6 @@ protected:
 private:
     TaskController* m_taskController = nullptr;
     std::atomic<bool> m_stopRequested{false};
+    std::atomic<bool> m_endLogged{false};
     const RunSnapshot m_snapshot;
 };

@@ -494,8 +494,11 @@ void MainWindow::slotShowStartCleanWarning()
             box->setItemEnabled(i, false);
     }
     treeView->setEnabled(false);
-    if (Controller* controller = Controller::instance())
-        controller->startClean(true);
+    // Refused (another run, e.g. a scheduled one, is going on): nothing
+    // started, so nothing stays locked.
+    Controller* controller = Controller::instance();
+    if (!controller || !controller->startClean(true))
+        enableToolBoxPages();
 }
 
 void MainWindow::slotShowStopWarning()

@@ -121,6 +121,30 @@ TEST_F(SchedulerRun, AFiringShowsPageOneAndStartsOneRunOfTheScheduledTask)
     EXPECT_FALSE(scheduled().isRunning());
 }
 
+// The user turns to another page while a scheduled run goes on: its end is
+// still the scheduled task's (its mark cleared), and the next trigger fires.
+TEST_F(SchedulerRun, ARunEndingOnAnotherPageLetsTheNextTriggerFire)
+{
+    ui.window.switchesTask = true;
+    dueNow(scheduled());
+    for (const int page : {0, 2}) {
+        SCOPED_TRACE(page);
+        const int runsBefore = scheduled().runs;
+        const QDateTime fired = now;
+        ASSERT_TRUE(tickAt(fired));
+        TaskController::instance()->slotTaskSwitched(page);
+        ASSERT_TRUE(runEnded());
+        EXPECT_FALSE(scheduled().isRunning());
+        EXPECT_EQ(scheduled().runs, runsBefore + 1);
+        EXPECT_EQ(tasks[0]->runs, 0);
+        EXPECT_FALSE(tickAt(fired.addSecs(4)));
+        EXPECT_TRUE(tickAt(fired.addSecs(5400 + 2)));
+        ASSERT_TRUE(runEnded());
+        EXPECT_EQ(scheduled().runs, runsBefore + 2);
+        now = now.addSecs(5400 * 2);  // the next row's first tick is due
+    }
+}
+
 TEST_F(SchedulerRun, WhileRunningATickOnlyReArms)
 {
     dueNow(scheduled());

@@ -126,6 +126,9 @@ TEST_F(TaskTest, RecordRoundTripsThroughTheSettingsFile)
 
         EXPECT_EQ(fresh.taskName(QStringLiteral("Task1")), QStringLiteral("Nightly %2"));
         EXPECT_EQ(fresh.taskNumber(QStringLiteral("Task1"), TaskField::SliderPos), 5);
+        // Dates and times are kept in their text form, which older files hold.
+        EXPECT_EQ(fresh.taskText(QStringLiteral("Task1"), TaskField::LastCleanDate), "Fri Feb 28 2025");
+        EXPECT_EQ(fresh.taskText(QStringLiteral("Task1"), TaskField::AtTime), "07:15:30");
         EXPECT_EQ(copy.lastClean(), QStringLiteral("Sunday night"));
         EXPECT_EQ(copy.lastCleanDate(), QDate(2025, 2, 28));
         EXPECT_EQ(copy.lastCleanTime(), QTime(23, 59, 58));

@@ -144,7 +144,10 @@ INSTANTIATE_TEST_SUITE_P(
                       NamesRow{"NoTaskRecords", true, [](SettingsStore*) {}, {"Manual task", "Scheduled task"}},
                       NamesRow{"EmptyNameAndMissingRecord",
                                true,
-                               [](SettingsStore* s) { s->setTaskField("Task0", TaskField::SliderPos, QString(), 3); },
+                               [](SettingsStore* s) {
+                                   s->setTaskField("Task0", TaskField::SliderPos, QString(), 3);
+                                   s->setTaskField("Task1", TaskField::Name, QString(), 0);
+                               },
                                {"Manual task", "Scheduled task"}},
                       NamesRow{"OneNamed",
                                true,

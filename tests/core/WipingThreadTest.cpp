@@ -107,12 +107,37 @@ TEST_F(WipingRun, StopEndsTheRunAtTheNextPollAndLogsItAbortedOnce)
     EXPECT_EQ(events(), QStringList({"pages enabled", "bar shown 0"}));
 }
 
-TEST_F(WipingRun, StopWithoutWorkerLogsTheCurrentTaskAborted)
+// The stop question may be answered after the run has ended by itself (the
+// question's own loop finishes the run), or the stop may come after the run
+// wrote its end line but before its end reached the GUI thread. Either way the
+// run stays "finished": no aborted line, and no panel is reset again.
+TEST_F(WipingRun, AStopThatComesAfterTheRunsOwnEndLogsNoAbortedLine)
 {
-    controller->startClean(false);
-    EXPECT_EQ(tasks[0]->endsLogged, 1);
-    EXPECT_EQ(tasks[0]->lastLoggedThread, nullptr);
-    EXPECT_EQ(tasks[0]->runs, 0);
+    struct Row
+    {
+        const char* what;
+        bool workerStillThere;  // stop before the GUI thread took the end
+    };
+    for (const Row row : {Row{"after the run's end", false}, Row{"after the end line, before its end arrived", true}}) {
+        SCOPED_TRACE(row.what);
+        tasks[0]->endsLogged = 0;
+        // The task's run writes its end line and says so, as a real one does.
+        tasks[0]->job = [](WipingThread* t) {
+            t->markEndLogged();
+            return true;
+        };
+        ASSERT_TRUE(controller->startClean(true));
+        WipingThread* worker = controller->wipingThread();
+        if (row.workerStillThere) {
+            ASSERT_TRUE(worker->wait(10000));
+            controller->startClean(false);  // the worker is done; its end is still queued
+        }
+        ASSERT_TRUE(runEnded());
+        events().clear();
+        controller->startClean(false);
+        EXPECT_EQ(tasks[0]->endsLogged, 0);
+        EXPECT_FALSE(events().contains(QStringLiteral("pages enabled")));
+    }
 }
 
 TEST_F(WipingRun, NoTaskPageMeansNoRun)

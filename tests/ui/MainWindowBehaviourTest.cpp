@@ -358,6 +358,27 @@ TEST_F(WindowRun, StartAndStopQuestionsRunAndStopTheCurrentTask)
     EXPECT_TRUE(window->close());
 }
 
+// A scheduled run locks no page; a Start on another task's page during it is
+// refused and must not leave the pages and the tree locked.
+TEST_F(WindowRun, AStartRefusedDuringAnotherRunLeavesThePagesEnabled)
+{
+    window->toolBox->setCurrentIndex(1);
+    ASSERT_TRUE(controller->startClean(true));
+    ASSERT_TRUE(waitUntil([&] { return bool(tasks[1]->running); }));
+    window->toolBox->setCurrentIndex(0);
+
+    BoxSeen start;
+    auto answer = answerBox(&start, QMessageBox::Ok);
+    window->slotShowStartCleanWarning();
+    EXPECT_EQ(start.text, QStringLiteral("Do you want to burn items right now?"));
+    EXPECT_FALSE(tasks[0]->running);
+    EXPECT_TRUE(allPagesEnabled(window->toolBox));
+    EXPECT_TRUE(window->treeView->isEnabled());
+
+    controller->startClean(false);
+    ASSERT_TRUE(waitUntil([&] { return !controller->isRunning(); }));
+}
+
 TEST_F(WindowRun, UnsavedSchedulePromptsOncePerChangeAndClearsTheMark)
 {
     struct Row

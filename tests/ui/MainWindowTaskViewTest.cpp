@@ -281,9 +281,6 @@ TEST_F(WindowTaskPages, ShowingThePageAlreadyShownRunsThePageChange)
 TEST_F(WindowTaskPages, TheNewTaskShowsItsFirstCategory)
 {
     tasks[0]->shownCategories.clear();
-    TaskController::instance()->slotCategorySwitched(0);
-    if (tasks[0]->shownCategories.isEmpty())
-        GTEST_SKIP() << "the task controller does not show categories yet";
     for (const int page : {1, 0, 1}) {
         const int other = 1 - page;
         tasks[0]->shownCategories.clear();
