@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace regtest;
 
 namespace {
@@ -42,6 +44,12 @@ const SplitRow kSplitRows[] = {
     {"leading blanks", "   p", {"p"}},
     {"nothing but blanks", "  \t ", {}},
 };
+
+// Rows show as their reason (test names that stay the same from run to run).
+void PrintTo(const SplitRow& row, std::ostream* os)
+{
+    *os << row.why;
+}
 
 class WindowsCommandLine : public ::testing::TestWithParam<SplitRow>
 {
