@@ -24,6 +24,10 @@ TEST(ManualTaskRun, StartOnAnEmptyProfileRunsToTheEndAndUnlocksThePanel)
     const QString end = run.waitForAnyEvent(
         {QStringLiteral("run finished"), QStringLiteral("run not started"), QStringLiteral("start button missing")},
         30000);
+    // The panel's state is its own line after "run finished": wait for it
+    // (a slow build may print it a moment later).
+    if (end == QStringLiteral("run finished"))
+        run.waitForEvent(QStringLiteral("panel start=1 stop=0 locked=0"), 10000);
     const QStringList events = run.events();
     const std::string seen = events.join('|').toStdString();
     ASSERT_EQ(end.toStdString(), "run finished") << seen;
