@@ -119,10 +119,13 @@ void SettingsStore::setValue(SettingId id, int value)
         m_values[size_t(int(id) - FIRST_SETTING_ID)] = value;
 }
 
-void SettingsStore::addBrowser(const QString& name, const QString& path)
+bool SettingsStore::addBrowser(const QString& name, const QString& path)
 {
+    if (m_browserCount >= MAX_BROWSERS)
+        return false;
     m_browsers.insert(m_browserCount, BrowserEntry::make(name, path));
     ++m_browserCount;
+    return true;
 }
 
 void SettingsStore::browserEntry(int index, QString* name, QString* path) const

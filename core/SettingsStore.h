@@ -51,8 +51,12 @@ public:
     int value(SettingId id) const;
     void setValue(SettingId id, int value);
 
-    // Browsers, numbered 0.. in the order discovery adds them.
-    void addBrowser(const QString& name, const QString& path);
+    // Browsers, numbered 0.. in the order discovery adds them, at most
+    // MAX_BROWSERS of them: a further one is refused (false) and changes
+    // nothing, so a profile folder full of look-alike profiles cannot grow
+    // the list without end.
+    static constexpr int MAX_BROWSERS = 150;
+    bool addBrowser(const QString& name, const QString& path);
     int browserCount() const { return m_browserCount; }
     // Splits entry index at its first TAB. Outside 0..browserCount-1 both
     // outputs keep what they held. Either pointer may be null.

@@ -119,6 +119,24 @@ TEST(SettingsStoreFields, OutOfRangeIdsAndIndexesChangeNothing)
     EXPECT_EQ(path, "fox\t/x");
 }
 
+TEST(SettingsStoreFields, BrowserListStopsAtItsLimitKeepingTheEntriesItHas)
+{
+    SettingsStore store;
+    for (int i = 0; i < SettingsStore::MAX_BROWSERS; ++i)
+        ASSERT_TRUE(store.addBrowser(QString("Browser %1").arg(i), QString("/b%1").arg(i))) << i;
+    EXPECT_FALSE(store.addBrowser("One too many", "/extra"));
+    EXPECT_FALSE(store.addBrowser("Still too many", "/extra2"));
+    EXPECT_EQ(store.browserCount(), 150);
+
+    QString name, path;
+    store.browserEntry(149, &name, &path);
+    EXPECT_EQ(name, "Browser 149");
+    EXPECT_EQ(path, "/b149");
+    name = "kept";
+    store.browserEntry(150, &name, nullptr);
+    EXPECT_EQ(name, "kept");
+}
+
 TEST(SettingsStoreFields, TaskFieldsLandInTheirOwnSlots)
 {
     SettingsStore store;
