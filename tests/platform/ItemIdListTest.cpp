@@ -72,7 +72,7 @@ std::vector<Row> rows()
     Bytes nulInside = item(QStringLiteral("ab"));
     nulInside[4] = 0;  // "a\0" as the component
     nulInside[5] = 0;
-    Bytes pastEnd = {0x20, 0, 'C', 0, ':', 0, 0, 0};
+    Bytes pastEnd = {0x20, 0, 'C', 0, ':', 0, 'x', 0};  // no NUL to stop a reader early
     return {
         {"ThreeComponents", list({"C:", "Users", "a.doc"}), true, true, QStringLiteral("C:\\Users\\a.doc")},
         {"OneComponent", list({"C:"}), true, true, QStringLiteral("C:")},
