@@ -5,6 +5,7 @@
 // three slots count the presses of the panel's buttons and menu entries.
 
 #include "core/MainWindowView.h"
+#include "support/NullMainWindow.h"
 
 #include <QList>
 #include <QObject>
@@ -39,7 +40,7 @@ struct InsertedPage
     QPointer<QWidget> page;
 };
 
-class PanelWindow : public MainWindowView
+class PanelWindow : public qortest::NullMainWindow
 {
 public:
     // Without slots the window offers no window object.
@@ -49,19 +50,6 @@ public:
             windowSlots = std::make_unique<WindowSlots>();
     }
 
-    // LogView
-    void selectLogTab() override {}
-    void appendLogLine(const QString&) override {}
-    bool isLoggingEnabled() const override { return false; }
-
-    bool isWindowHidden() const override { return false; }
-    void showWindow() override {}
-    void hideWindow() override {}
-    void showTrayIcon() override {}
-    bool isTrayMenuOpen() const override { return false; }
-    void setToolBoxPage(int) override {}
-    int toolBoxPage() const override { return 0; }
-    QObject* toolBoxObject() override { return nullptr; }
     // Like the tool box, the window takes the page over.
     void insertTaskPage(int index, const QString& title, QWidget* page) override
     {
@@ -69,21 +57,6 @@ public:
             page->setParent(&toolBox);
         pages.append({index, title, page});
     }
-    void enableToolBoxPages() override {}
-    void showProgressBar(bool) override {}
-    void initProgressBar(int, int, const QString&) override {}
-    void setProgressBarValue(int) override {}
-    void setWipeListButtonEnabled(int, bool) override {}
-    bool isWidgetChecked(const QString&, bool) const override { return false; }
-    void setWidgetChecked(const QString&, bool, bool) override {}
-    int getWidgetValue(const QString&, SettingKind) const override { return 0; }
-    void setWidgetValue(const QString&, SettingKind, int) override {}
-    QString getWidgetText(const QString&, SettingKind) const override { return QString(); }
-    void setWidgetText(const QString&, SettingKind, const QString&) override {}
-    QByteArray saveWindowGeometry() const override { return QByteArray(); }
-    bool restoreWindowGeometry(const QByteArray&) override { return false; }
-    void checkPasswordMatching() override {}
-
     QObject* windowObject() override { return windowSlots.get(); }
     void setInfoText(const QString& html) override { infoText = html; }
 

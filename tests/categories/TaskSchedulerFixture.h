@@ -6,8 +6,7 @@
 // also makes that page's task current, as the real window does, so the
 // controller really starts a run of it.
 
-#include "categories/TaskScheduler.h"
-#include "core/AbstractTask.h"
+#include "categories/Task.h"
 #include "core/Controller.h"
 #include "core/ControllerFakes.h"
 #include "core/SettingsStore.h"
@@ -27,46 +26,27 @@
 
 namespace schedtest {
 
-// A task made of the scheduler and the least of a task, as the real task is.
-class SchedulerTask : public TaskScheduler, public AbstractTask
+// The real task, whose run only counts: its schedule, last run and running
+// mark are the task's own.
+class SchedulerTask : public Task
 {
 public:
-    explicit SchedulerTask(const QString& name) : m_name(name) {}
+    SchedulerTask(const QString& name, int taskNumber) : Task(name, taskNumber) {}
 
     // What the start of a run records (the task controller does it).
-    void setLastRun(const QDateTime& at)
-    {
-        m_lastCleanDate = at.date();
-        m_lastCleanTime = at.time();
-    }
+    void setLastRun(const QDateTime& at) { setLastClean(QString(), at.date(), at.time()); }
 
-    QString name() const override { return m_name; }
     bool run(WipingThread*) override
     {
         ++runs;
         return true;
     }
     void logEnd(WipingThread*) override {}
-    bool isScheduled() const override { return TaskScheduler::isScheduled(); }
-    bool isRunning() const override { return TaskScheduler::isRunning(); }
-    void setRunning(bool running) override { TaskScheduler::setRunning(running); }
-    bool isModified() const override { return TaskScheduler::isModified(); }
-    void setModified(bool modified) override { TaskScheduler::setModified(modified); }
-    void setAutorunPending(bool pending) override { TaskScheduler::setAutorunPending(pending); }
-    QObject* schedulerObject() override { return this; }
-    int currentCategory() const override { return -1; }
-    void setSliderMode(bool) override {}
-    void runAtSessionEnd(void* window, int mode) override { TaskScheduler::runAtSessionEnd(window, mode); }
-    void setLastClean(const QString&, const QDate& date, const QTime& time) override
-    {
-        m_lastCleanDate = date;
-        m_lastCleanTime = time;
-    }
+    // The tests set the schedule themselves; the start-up's load from the
+    // (empty) settings would undo it.
+    void loadSchedule(int) override {}
 
     std::atomic<int> runs{0};
-
-private:
-    QString m_name;
 };
 
 class SchedulerWindow : public qortest::FakeMainWindow
@@ -173,8 +153,8 @@ protected:
     std::optional<QList<platform::ProcessEntry>> processes = QList<platform::ProcessEntry>();
     int listings = 0;
     SchedulerUi ui;
-    std::unique_ptr<SchedulerTask> tasks[2] = {std::make_unique<SchedulerTask>(QStringLiteral("Manual task")),
-                                               std::make_unique<SchedulerTask>(QStringLiteral("Scheduled task"))};
+    std::unique_ptr<SchedulerTask> tasks[2] = {std::make_unique<SchedulerTask>(QStringLiteral("Manual task"), 0),
+                                               std::make_unique<SchedulerTask>(QStringLiteral("Scheduled task"), 1)};
     Controller* controller = nullptr;
 };
 

@@ -51,7 +51,7 @@ protected:
 TEST_F(SchedulerRun, TheStartUpTickOfAnAutorunStartFiresALogonSchedule)
 {
     Controller::deleteInstance();
-    tasks[1] = std::make_unique<SchedulerTask>(QStringLiteral("Scheduled task"));
+    tasks[1] = std::make_unique<SchedulerTask>(QStringLiteral("Scheduled task"), 1);
     scheduled().setScheduled(true);
     scheduled().setStartType(1);
     scheduled().setEventType(0);
@@ -182,7 +182,7 @@ TEST_F(SchedulerRun, AFiringDuringAnotherRunDoesNothingAndTheNextTickFires)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
         shots.shots.clear();
-        SchedulerTask task(QStringLiteral("Other"));
+        SchedulerTask task(QStringLiteral("Other"), 1);
         row.schedule(task);
         ui.window.events.clear();
         controller->setBusy(true);
@@ -211,7 +211,7 @@ TEST_F(SchedulerRun, ApplyingSystemStartupRecordsTheLastRunAsNow)
     };
     for (const Row& row :
          {Row{true, 1, 1, true}, Row{true, 1, 0, false}, Row{false, 1, 1, false}, Row{true, 3, 1, false}}) {
-        SchedulerTask task(QStringLiteral("Scheduled task"));
+        SchedulerTask task(QStringLiteral("Scheduled task"), 1);
         apply(task, row.on, row.startType, row.eventType);
         EXPECT_EQ(task.lastCleanDate().isValid(), row.records) << row.on << row.startType << row.eventType;
         if (row.records) {

@@ -237,7 +237,7 @@ TEST_F(SchedulerTriggers, EachStartKindFiresOnTheTicksItShould)
         SCOPED_TRACE(row.why);
         shots.shots.clear();
         uptimeMs = row.uptimeMs;
-        SchedulerTask task(QStringLiteral("Scheduled task"));
+        SchedulerTask task(QStringLiteral("Scheduled task"), 1);
         row.schedule(task);
         if (row.lastRun.isValid())
             task.setLastRun(row.lastRun);

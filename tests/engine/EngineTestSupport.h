@@ -6,6 +6,7 @@
 
 #include "core/LogView.h"
 #include "core/MainWindowView.h"
+#include "support/NullMainWindow.h"
 #include "core/ProgressController.h"
 #include "core/RunSnapshot.h"
 #include "core/WipingThread.h"
@@ -26,29 +27,14 @@
 namespace enginetest {
 
 // The main window as the engine sees it: options by name and the progress bar.
-class FakeWindow : public MainWindowView
+class FakeWindow : public qortest::NullMainWindow
 {
 public:
-    void selectLogTab() override {}
-    void appendLogLine(const QString&) override {}
-    bool isLoggingEnabled() const override { return false; }
-    bool isWindowHidden() const override { return false; }
-    void showWindow() override {}
-    void hideWindow() override {}
-    void showTrayIcon() override {}
-    bool isTrayMenuOpen() const override { return false; }
-    void setToolBoxPage(int) override {}
-    int toolBoxPage() const override { return 0; }
-    QObject* toolBoxObject() override { return nullptr; }
-    void insertTaskPage(int, const QString&, QWidget*) override {}
-    void enableToolBoxPages() override {}
-    void showProgressBar(bool) override {}
     void initProgressBar(int minimum, int maximum, const QString& caption) override
     {
         inits << QStringLiteral("%1 %2 %3").arg(minimum).arg(maximum).arg(caption);
     }
     void setProgressBarValue(int value) override { progress << value; }
-    void setWipeListButtonEnabled(int, bool) override {}
     bool isWidgetChecked(const QString& name, bool radio) const override
     {
         ++reads;
@@ -59,13 +45,6 @@ public:
         ++reads;
         return kind == SettingKindComboBox ? values.value(name, 0) : 0;
     }
-    void setWidgetChecked(const QString&, bool, bool) override {}
-    void setWidgetValue(const QString&, SettingKind, int) override {}
-    QString getWidgetText(const QString&, SettingKind) const override { return QString(); }
-    void setWidgetText(const QString&, SettingKind, const QString&) override {}
-    QByteArray saveWindowGeometry() const override { return QByteArray(); }
-    bool restoreWindowGeometry(const QByteArray&) override { return false; }
-    void checkPasswordMatching() override {}
 
     QHash<QString, bool> checked;
     QHash<QString, int> values;
