@@ -1,33 +1,81 @@
 #pragma once
 
-// Everything that can be cleaned on this computer, found once. For now the
-// least of it: the found browsers, which nothing finds yet; tests add their
-// own. Discovery, drives, system items and applications come later.
+// Everything that can be cleaned on this computer, found once: the fixed
+// drives, the system items, the browsers of the settings store's browser
+// list, the known applications that are present (found on first demand) and
+// the one file shredder. Created on first use, during start-up; the splash
+// shows the discovery's steps when there is one.
 
 #include <QString>
+#include <QStringList>
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
+class AppPlugin;
+class DiskInfo;
+class FileShredder;
+class SystemInfo;
 class WipeInternet;
 
 class CoreController
 {
 public:
-    // The one controller, created on the first call.
+    // The capacities: no more drives, system items or browser entries are kept.
+    static constexpr int kMaxDisks = 26;
+    static constexpr int kMaxSystemItems = 26;
+    static constexpr int kMaxBrowsers = 150;
+
+    // The one controller, created (and discovery run) on the first call.
     static CoreController* instance();
 
-    int browserCount() const { return int(m_browsers.size()); }
+    int diskCount() const { return m_diskCount; }
+    // Null outside 0 .. diskCount - 1.
+    DiskInfo* diskInfo(int index) const;
+    int systemInfoCount() const;
+    // Null outside 0 .. systemInfoCount - 1.
+    SystemInfo* systemInfo(int index) const;
+    int browserCount() const { return m_browserCount; }
     // Null outside 0 .. browserCount - 1.
     WipeInternet* browser(int index) const;
-    // Scans the items of a category again (2 system items, 3 applications);
-    // nothing is found yet, so nothing is scanned.
+    FileShredder* fileShredder() const { return m_fileShredder.get(); }
+
+    // On the first call, runs every known application's detector and keeps
+    // those with entries or installed, in name order (UTF-16 code units);
+    // every call returns the number kept.
+    int loadApplications();
+    // Null outside 0 .. the number kept - 1.
+    AppPlugin* application(int index) const;
+    // The first kept application of exactly that name, else null.
+    AppPlugin* applicationByName(const QString& name) const;
+
+    // 2: every system item scans again; 3: every kept application detects
+    // again; other values do nothing.
     void rescan(int category);
 
+    // Discovery: adds the browser entries found on this computer to the
+    // settings store (Opera, Google Chrome, Firefox profiles, Internet
+    // Explorer, Safari, in that order) and returns the number of fixed drives.
+    int findBrowsers();
+    // One browser entry, through the settings store when there is one.
+    void addBrowser(const QString& name, const QString& programPath);
+    // One "Mozilla Firefox" entry per profile folder directly in `folder`.
+    void findFirefoxProfiles(const QString& folder);
+    // One entry per browser program found in the tree below `folder`.
+    void findBrowserExe(const QString& folder);
+
+    // Tests: the next instance() discovers afresh.
+    static void destroyForTest();
     // Tests: adds a found browser by name (the controller owns it), or
     // forgets every one.
     WipeInternet* addBrowserForTest(const QString& name);
     void clearBrowsersForTest();
+    // Tests: the known application names and the plug-in made for each, in
+    // place of the known applications (empty functions restore them).
+    static void setApplicationSourceForTest(std::function<QStringList()> names,
+                                            std::function<AppPlugin*(const QString&)> make);
 
 private:
     CoreController();
@@ -35,5 +83,12 @@ private:
     CoreController(const CoreController&) = delete;
     CoreController& operator=(const CoreController&) = delete;
 
-    std::vector<std::unique_ptr<WipeInternet>> m_browsers;
+    bool m_appsLoaded = false;
+    std::array<std::unique_ptr<DiskInfo>, kMaxDisks> m_disks;
+    std::array<std::unique_ptr<SystemInfo>, kMaxSystemItems> m_systemItems;
+    std::unique_ptr<FileShredder> m_fileShredder;
+    std::array<std::unique_ptr<WipeInternet>, kMaxBrowsers> m_browsers;
+    int m_diskCount = 0;
+    int m_browserCount = 0;
+    std::vector<std::unique_ptr<AppPlugin>> m_applications;
 };

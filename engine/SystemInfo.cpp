@@ -1,0 +1,144 @@
+#include "engine/SystemInfo.h"
+
+#include "core/ProgressController.h"
+#include "core/WipingThread.h"
+#include "engine/DirectLogSink.h"
+#include "engine/SystemTraces.h"
+#include "engine/wipe/FileRemoval.h"
+
+#include <iterator>
+
+namespace {
+
+// How an item's clean line reads.
+enum class Verb
+{
+    Cleaning,       // "Cleaning <subject>": registry and clipboard
+    WipingOrDeleting,  // "Wiping"/"Deleting <subject>" by wipeBeforeDelete
+    Wiping,         // always "Wiping <subject>" (the Recycle Bin is always overwritten)
+};
+
+struct SystemItem
+{
+    const char* name;
+    Verb verb;
+    // What the line names when it is not the item's name.
+    const char* subject;
+};
+
+const SystemItem kItems[] = {
+    {"Application Compatibility Cache", Verb::Cleaning, nullptr},
+    {"Font Cache", Verb::WipingOrDeleting, nullptr},
+    {"GDI+ Font Cache", Verb::WipingOrDeleting, nullptr},
+    {"Icon Cache", Verb::WipingOrDeleting, nullptr},
+    {"Shell Extension Cache", Verb::Cleaning, nullptr},
+    {"WPF Font Cache", Verb::WipingOrDeleting, nullptr},
+    {"Clipboard Content", Verb::Cleaning, nullptr},
+    {"Invalid Desktop Shortcuts", Verb::WipingOrDeleting, nullptr},
+    {"Lists of Taskbar/Start menu files", Verb::WipingOrDeleting, nullptr},
+    {"MFU Registry Traces", Verb::Cleaning, nullptr},
+    {".NET Framework Logs", Verb::WipingOrDeleting, nullptr},
+    {"Recently Opened Files", Verb::Cleaning, "Recently Opened Files History"},
+    {"Recent Documents", Verb::WipingOrDeleting, "links to Recently Used Documents"},
+    {"Recycle Bin", Verb::Wiping, nullptr},
+    {"Run History", Verb::Cleaning, nullptr},
+    {"Application Description List", Verb::Cleaning, nullptr},
+    {"Folder's Explorer View Settings", Verb::Cleaning, "Stored Folder's Explorer View Settings"},
+    {"User's Temporary Files", Verb::WipingOrDeleting, nullptr},
+    {"System Temporary Files", Verb::WipingOrDeleting, nullptr},
+    {"Thumbnail Cache", Verb::WipingOrDeleting, nullptr},
+};
+// The discovery controller keeps 26 slots for them.
+static_assert(std::size(kItems) == 20, "twenty system items");
+
+const QStringList& names()
+{
+    static const QStringList list = [] {
+        QStringList built;
+        for (const SystemItem& item : kItems)
+            built << QString::fromLatin1(item.name);
+        return built;
+    }();
+    return list;
+}
+
+const SystemItem* findItem(const QString& name)
+{
+    for (const SystemItem& item : kItems) {
+        if (name == QLatin1String(item.name))
+            return &item;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+SystemInfo::SystemInfo(int position) : m_name(itemName(position - 1)) {}
+
+SystemInfo::~SystemInfo() = default;
+
+void SystemInfo::itemNames()
+{
+    names();
+}
+
+int SystemInfo::itemCount()
+{
+    return int(names().size());
+}
+
+QString SystemInfo::itemName(int index)
+{
+    return index >= 0 && index < itemCount() ? names().at(index) : QString();
+}
+
+const QStringList& SystemInfo::entries()
+{
+    if (!m_scanned)
+        scan();
+    return m_entries;
+}
+
+void SystemInfo::scan()
+{
+    m_scanned = true;
+    m_entries.clear();
+    if (!scanFileTraces(m_name, &m_entries))
+        scanRegistryTraces(m_name, &m_entries);
+}
+
+QString SystemInfo::cleanMessage(const QString& itemName)
+{
+    const SystemItem* item = findItem(itemName);
+    if (!item)
+        return QString();
+    const QString subject = item->subject ? QString::fromLatin1(item->subject) : itemName;
+    switch (item->verb) {
+    case Verb::Cleaning:
+        return QStringLiteral("Cleaning ") + subject;
+    case Verb::Wiping:
+        return QStringLiteral("Wiping ") + subject;
+    case Verb::WipingOrDeleting:
+        break;
+    }
+    return (wipeBeforeDelete ? QStringLiteral("Wiping ") : QStringLiteral("Deleting ")) + subject;
+}
+
+void SystemInfo::clean(WipingThread* thread, const WipeOptions& options) const
+{
+    const QString message = cleanMessage(m_name);
+    if (message.isEmpty())
+        return;
+    if (thread)
+        thread->writeToLogSimple(message, 2);
+    else
+        ProgressController::instance()->writeToLogSimple(message, 2);
+
+    // Without a worker the problem lines still reach the log (D7).
+    DirectLogSink direct(2);
+    SystemTraceRun run;
+    run.sink = thread ? static_cast<WipeProgressSink*>(thread) : &direct;
+    run.options = options;
+    if (!cleanFileTraces(m_name, run))
+        cleanRegistryTraces(m_name, run);
+}

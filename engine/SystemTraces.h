@@ -1,0 +1,41 @@
+#pragma once
+
+// The traces of the system items, as rows: where to look (a folder or a
+// registry key), what to take (a name pattern or a value filter) and what to
+// do with it (one of a few actions), plus a few named special readings. The
+// scan and the clean of an item go through the same finding code; only the
+// last step differs. Split in two by where the traces live.
+
+#include "engine/wipe/WipeOptions.h"
+
+#include <QString>
+#include <QStringList>
+
+class WipeProgressSink;
+
+// What one clean works with.
+struct SystemTraceRun
+{
+    // The worker (its stop request and problem lines), or a sink that writes
+    // straight to the log for a run on the GUI thread.
+    WipeProgressSink* sink = nullptr;
+    // The run's wiping options; whether files are overwritten first is the
+    // flat wiper's wipeBeforeDelete (the Recycle Bin is always overwritten).
+    WipeOptions options;
+};
+
+// Files, folders and the Recycle Bin ("Font Cache", "GDI+ Font Cache", "Icon
+// Cache", "WPF Font Cache", "Invalid Desktop Shortcuts", "Lists of
+// Taskbar/Start menu files", ".NET Framework Logs", "Recent Documents",
+// "Recycle Bin", "User's Temporary Files", "System Temporary Files",
+// "Thumbnail Cache"). Each returns false, doing nothing, for another name.
+// The scan appends to *entries (the caller emptied it).
+bool scanFileTraces(const QString& item, QStringList* entries);
+bool cleanFileTraces(const QString& item, const SystemTraceRun& run);
+
+// Registry values and the clipboard ("Application Compatibility Cache",
+// "Shell Extension Cache", "Clipboard Content", "MFU Registry Traces",
+// "Recently Opened Files", "Run History", "Application Description List",
+// "Folder's Explorer View Settings"), likewise.
+bool scanRegistryTraces(const QString& item, QStringList* entries);
+bool cleanRegistryTraces(const QString& item, const SystemTraceRun& run);
