@@ -165,6 +165,12 @@ FsStatus FaultInjectingFileSystem::entryInfo(const Directory& dir, const QByteAr
     return status.ok() ? m_inner.entryInfo(dir, name, out) : status;
 }
 
+FsStatus FaultInjectingFileSystem::linkTargetInfo(const Directory& dir, const QByteArray& name, EntryInfo* out)
+{
+    const FsStatus status = check(Operation::LinkTargetInfo, dir.childPath(name));
+    return status.ok() ? m_inner.linkTargetInfo(dir, name, out) : status;
+}
+
 FsStatus FaultInjectingFileSystem::openForOverwrite(const Directory& dir, const QByteArray& name,
                                                     std::unique_ptr<OverwriteFile>* out)
 {

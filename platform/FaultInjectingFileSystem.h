@@ -40,6 +40,7 @@ public:
         CreateFile,
         OpenForRewrite,
         SyncFile,      // a sync of a file from openForRewrite (matched against its objectName())
+        LinkTargetInfo,
     };
 
     // Matches the whole path of the entry an operation acts on.
@@ -80,6 +81,7 @@ public:
     FsStatus openSubDirectory(const Directory& parent, const QByteArray& name, Directory* out) override;
     FsStatus listDirectory(const Directory& dir, QList<DirEntry>* out) override;
     FsStatus entryInfo(const Directory& dir, const QByteArray& name, EntryInfo* out) override;
+    FsStatus linkTargetInfo(const Directory& dir, const QByteArray& name, EntryInfo* out) override;
     FsStatus openForOverwrite(const Directory& dir, const QByteArray& name,
                               std::unique_ptr<OverwriteFile>* out) override;
     FsStatus listStreams(const Directory& dir, const QByteArray& name, QList<StreamInfo>* out) override;

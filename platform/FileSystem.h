@@ -101,6 +101,11 @@ public:
     virtual FsStatus listDirectory(const Directory& dir, QList<DirEntry>* out) = 0;
     // lstat.
     virtual FsStatus entryInfo(const Directory& dir, const QByteArray& name, EntryInfo* out) = 0;
+    // stat through the entry: for a link, what its target is (the entry
+    // itself when it is no link). Nothing is opened, so this only tells
+    // whether a link resolves and to what; a dangling link is not found, a
+    // loop of links is ERROR_CANT_RESOLVE_FILENAME.
+    virtual FsStatus linkTargetInfo(const Directory& dir, const QByteArray& name, EntryInfo* out) = 0;
 
     // Opens a regular file with one link for overwriting (direct I/O where the
     // file system allows it), write-only. The file is being destroyed: when

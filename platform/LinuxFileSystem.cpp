@@ -307,6 +307,17 @@ FsStatus LinuxFileSystem::entryInfo(const Directory& dir, const QByteArray& name
     return FsStatus::success();
 }
 
+FsStatus LinuxFileSystem::linkTargetInfo(const Directory& dir, const QByteArray& name, EntryInfo* out)
+{
+    if (!validName(name))
+        return badName();
+    struct stat st;
+    if (::fstatat(dir.fd(), name.constData(), &st, 0) != 0)
+        return FsStatus::fromErrno(errno);
+    *out = toEntryInfo(st);
+    return FsStatus::success();
+}
+
 FsStatus LinuxFileSystem::openForOverwrite(const Directory& dir, const QByteArray& name,
                                            std::unique_ptr<OverwriteFile>* out)
 {

@@ -36,6 +36,7 @@ public:
     FsStatus openSubDirectory(const Directory& parent, const QByteArray& name, Directory* out) override;
     FsStatus listDirectory(const Directory& dir, QList<DirEntry>* out) override;
     FsStatus entryInfo(const Directory& dir, const QByteArray& name, EntryInfo* out) override;
+    FsStatus linkTargetInfo(const Directory& dir, const QByteArray& name, EntryInfo* out) override;
     FsStatus openForOverwrite(const Directory& dir, const QByteArray& name,
                               std::unique_ptr<OverwriteFile>* out) override;
     FsStatus listStreams(const Directory& dir, const QByteArray& name, QList<StreamInfo>* out) override;

@@ -1,0 +1,264 @@
+#include "platform/TreeLister.h"
+
+#include "platform/FaultInjectingFileSystem.h"
+#include "platform/LinuxFileSystem.h"
+
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using platform::ListedEntry;
+using platform::TreeLister;
+
+bool makeLink(const QString& target, const QString& link)
+{
+    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
+}
+
+// The relative paths of a listing, as text, in the order handed out.
+QStringList pathsOf(const QList<ListedEntry>& entries)
+{
+    QStringList paths;
+    for (const ListedEntry& entry : entries)
+        paths << QFile::decodeName(entry.relativePath);
+    return paths;
+}
+
+class TreeListerTest : public ::testing::Test
+{
+protected:
+    QList<ListedEntry> listed(const TreeLister& lister, const QString& relative = QString())
+    {
+        QList<ListedEntry> entries;
+        EXPECT_TRUE(lister.list(top, relative, &entries).ok());
+        return entries;
+    }
+
+    qortest::ScopedTestEnvironment env;
+    QString top = env.path() + "/top";
+    QString outside = env.path() + "/outside";
+};
+
+// One folder holding one entry of every kind the filters tell apart.
+class EveryKindOfEntry : public TreeListerTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(qortest::writeFile(outside + "/target.txt", "t"));
+        ASSERT_TRUE(qortest::writeFile(top + "/file.txt", "f"));
+        ASSERT_TRUE(qortest::writeFile(top + "/folder/inside.txt", "i"));
+        ASSERT_TRUE(qortest::writeFile(top + "/.hidden", "h"));
+        ASSERT_TRUE(qortest::writeFile(top + "/.hiddenfolder/inside.txt", "i"));
+        ASSERT_TRUE(makeLink(outside + "/target.txt", top + "/live.lnk"));
+        ASSERT_TRUE(makeLink(outside, top + "/folder.lnk"));
+        ASSERT_TRUE(makeLink(outside + "/gone.txt", top + "/dead.lnk"));
+        ASSERT_TRUE(makeLink(top + "/loop.lnk", top + "/loop.lnk"));
+        ASSERT_TRUE(makeLink(outside + "/gone.txt", top + "/.dead-hidden"));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(top + "/fifo").constData(), 0600), 0);
+    }
+};
+
+class TreeListerFilters : public EveryKindOfEntry, public ::testing::WithParamInterface<int>
+{
+};
+
+// Qt's own listing of the same folder is the measure: the lister must hand
+// out what QDir lists under the same filter flags.
+TEST_P(TreeListerFilters, ListsWhatQtListsUnderTheSameFilters)
+{
+    const QDir::Filters filters(GetParam());
+    QStringList expected = QDir(top).entryList(filters | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList got = pathsOf(listed(TreeLister(filters)));
+    got.sort();
+    expected.sort();
+    EXPECT_EQ(got, expected) << "filters " << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(QtFilterFlags, TreeListerFilters,
+                         ::testing::Values(int(QDir::Files | QDir::Dirs), int(QDir::System), int(QDir::Files),
+                                           int(QDir::Dirs), int(QDir::Files | QDir::Dirs | QDir::System),
+                                           int(QDir::Files | QDir::Dirs | QDir::Hidden),
+                                           int(QDir::Files | QDir::Dirs | QDir::System | QDir::Hidden)));
+
+TEST_F(EveryKindOfEntry, TellsLiveAndDeadLinksApart)
+{
+    QStringList dead, live;
+    for (const ListedEntry& entry : listed(TreeLister(QDir::Files | QDir::Dirs | QDir::System))) {
+        if (entry.info.type == platform::EntryType::Symlink)
+            (entry.isDeadLink() ? dead : live) << QFile::decodeName(entry.name);
+        EXPECT_FALSE(entry.isFolder() && entry.info.type == platform::EntryType::Symlink);
+    }
+    EXPECT_EQ(dead, QStringList({"dead.lnk", "loop.lnk"}));
+    EXPECT_EQ(live, QStringList({"folder.lnk", "live.lnk"}));
+}
+
+TEST_F(TreeListerTest, WalksFoldersBeforeWhatTheyHoldInAFixedOrder)
+{
+    for (const char* file : {"e.txt", "b.txt", "a/z.txt", "a/c/d.txt", "a/.h/x.txt", "B/y.txt"})
+        ASSERT_TRUE(qortest::writeFile(top + "/" + file, "x"));
+    TreeLister lister;
+    lister.setRecursive(true);
+    // Entries that are not folders first, then folders, each by raw name;
+    // a hidden folder is neither listed nor walked.
+    EXPECT_EQ(pathsOf(listed(lister)),
+              QStringList({"b.txt", "e.txt", "B", "B/y.txt", "a", "a/z.txt", "a/c", "a/c/d.txt"}));
+
+    TreeLister plain;
+    EXPECT_EQ(pathsOf(listed(plain)), QStringList({"b.txt", "e.txt", "B", "a"}));
+
+    TreeLister withHidden(QDir::Files | QDir::Dirs | QDir::Hidden);
+    withHidden.setRecursive(true);
+    EXPECT_TRUE(pathsOf(listed(withHidden)).contains("a/.h/x.txt"));
+}
+
+TEST_F(TreeListerTest, NeverWalksALinkedFolder)
+{
+    ASSERT_TRUE(qortest::writeFile(outside + "/secret.txt", "s"));
+    ASSERT_TRUE(qortest::writeFile(top + "/sub/own.txt", "o"));
+    ASSERT_TRUE(makeLink(outside, top + "/sub/away"));
+    TreeLister lister(QDir::Files | QDir::Dirs | QDir::System | QDir::Hidden);
+    lister.setRecursive(true);
+    EXPECT_EQ(pathsOf(listed(lister)), QStringList({"sub", "sub/away", "sub/own.txt"}));
+}
+
+TEST_F(TreeListerTest, APatternPicksNamesButEveryFolderIsStillWalked)
+{
+    for (const char* file : {"z.log", "y.txt", "logs/x.LOG", "logs/w.log.txt", "a.log/inner.log"})
+        ASSERT_TRUE(qortest::writeFile(top + "/" + file, "x"));
+    TreeLister lister;
+    lister.setRecursive(true);
+    lister.setPattern("*.log");
+    EXPECT_EQ(pathsOf(listed(lister)), QStringList({"z.log", "a.log", "a.log/inner.log", "logs/x.LOG"}));
+}
+
+TEST(TreeListerPattern, MatchesAsWindowsWildcards)
+{
+    struct Row
+    {
+        const char* name;
+        const char* pattern;
+        bool matches;
+    };
+    const Row rows[] = {
+        {"thumbcache_32.db", "thumbcache_*.db", true},
+        {"THUMBCACHE_IDX.DB", "thumbcache_*.db", true},  // ASCII case is ignored
+        {"thumbcache_32.db.bak", "thumbcache_*.db", false},
+        {"FontCache3.0.0.0.dat", "*FontCache*.dat", true},
+        {"~FontCache-System.dat", "*FontCache*.dat", true},
+        {"FontCache.da", "*FontCache*.dat", false},
+        {"a.lnk", "*.lnk", true},
+        {".lnk", "*.lnk", true},
+        {"a.lnk.txt", "*.lnk", false},
+        {"aXbYc", "a*b*c", true},
+        {"aXbYcZ", "a*b*c", false},
+        {"abc", "a**c", true},
+        {"a.txt", "?.txt", true},
+        {"\xc3\xa9.txt", "?.txt", true},  // "é" is one character
+        {"\xc3\xa9.txt", "??.txt", false},
+        {"\xff.txt", "?.txt", true},  // a byte that is no UTF-8 counts alone
+        {"\xff\xfe.txt", "?.txt", false},
+        {"\xc3\xa9", "\xc3\x89", false},  // case is not folded beyond ASCII
+        {"anything", "*", true},
+        {"anything", "", true},
+        {"x", "x?", false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(TreeLister::matchesPattern(row.name, row.pattern), row.matches)
+            << row.name << " against " << row.pattern;
+}
+
+TEST_F(TreeListerTest, HandsOutANameThatIsNotUtf8AsItsBytes)
+{
+    ASSERT_TRUE(QDir().mkpath(top + "/sub"));
+    const QByteArray raw = QFile::encodeName(top) + "/sub/bad\xff.txt";
+    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    TreeLister lister;
+    lister.setRecursive(true);
+    lister.setPattern("*.txt");
+    const QList<ListedEntry> entries = listed(lister);
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.at(0).name, QByteArray("bad\xff.txt"));
+    EXPECT_EQ(entries.at(0).relativePath, QByteArray("sub/bad\xff.txt"));
+}
+
+TEST_F(TreeListerTest, AFolderBelowTheRootReachedThroughALinkIsNotListed)
+{
+    ASSERT_TRUE(qortest::writeFile(outside + "/secret.txt", "s"));
+    ASSERT_TRUE(QDir().mkpath(top));
+    ASSERT_TRUE(makeLink(outside, top + "/Temp"));
+    QList<ListedEntry> entries;
+    const platform::FsStatus status = TreeLister().list(top, "Temp", &entries);
+    EXPECT_EQ(status.error, win::ERROR_CANT_RESOLVE_FILENAME);
+    EXPECT_TRUE(entries.isEmpty());
+    EXPECT_TRUE(TreeLister().list(top, "missing", &entries).notFound());
+}
+
+TEST_F(TreeListerTest, AFolderThatCannotBeListedIsToldAndTheWalkGoesOn)
+{
+    for (const char* file : {"a/x.txt", "b/y.txt"})
+        ASSERT_TRUE(qortest::writeFile(top + "/" + file, "x"));
+    platform::LinuxFileSystem real;
+    platform::FaultInjectingFileSystem fs(real);
+    fs.fail(platform::FaultInjectingFileSystem::Operation::ListDirectory,
+            platform::FaultInjectingFileSystem::exactly(top + "/a"), platform::FsStatus::fromErrno(EACCES));
+    platform::setFileSystem(&fs);
+    QStringList told;
+    TreeLister lister;
+    lister.setRecursive(true);
+    lister.setFailureHandler([&told](const QString& path, const platform::FsStatus&) { told << path; });
+    const QStringList paths = pathsOf(listed(lister));
+    platform::setFileSystem(nullptr);
+    EXPECT_EQ(paths, QStringList({"a", "b", "b/y.txt"}));
+    EXPECT_EQ(told, QStringList({top + "/a"}));
+}
+
+TEST_F(TreeListerTest, AVisitThatSaysStopEndsTheWalk)
+{
+    for (const char* file : {"a.txt", "b.txt", "sub/c.txt"})
+        ASSERT_TRUE(qortest::writeFile(top + "/" + file, "x"));
+    platform::Directory dir;
+    ASSERT_TRUE(platform::fileSystem().openDirectory(top, &dir).ok());
+    TreeLister lister;
+    lister.setRecursive(true);
+    QStringList seen;
+    lister.walk(dir, [&seen](const ListedEntry& entry) {
+        seen << QFile::decodeName(entry.relativePath);
+        return seen.size() < 2;
+    });
+    EXPECT_EQ(seen, QStringList({"a.txt", "b.txt"}));
+}
+
+TEST_F(TreeListerTest, StaysOnTheFileSystemOfTheListedFolder)
+{
+    ASSERT_TRUE(qortest::writeFile(top + "/own.txt", "o"));
+    ASSERT_TRUE(QDir().mkpath(top + "/mounted"));
+    if (::mount("tmpfs", QFile::encodeName(top + "/mounted").constData(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "a file system could not be mounted here";
+    const bool written = qortest::writeFile(top + "/mounted/other.txt", "x");
+    QStringList told;
+    TreeLister lister;
+    lister.setRecursive(true);
+    lister.setFailureHandler(
+        [&told](const QString& path, const platform::FsStatus& status) { told << path + ": " + status.reason(); });
+    const QStringList paths = pathsOf(listed(lister));
+    ::umount2(QFile::encodeName(top + "/mounted").constData(), MNT_DETACH);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(paths, QStringList({"own.txt", "mounted"}));
+    EXPECT_EQ(told, QStringList({top + "/mounted: on another file system"}));
+}
+
+}  // namespace
