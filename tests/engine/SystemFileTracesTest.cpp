@@ -1,0 +1,552 @@
+#include "engine/SystemInfo.h"
+#include "engine/SystemTraces.h"
+#include "engine/wipe/FileRemoval.h"
+
+#include "platform/KnownFolders.h"
+#include "platform/RegistrySettings.h"
+
+#include "EngineTestSupport.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using platform::KnownFolder;
+using Op = platform::FaultInjectingFileSystem::Operation;
+using wipetest::ScopedFaultyFileSystem;
+
+// Sets the flat wiper's switch for one scope.
+class ScopedWipeSwitch
+{
+public:
+    explicit ScopedWipeSwitch(bool on) : m_saved(wipeBeforeDelete.load()) { wipeBeforeDelete = on; }
+    ~ScopedWipeSwitch() { wipeBeforeDelete = m_saved; }
+
+private:
+    bool m_saved;
+};
+
+// A world with the folders the items look in. Paths in the tables use
+// markers for them: %SYS%, %WIN%, %LOCAL%, %RECENT%, %TEMP%, %PROFILE%,
+// %PUBLIC%, %ROOT% (the system drive) and %OUT% (a folder outside them all).
+class TraceWorld
+{
+public:
+    QString expand(QString text) const
+    {
+        const std::pair<const char*, KnownFolder> folders[] = {
+            {"%SYS%", KnownFolder::System},    {"%WIN%", KnownFolder::Windows}, {"%LOCAL%", KnownFolder::LocalAppData},
+            {"%RECENT%", KnownFolder::Recent}, {"%TEMP%", KnownFolder::Temp},   {"%PROFILE%", KnownFolder::Profile},
+            {"%PUBLIC%", KnownFolder::Public},
+        };
+        for (const auto& [marker, folder] : folders)
+            text.replace(QLatin1String(marker), platform::knownFolderPath(folder));
+        text.replace(QLatin1String("%ROOT%"), platform::systemRoot());
+        text.replace(QLatin1String("%OUT%"), env.path() + "/outside");
+        return text;
+    }
+    // "a" makes a file holding its own spec; "a -> b" a link a to b; "a/" a folder.
+    void build(const std::vector<const char*>& specs) const
+    {
+        for (const char* spec : specs) {
+            const QString text = QString::fromUtf8(spec);
+            const int arrow = text.indexOf(" -> ");
+            if (arrow >= 0) {
+                const QString link = expand(text.left(arrow));
+                ASSERT_TRUE(QDir().mkpath(QFileInfo(link).path()));
+                ASSERT_EQ(::symlink(QFile::encodeName(expand(text.mid(arrow + 4))).constData(),
+                                    QFile::encodeName(link).constData()),
+                          0)
+                    << spec;
+            } else if (text.endsWith('/')) {
+                ASSERT_TRUE(QDir().mkpath(expand(text)));
+            } else {
+                ASSERT_TRUE(qortest::writeFile(expand(text), spec)) << spec;
+            }
+        }
+    }
+    // A registry text value; the data is a marked path given in Windows form.
+    void setRegistryPath(const QString& key, const QString& value, const QString& data)
+    {
+        env.setVar("QOR_ELEVATED", "1");
+        platform::RegistrySettings(key).setValue(value, platform::toWindowsPath(expand(data)));
+        env.setVar("QOR_ELEVATED", "0");
+    }
+    // Whether anything, a dangling link included, is at the marked path.
+    bool present(const char* spec) const
+    {
+        const QFileInfo info(expand(QString::fromUtf8(spec)));
+        return info.exists() || info.isSymLink();
+    }
+
+    qortest::ScopedTestEnvironment env;
+};
+
+QStringList scan(const QString& item)
+{
+    QStringList entries;
+    EXPECT_TRUE(scanFileTraces(item, &entries));
+    return entries;
+}
+
+void clean(const QString& item, WipeProgressSink* sink)
+{
+    SystemTraceRun run;
+    run.sink = sink;
+    EXPECT_TRUE(cleanFileTraces(item, run));
+}
+
+// One item against its fixture: what the scan lists, in order, and what the
+// clean removes and leaves.
+struct ItemRow
+{
+    const char* test;
+    const char* item;
+    std::vector<const char*> fixture;
+    QStringList entries;
+    std::vector<const char*> gone;
+    std::vector<const char*> kept;  // files keep their content
+    // A registry text value naming a folder: key, value name, marked path.
+    const char* key = nullptr;
+    const char* value = nullptr;
+    const char* folder = nullptr;
+    // What a scan after the clean still lists.
+    QStringList left = {};
+};
+
+const char* const kGdiKey = "HKEY_CURRENT_USER\\Software\\Microsoft\\GDIPlus";
+const char* const kNetKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\.NETFramework";
+
+const ItemRow kItemRows[] = {
+    {"FontCache",
+     "Font Cache",
+     {"%SYS%/FntCache.dat", "%SYS%/FntCache.dat.old"},
+     {"FntCache.dat"},
+     {"%SYS%/FntCache.dat"},
+     {"%SYS%/FntCache.dat.old"}},
+    {"GdiFontCacheInLocalAppData",
+     "GDI+ Font Cache",
+     {"%LOCAL%/GDIPFontCache/GDIPFONTCACHEV1.DAT", "%LOCAL%/GDIPFontCache/other.dat"},
+     {"GDIPFONTCACHEV1.DAT"},
+     {"%LOCAL%/GDIPFontCache/GDIPFONTCACHEV1.DAT"},
+     {"%LOCAL%/GDIPFontCache/other.dat"},
+     kGdiKey,
+     "FontCachePath",
+     "%LOCAL%/GDIPFontCache"},
+    {"GdiFontCacheElsewhereIsLeft",
+     "GDI+ Font Cache",
+     {"%WIN%/Fonts/GDIPFONTCACHEV1.DAT"},
+     {},
+     {},
+     {"%WIN%/Fonts/GDIPFONTCACHEV1.DAT"},
+     kGdiKey,
+     "FontCachePath",
+     "%WIN%/Fonts"},
+    {"GdiFontCacheAtTheDriveRootIsLeft",
+     "GDI+ Font Cache",
+     {"%ROOT%/GDIPFONTCACHEV1.DAT"},
+     {},
+     {},
+     {"%ROOT%/GDIPFONTCACHEV1.DAT"},
+     kGdiKey,
+     "FontCachePath",
+     "%ROOT%"},
+    {"GdiFontCacheWithoutValue",
+     "GDI+ Font Cache",
+     {"%LOCAL%/GDIPFONTCACHEV1.DAT"},
+     {},
+     {},
+     {"%LOCAL%/GDIPFONTCACHEV1.DAT"}},
+    {"IconCache",
+     "Icon Cache",
+     {"%LOCAL%/IconCache.db", "%LOCAL%/IconCache.db-wal"},
+     {"IconCache.db"},
+     {"%LOCAL%/IconCache.db"},
+     {"%LOCAL%/IconCache.db-wal"}},
+    {"IconCacheMissing", "Icon Cache", {"%LOCAL%/other.db"}, {}, {}, {"%LOCAL%/other.db"}},
+    {"WpfFontCache",
+     "WPF Font Cache",
+     {"%WIN%/ServiceProfiles/LocalService/AppData/Local/FontCache3.0.0.0.dat",
+      "%WIN%/ServiceProfiles/LocalService/AppData/Local/~FontCache-System.dat",
+      "%WIN%/ServiceProfiles/LocalService/AppData/Local/FontCache.log"},
+     {"FontCache3.0.0.0.dat", "~FontCache-System.dat"},
+     {"%WIN%/ServiceProfiles/LocalService/AppData/Local/FontCache3.0.0.0.dat",
+      "%WIN%/ServiceProfiles/LocalService/AppData/Local/~FontCache-System.dat"},
+     {"%WIN%/ServiceProfiles/LocalService/AppData/Local/FontCache.log"}},
+    {"InvalidDesktopShortcuts",
+     "Invalid Desktop Shortcuts",
+     {"%OUT%/target.txt", "%PUBLIC%/Desktop/bad.lnk -> %OUT%/gone.txt", "%PUBLIC%/Desktop/good.lnk -> %OUT%/target.txt",
+      "%PROFILE%/Desktop/bad2.lnk -> %OUT%/gone2.txt", "%PROFILE%/Desktop/plain.lnk",
+      "%PROFILE%/Desktop/dead.url -> %OUT%/gone3.txt"},
+     {"bad.lnk", "bad2.lnk"},
+     {"%PUBLIC%/Desktop/bad.lnk", "%PROFILE%/Desktop/bad2.lnk"},
+     {"%PUBLIC%/Desktop/good.lnk", "%OUT%/target.txt", "%PROFILE%/Desktop/plain.lnk", "%PROFILE%/Desktop/dead.url"}},
+    {"TaskbarListsCustomBeforeAutomatic",
+     "Lists of Taskbar/Start menu files",
+     {"%RECENT%/AutomaticDestinations/a.automaticDestinations-ms",
+      "%RECENT%/CustomDestinations/b.customDestinations-ms", "%RECENT%/CustomDestinations/c.automaticDestinations-ms",
+      "%RECENT%/CustomDestinations/notes.txt"},
+     {"b.customDestinations-ms", "a.automaticDestinations-ms"},
+     {"%RECENT%/AutomaticDestinations/a.automaticDestinations-ms",
+      "%RECENT%/CustomDestinations/b.customDestinations-ms"},
+     {"%RECENT%/CustomDestinations/c.automaticDestinations-ms", "%RECENT%/CustomDestinations/notes.txt"}},
+    {"NetFrameworkLogsBelowInstallRoot",
+     ".NET Framework Logs",
+     {"%WIN%/Microsoft.NET/Framework/b.log", "%WIN%/Microsoft.NET/Framework/c.txt",
+      "%WIN%/Microsoft.NET/Framework/v4/a.log", "%WIN%/setup.log"},
+     {"b.log", "a.log"},
+     {"%WIN%/Microsoft.NET/Framework/b.log", "%WIN%/Microsoft.NET/Framework/v4/a.log"},
+     {"%WIN%/Microsoft.NET/Framework/c.txt", "%WIN%/Microsoft.NET/Framework/v4/", "%WIN%/setup.log"},
+     kNetKey,
+     "InstallRoot",
+     "%WIN%/Microsoft.NET/Framework"},
+    {"NetFrameworkLogsAtTheDriveRootAreLeft",
+     ".NET Framework Logs",
+     {"%ROOT%/x.log", "%WIN%/y.log"},
+     {},
+     {},
+     {"%ROOT%/x.log", "%WIN%/y.log"},
+     kNetKey,
+     "InstallRoot",
+     "%ROOT%"},
+    {"RecentDocumentsDeadAndLiveLinks",
+     "Recent Documents",
+     {"%OUT%/kept.doc", "%RECENT%/dead.lnk -> %OUT%/gone.doc", "%RECENT%/live.lnk -> %OUT%/kept.doc",
+      "%RECENT%/notes.txt"},
+     {"dead.lnk", "live.lnk"},
+     {"%RECENT%/dead.lnk", "%RECENT%/live.lnk"},
+     {"%OUT%/kept.doc", "%RECENT%/notes.txt"}},
+    {"UserTempEmptiedButKept",
+     "User's Temporary Files",
+     {"%TEMP%/a.txt", "%TEMP%/sub/b.txt", "%TEMP%/.hidden"},
+     {"a.txt", "sub", "b.txt"},
+     {"%TEMP%/a.txt", "%TEMP%/sub", "%TEMP%/.hidden"},
+     {"%TEMP%/"}},
+    {"SystemTempEmptiedButKept",
+     "System Temporary Files",
+     {"%WIN%/Temp/x.tmp", "%WIN%/Temp/d/y.tmp"},
+     {"x.tmp", "d", "y.tmp"},
+     {"%WIN%/Temp/x.tmp", "%WIN%/Temp/d"},
+     {"%WIN%/Temp/"}},
+    // What the listing does not show stays, and so does its folder.
+    {"SystemTempKeepsAFolderWithAHiddenFile",
+     "System Temporary Files",
+     {"%WIN%/Temp/h/.keep", "%WIN%/Temp/h/e/f.tmp", "%WIN%/Temp/g/"},
+     {"g", "h", "e", "f.tmp"},
+     {"%WIN%/Temp/h/e", "%WIN%/Temp/g"},
+     {"%WIN%/Temp/h/.keep"},
+     nullptr,
+     nullptr,
+     nullptr,
+     {"h"}},
+    {"ThumbnailCache",
+     "Thumbnail Cache",
+     {"%LOCAL%/Microsoft/Windows/Explorer/thumbcache_32.db", "%LOCAL%/Microsoft/Windows/Explorer/iconcache_32.db"},
+     {"thumbcache_32.db"},
+     {"%LOCAL%/Microsoft/Windows/Explorer/thumbcache_32.db"},
+     {"%LOCAL%/Microsoft/Windows/Explorer/iconcache_32.db"}},
+};
+
+class FileTraceItems : public ::testing::TestWithParam<ItemRow>
+{
+};
+
+TEST_P(FileTraceItems, ScanListsAndCleanRemovesOnlyTheItemsTraces)
+{
+    const ItemRow& row = GetParam();
+    for (const bool wiping : {false, true}) {
+        SCOPED_TRACE(wiping ? "wiping" : "deleting");
+        ScopedWipeSwitch wipe(wiping);
+        TraceWorld world;
+        ASSERT_NO_FATAL_FAILURE(world.build(row.fixture));
+        if (row.key)
+            world.setRegistryPath(row.key, row.value, row.folder);
+
+        EXPECT_EQ(scan(row.item), row.entries);
+        // The scan changed nothing.
+        for (const char* path : row.gone)
+            EXPECT_TRUE(world.present(path)) << path;
+
+        wipetest::RecordingSink sink;
+        clean(row.item, &sink);
+        EXPECT_EQ(sink.problems, QStringList());
+        for (const char* path : row.gone)
+            EXPECT_FALSE(world.present(path)) << path;
+        for (const char* path : row.kept) {
+            EXPECT_TRUE(world.present(path)) << path;
+            const QString file = world.expand(path);
+            if (QFileInfo(file).isFile() && !QFileInfo(file).isSymLink()) {
+                EXPECT_EQ(qortest::readFile(file), QByteArray(path)) << path;
+            }
+        }
+        EXPECT_EQ(scan(row.item), row.left);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FileTraceItems, ::testing::ValuesIn(kItemRows),
+                         [](const ::testing::TestParamInfo<ItemRow>& info) { return info.param.test; });
+
+// The temporary folder, made a link to a folder that holds far more (D15):
+// the scan lists nothing and the clean refuses with one line.
+TEST(UserTemporaryFiles, ATempFolderThatHoldsTheProfileWindowsOrADriveIsRefused)
+{
+    const char* const targets[] = {"%PROFILE%", "%PROFILE%/..", "%WIN%", "%ROOT%"};
+    for (const char* target : targets) {
+        SCOPED_TRACE(target);
+        TraceWorld world;
+        ASSERT_NO_FATAL_FAILURE(world.build({"%PROFILE%/Documents/letter.doc", "%WIN%/win.ini", "%LOCAL%/"}));
+        const QString temp = platform::knownFolderPath(KnownFolder::Temp);
+        ASSERT_EQ(::symlink(QFile::encodeName(world.expand(target)).constData(), QFile::encodeName(temp).constData()),
+                  0);
+
+        EXPECT_EQ(scan("User's Temporary Files"), QStringList());
+        wipetest::RecordingSink sink;
+        clean("User's Temporary Files", &sink);
+        EXPECT_EQ(sink.problems, QStringList({"not removed: " + temp}));
+        EXPECT_TRUE(world.present("%PROFILE%/Documents/letter.doc"));
+        EXPECT_TRUE(world.present("%WIN%/win.ini"));
+    }
+}
+
+// A folder of the temporary folder that is a link to another folder holding
+// a file of a listed name: the link goes, what it leads to stays (D45, D1).
+TEST(UserTemporaryFiles, ALinkedSubFolderIsRemovedNotFollowed)
+{
+    for (const bool wiping : {false, true}) {
+        ScopedWipeSwitch wipe(wiping);
+        TraceWorld world;
+        ASSERT_NO_FATAL_FAILURE(world.build({"%TEMP%/b.txt", "%OUT%/b.txt", "%TEMP%/sub -> %OUT%"}));
+        EXPECT_EQ(scan("User's Temporary Files"), QStringList({"b.txt", "sub"}));
+        clean("User's Temporary Files", nullptr);
+        EXPECT_FALSE(world.present("%TEMP%/sub"));
+        EXPECT_FALSE(world.present("%TEMP%/b.txt"));
+        EXPECT_EQ(qortest::readFile(world.expand("%OUT%/b.txt")), QByteArray("%OUT%/b.txt"));
+    }
+}
+
+// Shows the hook the moment the wiper reaches a file whose path ends so.
+class HookSink : public wipetest::RecordingSink
+{
+public:
+    void setCurrentFile(const QString& path) override
+    {
+        RecordingSink::setCurrentFile(path);
+        if (hook && path.endsWith(when)) {
+            auto once = std::move(hook);
+            hook = nullptr;
+            once();
+        }
+    }
+    QString when;
+    std::function<void()> hook;
+};
+
+// Between the listing and the wipe of "d/y.tmp", "d" is swapped for a link
+// to a folder outside holding a "y.tmp": that file is not reached (D45).
+TEST(SystemTemporaryFiles, AFolderSwappedForALinkAfterTheListingLeadsNowhere)
+{
+    ScopedWipeSwitch wipe(true);
+    TraceWorld world;
+    ASSERT_NO_FATAL_FAILURE(world.build({"%WIN%/Temp/x.tmp", "%WIN%/Temp/d/y.tmp", "%OUT%/y.tmp"}));
+    const QString d = world.expand("%WIN%/Temp/d");
+    HookSink sink;
+    sink.when = "/x.tmp";
+    sink.hook = [&] {
+        ASSERT_TRUE(QFile::rename(d, world.expand("%WIN%/Temp/moved")));
+        ASSERT_EQ(::symlink(QFile::encodeName(world.expand("%OUT%")).constData(), QFile::encodeName(d).constData()), 0);
+    };
+    clean("System Temporary Files", &sink);
+    EXPECT_EQ(qortest::readFile(world.expand("%OUT%/y.tmp")), QByteArray("%OUT%/y.tmp"));
+    EXPECT_FALSE(world.present("%WIN%/Temp/x.tmp"));
+    EXPECT_TRUE(sink.problems.contains("not removed: " + d + "/y.tmp")) << sink.problems.join('\n').toStdString();
+    EXPECT_FALSE(sink.files.contains(world.expand("%OUT%/y.tmp")));
+}
+
+TEST(SystemTemporaryFiles, ATempThatIsALinkIsNeitherListedNorEmptied)
+{
+    TraceWorld world;
+    ASSERT_NO_FATAL_FAILURE(world.build({"%OUT%/y.tmp", "%WIN%/Temp -> %OUT%"}));
+    EXPECT_EQ(scan("System Temporary Files"), QStringList());
+    wipetest::RecordingSink sink;
+    clean("System Temporary Files", &sink);
+    EXPECT_TRUE(world.present("%OUT%/y.tmp"));
+    ASSERT_EQ(sink.problems.size(), 1);
+    EXPECT_EQ(sink.problems.at(0), "not removed: " + world.expand("%WIN%/Temp"));
+}
+
+// A file whose delete fails keeps its folder; the others go, Temp stays,
+// and no folder is ever renamed as a file would be (D35).
+TEST(SystemTemporaryFiles, AFileThatCannotBeDeletedKeepsItsFolder)
+{
+    for (const bool wiping : {false, true}) {
+        SCOPED_TRACE(wiping ? "wiping" : "deleting");
+        ScopedWipeSwitch wipe(wiping);
+        TraceWorld world;
+        ASSERT_NO_FATAL_FAILURE(
+            world.build({"%WIN%/Temp/x.tmp", "%WIN%/Temp/d/y.tmp", "%WIN%/Temp/d/e/z.tmp", "%WIN%/Temp/f/"}));
+        const QString d = world.expand("%WIN%/Temp/d");
+        ScopedFaultyFileSystem faulty;
+        faulty.fs.fail(
+            Op::DeleteFile,
+            [d](const QString& path) { return path.startsWith(d + "/") && path.count('/') == d.count('/') + 1; },
+            platform::FsStatus::fromErrno(EACCES));
+        faulty.fs.recordCalls();
+        wipetest::RecordingSink sink;
+        clean("System Temporary Files", &sink);
+
+        EXPECT_EQ(sink.problems, QStringList({"not removed: " + d + "/y.tmp"}));
+        EXPECT_TRUE(world.present("%WIN%/Temp/d/y.tmp"));
+        EXPECT_FALSE(world.present("%WIN%/Temp/d/e"));
+        EXPECT_FALSE(world.present("%WIN%/Temp/f"));
+        EXPECT_FALSE(world.present("%WIN%/Temp/x.tmp"));
+        EXPECT_TRUE(world.present("%WIN%/Temp/"));
+        const QStringList folders = {d, d + "/e", world.expand("%WIN%/Temp/f")};
+        for (const auto& call : faulty.fs.recordedCalls()) {
+            if (call.operation == Op::Rename || call.operation == Op::OpenForOverwrite) {
+                EXPECT_FALSE(folders.contains(call.path)) << call.path.toStdString();
+            }
+        }
+    }
+}
+
+// A listed name that is not valid UTF-8 cannot be handed on by text: it is
+// told and stays, and its lookalike (the name the text would give) is
+// handled as the entry of its own it is (D51).
+TEST(SystemTemporaryFiles, ANameThatIsNotUtf8IsToldAndLeft)
+{
+    TraceWorld world;
+    ASSERT_NO_FATAL_FAILURE(world.build({"%WIN%/Temp/"}));
+    const QByteArray temp = QFile::encodeName(world.expand("%WIN%/Temp"));
+    for (const QByteArray& name : {QByteArray("bad\xff.tmp"), QByteArray("bad\xef\xbf\xbd.tmp")}) {
+        const int fd = ::open((temp + '/' + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    const QString shown = QFile::decodeName(temp) + QString::fromUtf8("/bad\xef\xbf\xbd.tmp");
+    EXPECT_EQ(scan("System Temporary Files").size(), 2);
+
+    wipetest::RecordingSink sink;
+    clean("System Temporary Files", &sink);
+    EXPECT_EQ(sink.problems, QStringList({"not overwritten: " + shown}));
+    EXPECT_EQ(sink.reasons, QStringList({"the name is not valid UTF-8"}));
+    EXPECT_EQ(::access((temp + "/bad\xff.tmp").constData(), F_OK), 0);
+    EXPECT_NE(::access((temp + "/bad\xef\xbf\xbd.tmp").constData(), F_OK), 0);
+    // The temporary world's clean-up goes by text and cannot name it.
+    ::unlink((temp + "/bad\xff.tmp").constData());
+}
+
+// After a stop request nothing more is removed, not even by a plain delete.
+TEST(FileTraceClean, AStopRequestRemovesNothingMore)
+{
+    const std::pair<const char*, std::vector<const char*>> rows[] = {
+        {"Recent Documents", {"%RECENT%/a.lnk", "%RECENT%/b.lnk"}},
+        {"System Temporary Files", {"%WIN%/Temp/x.tmp", "%WIN%/Temp/d/"}},
+        {"User's Temporary Files", {"%TEMP%/x.tmp", "%TEMP%/d/"}},
+    };
+    for (const auto& [item, fixture] : rows) {
+        SCOPED_TRACE(item);
+        TraceWorld world;
+        ASSERT_NO_FATAL_FAILURE(world.build(fixture));
+        wipetest::RecordingSink sink(0);
+        clean(item, &sink);
+        for (const char* path : fixture)
+            EXPECT_TRUE(world.present(path)) << path;
+    }
+}
+
+// A Trash with a file and a folder in it.
+class RecycleBinItem : public ::testing::Test
+{
+protected:
+    void addItem(const QString& name, const QString& original, bool folder)
+    {
+        const QString trash = world.env.path() + "/data/Trash";
+        if (folder)
+            ASSERT_TRUE(qortest::writeFile(trash + "/files/" + name + "/inside.txt", "inside"));
+        else
+            ASSERT_TRUE(qortest::writeFile(trash + "/files/" + name, "content"));
+        ASSERT_TRUE(qortest::writeFile(
+            trash + "/info/" + name + ".trashinfo",
+            "[Trash Info]\nPath=" + QFile::encodeName(original) + "\nDeletionDate=2024-01-01T00:00:00\n"));
+    }
+    QStringList trashFiles() const
+    {
+        return QDir(world.env.path() + "/data/Trash/files")
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    }
+
+    TraceWorld world;
+};
+
+// With the switch clear the bin is still overwritten, not only emptied.
+TEST_F(RecycleBinItem, ListsOriginalNamesAndIsWipedWhateverTheSwitch)
+{
+    ScopedWipeSwitch wipe(false);
+    addItem("a.txt.2", "/home/u/report.txt", false);
+    addItem("photos", "/home/u/Photos", true);
+    QStringList listed = scan("Recycle Bin");
+    listed.sort();
+    EXPECT_EQ(listed, QStringList({"Photos", "report.txt"}));
+
+    ScopedFaultyFileSystem faulty;
+    wipetest::RecordingSink sink;
+    clean("Recycle Bin", &sink);
+    EXPECT_EQ(faulty.fs.calls(Op::OpenForOverwrite), 2);
+    EXPECT_EQ(trashFiles(), QStringList());
+    EXPECT_EQ(scan("Recycle Bin"), QStringList());
+    EXPECT_EQ(sink.problems, QStringList());
+}
+
+TEST_F(RecycleBinItem, AnEmptyBinListsNothingAndCleansQuietly)
+{
+    ASSERT_TRUE(QDir().mkpath(world.env.path() + "/data/Trash/files"));
+    EXPECT_EQ(scan("Recycle Bin"), QStringList());
+    wipetest::RecordingSink sink;
+    clean("Recycle Bin", &sink);
+    EXPECT_EQ(sink.problems, QStringList());
+}
+
+// Through the item object without a worker: the item's line first, then
+// what could not be done, in the log (D7).
+TEST(SystemFileItem, CleanWithoutAWorkerLogsTheLineThenTheProblems)
+{
+    ScopedWipeSwitch wipe(false);
+    TraceWorld world;
+    ASSERT_NO_FATAL_FAILURE(world.build({"%WIN%/Temp/x.tmp", "%WIN%/Temp/d/y.tmp"}));
+    SystemInfo item(19);
+    ASSERT_EQ(item.name(), "System Temporary Files");
+    EXPECT_EQ(item.entries(), QStringList({"x.tmp", "d", "y.tmp"}));
+
+    ScopedFaultyFileSystem faulty;
+    faulty.fs.fail(Op::DeleteFile, platform::FaultInjectingFileSystem::exactly(world.expand("%WIN%/Temp/d/y.tmp")),
+                   platform::FsStatus::fromErrno(EACCES));
+    enginetest::LogCapture log;
+    item.clean(nullptr, WipeOptions());
+    EXPECT_EQ(log.lines,
+              QStringList({"    Deleting System Temporary Files",
+                           "    not removed: " + world.expand("%WIN%/Temp/d/y.tmp") + " (Permission denied)"}));
+    // A clean leaves the last scan's entries as they were.
+    EXPECT_EQ(item.entries().size(), 3);
+}
+
+TEST(FileTraceDispatch, OtherNamesAreNotTheirs)
+{
+    QStringList entries;
+    EXPECT_FALSE(scanFileTraces("Run History", &entries));
+    EXPECT_FALSE(scanFileTraces("recycle bin", &entries));
+    EXPECT_FALSE(cleanFileTraces("Clipboard Content", SystemTraceRun()));
+    EXPECT_TRUE(entries.isEmpty());
+}
+
+}  // namespace
