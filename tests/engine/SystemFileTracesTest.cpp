@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -540,13 +541,53 @@ TEST(SystemFileItem, CleanWithoutAWorkerLogsTheLineThenTheProblems)
     EXPECT_EQ(item.entries().size(), 3);
 }
 
-TEST(FileTraceDispatch, OtherNamesAreNotTheirs)
+// Exactly the twelve file items are taken, by the item list's own names;
+// against an empty world none finds anything, tells anything or changes
+// anything.
+TEST(FileTraceDispatch, TakesTheFileItemsOnlyAndFindsNothingInAnEmptyWorld)
 {
+    const QStringList fileItems = {"Font Cache",
+                                   "GDI+ Font Cache",
+                                   "Icon Cache",
+                                   "WPF Font Cache",
+                                   "Invalid Desktop Shortcuts",
+                                   "Lists of Taskbar/Start menu files",
+                                   ".NET Framework Logs",
+                                   "Recent Documents",
+                                   "Recycle Bin",
+                                   "User's Temporary Files",
+                                   "System Temporary Files",
+                                   "Thumbnail Cache"};
+    TraceWorld world;
+    const auto tree = [&world] {
+        QStringList all;
+        QDirIterator it(world.env.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            all << it.next();
+        all.sort();
+        return all;
+    };
+    platform::systemRoot();  // made on first use, as the program's start makes it
+    const QStringList before = tree();
+    for (int i = 0; i < SystemInfo::itemCount(); ++i) {
+        const QString item = SystemInfo::itemName(i);
+        SCOPED_TRACE(item.toStdString());
+        QStringList entries;
+        EXPECT_EQ(scanFileTraces(item, &entries), fileItems.contains(item));
+        EXPECT_TRUE(entries.isEmpty());
+        for (const bool wiping : {false, true}) {
+            ScopedWipeSwitch wipe(wiping);
+            wipetest::RecordingSink sink;
+            SystemTraceRun run;
+            run.sink = &sink;
+            EXPECT_EQ(cleanFileTraces(item, run), fileItems.contains(item));
+            EXPECT_EQ(sink.problems, QStringList());
+        }
+    }
+    EXPECT_EQ(tree().join('\n').toStdString(), before.join('\n').toStdString());
     QStringList entries;
-    EXPECT_FALSE(scanFileTraces("Run History", &entries));
     EXPECT_FALSE(scanFileTraces("recycle bin", &entries));
-    EXPECT_FALSE(cleanFileTraces("Clipboard Content", SystemTraceRun()));
-    EXPECT_TRUE(entries.isEmpty());
 }
 
 }  // namespace
