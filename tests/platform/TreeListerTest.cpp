@@ -190,6 +190,8 @@ TEST_F(TreeListerTest, HandsOutANameThatIsNotUtf8AsItsBytes)
     lister.setRecursive(true);
     lister.setPattern("*.txt");
     const QList<ListedEntry> entries = listed(lister);
+    // The temporary world's clean-up goes by text and cannot name it.
+    ::unlink(raw.constData());
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries.at(0).name, QByteArray("bad\xff.txt"));
     EXPECT_EQ(entries.at(0).relativePath, QByteArray("sub/bad\xff.txt"));
