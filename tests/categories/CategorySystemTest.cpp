@@ -4,6 +4,9 @@
 
 #include "CategoryTestSupport.h"
 
+#include "categories/Task.h"
+#include "core/Controller.h"
+#include "core/ControllerFakes.h"
 #include "core/LogView.h"
 #include "core/ProgressController.h"
 #include "core/RunSnapshot.h"
@@ -348,6 +351,57 @@ TEST_F(SystemCategoryFixture, StopEndsTheRunAfterTheCurrentItem)
         EXPECT_TRUE(system.run(&worker.thread, worker.thread.snapshot()));
         EXPECT_EQ(worker.lines.mid(2), row.lines);
     }
+}
+
+// The session-end run: a task on the GUI thread, without a worker, takes its
+// ticks from its own model and reports to the window and the log directly.
+TEST(SystemCategoryInTask, RunOnTheGuiThreadCleansTheModelsTickedRows)
+{
+    qortest::ScopedTestEnvironment world;
+    world.setVar("QOR_ELEVATED", QStringLiteral("0"));
+    CoreController::destroyForTest();
+    qortest::FakeUserInterface ui;
+    // Whatever happens, the next test finds no controller of this one (the
+    // controller goes before the window it uses).
+    struct Teardown
+    {
+        ~Teardown()
+        {
+            Controller::deleteInstance();
+            TaskController::setTaskFactory(nullptr);
+            delete g_settingsStore;
+            g_settingsStore = nullptr;
+            CoreController::destroyForTest();
+        }
+    } teardown;
+    TaskController::setTaskFactory([](int i, const QString& name) -> AbstractTask* { return new Task(name, i); });
+    Controller* controller = Controller::createInstance(nullptr, &ui);
+    ASSERT_TRUE(controller->start(true));
+    auto* task = dynamic_cast<Task*>(TaskController::instance()->task(0));
+    ASSERT_NE(task, nullptr);
+    QStandardItemModel* model = task->categoryModel(2);
+    ASSERT_NE(model, nullptr);
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QString name = model->item(r, 0)->text();
+        if (name == QLatin1String("Run History") || name == QLatin1String("Icon Cache"))
+            model->item(r, 0)->setCheckState(Qt::Checked);
+    }
+    ui.window.events.clear();
+
+    task->run(nullptr);
+
+    const QStringList events = ui.window.events;
+    const qsizetype bar = events.indexOf(QStringLiteral("bar shown 1"));
+    ASSERT_GE(bar, 0) << events.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(events.mid(bar, 7), QStringList({
+                                      "bar shown 1",
+                                      "bar init 0 1 Process: System",
+                                      "log:",
+                                      "log:  System cleaning: started",
+                                      "log:    Deleting Icon Cache",
+                                      "log:    Cleaning Run History",
+                                      "log:  System cleaning finished successfully",
+                                  }));
 }
 
 // ---------------------------------------------------------------- counts
