@@ -1,15 +1,20 @@
 #include "categories/CategorySystem.h"
 
+#include "categories/CategoryRunReport.h"
 #include "categories/CategoryTickMask.h"
+#include "core/RunSnapshot.h"
 #include "core/SystemUtils.h"
 #include "core/TaskController.h"
 #include "engine/CoreController.h"
+#include "engine/SystemInfo.h"
 
 #include <QStandardItem>
 
 #include <iterator>
 
 namespace {
+
+constexpr int kCategory = 2;
 
 // The bit of a system item is its number in this list.
 int systemBit(const QStandardItem* item)
@@ -53,8 +58,20 @@ bool withinRights(const QStandardItem* item)
 
 const CategoryTickMask& tickMask()
 {
-    static const CategoryTickMask mask(2, {QStringLiteral("StateSys")}, false, systemBit, withinRights, withinRights);
+    static const CategoryTickMask mask(kCategory, {QStringLiteral("StateSys")}, false, systemBit, withinRights,
+                                       withinRights);
     return mask;
+}
+
+// An item is ticked when a checked row's text starts with its name (with
+// these names only the item's own row can).
+bool isTicked(const QList<RunSnapshot::CheckedRow>& checkedRows, const QString& itemName)
+{
+    for (const RunSnapshot::CheckedRow& row : checkedRows) {
+        if (row.text.startsWith(itemName))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -69,8 +86,36 @@ void CategorySystem::show()
     loadStates(TaskController::instance()->currentTaskIndex());
 }
 
-bool CategorySystem::run(WipingThread*, const RunSnapshot&)
+bool CategorySystem::run(WipingThread* thread, const RunSnapshot& snapshot)
 {
+    const CategoryRunReport report(thread);
+    report.showProgressBar(true);
+    report.initProgressBar(0, 1, QStringLiteral("Process: System"));
+
+    // The ticks are the snapshot's, taken on the GUI thread when the run
+    // started (D18); the run neither builds the model nor loads ticks.
+    const QList<RunSnapshot::CheckedRow>& checkedRows = snapshot.checkedRows[kCategory];
+    const CoreController* core = CoreController::instance();
+    bool any = false;
+    for (int i = 0; i < SystemInfo::itemCount(); ++i) {
+        const SystemInfo* item = core->systemInfo(i);
+        if (item && isTicked(checkedRows, item->name())) {
+            if (!any) {
+                report.writeToLogNL();
+                report.writeToLog(QStringLiteral("System cleaning"), QStringLiteral("started"), 1);
+                any = true;
+            }
+            item->clean(thread, snapshot.wipeOptions);
+        }
+        // A stop ends the loop after the item being cleaned.
+        if (report.isStopRequested())
+            break;
+    }
+    // A run that was stopped says so, never that it finished (D33).
+    if (any)
+        report.writeToLogSimple(report.isStopRequested() ? QStringLiteral("System cleaning stopped")
+                                                         : QStringLiteral("System cleaning finished successfully"),
+                                1);
     return true;
 }
 

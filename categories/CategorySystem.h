@@ -20,11 +20,16 @@ public:
     // Builds the model when missing, shows it in the category tree and loads
     // the current task's ticks.
     void show();
-    // The category's part of a run; it reads only the snapshot. True.
+    // The category's part of a run: cleans, in the items' order, every system
+    // item that a ticked row of the snapshot names, between a "started" and a
+    // "finished successfully" (or, after a stop, "stopped") line. A stop ends
+    // it after the item being cleaned. It reads only the snapshot; a null
+    // thread reports straight to the window and the log. True.
     bool run(WipingThread* thread, const RunSnapshot& snapshot);
     // The ticks of the model under "<prefix>StateSys"; nothing without a model.
     void saveStates(const QString& prefix);
     // Reads "Task<taskNumber>StateSys" once and ticks the rows (task 0 or 1).
     void loadStates(int taskNumber);
+    // Every system item scans again, now.
     void rescan();
 };

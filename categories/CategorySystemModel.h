@@ -1,9 +1,19 @@
 #pragma once
 
+#include <QString>
+
 class QStandardItemModel;
 
-// The model part of the system items category: its item model, built by
+// The model part of the system items category: one row per system item of
+// the discovery controller, in the items' own order (never sorted), built by
 // buildModel and deleted with the category.
+//
+// Columns: 0 the item's name, icon and check box; 1 its entry count; 2 the
+// details cell (user role + 1 true, user role + 2 the item's entry list as a
+// `const QStringList*`, valid while the discovery controller lives); and,
+// only when the process is not an elevated administrator, 3 the note on the
+// items that need those rights. "Clipboard Content" has neither a count nor
+// a details cell. No cell is editable.
 class CategorySystemModel
 {
 public:
@@ -12,11 +22,16 @@ public:
     CategorySystemModel(const CategorySystemModel&) = delete;
     CategorySystemModel& operator=(const CategorySystemModel&) = delete;
 
-    // Replaces the model with a new one with the category's object name,
-    // columns and headers; its rows come from discovery, none so far.
+    // Builds the model from the discovery controller's items, which scan
+    // the first time their entries are asked for. A model that exists is
+    // kept, with its ticks, while there are items; otherwise it is replaced.
     void buildModel();
-    // Rewrites the entry counts of column 1.
+    // Rewrites column 1 from each item's current entries (after a rescan,
+    // the state the last run left).
     void updateEntryCounts();
+    // "No entries", "1 entry" or "<n> entries".
+    static QString entryCountText(int count);
+
     // Null until built.
     QStandardItemModel* model = nullptr;
 };

@@ -187,8 +187,9 @@ TEST_F(CategoryFixture, LoadingGoesToTheIndexedCategoryThenTheWipeListSwitch)
 
     EXPECT_EQ(qortest::describeRows(categories.model(0)),
               QStringList({QStringLiteral("C:  (Local Disk)"), QStringLiteral("+D:  (Data)")}));
+    // The twenty system items are there, none of them ticked.
     EXPECT_EQ(switchLog, QStringList({QStringLiteral("t0 c0=1"), QStringLiteral("t0 c4=2"), QStringLiteral("t0 c1=2"),
-                                      QStringLiteral("t0 c4=2"), QStringLiteral("t0 c2=2"), QStringLiteral("t0 c4=2"),
+                                      QStringLiteral("t0 c4=2"), QStringLiteral("t0 c2=0"), QStringLiteral("t0 c4=2"),
                                       QStringLiteral("t0 c3=2"), QStringLiteral("t0 c4=2")}));
 }
 
@@ -228,9 +229,10 @@ TEST_F(CategoryFixture, ModelsAreBuiltOnceAndKeepTheirRows)
         QStandardItemModel* model = categories.model(index);
         ASSERT_NE(model, nullptr);
         EXPECT_EQ(model->objectName(), QString::fromLatin1(names[index]));
+        const int built = model->rowCount();
         model->appendRow(new QStandardItem(QStringLiteral("kept")));
         EXPECT_EQ(categories.model(index), model);
-        EXPECT_EQ(model->rowCount(), 1);
+        EXPECT_EQ(model->rowCount(), built + 1);
     }
 }
 

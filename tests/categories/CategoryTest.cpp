@@ -86,16 +86,19 @@ struct ModelRow
     bool elevated;
     const char* objectName;
     std::vector<const char*> headers;
+    // There are always twenty system items; the other models get no rows in
+    // this world.
+    int rows;
 };
 
 TEST_F(CategoryFixture, ModelsCarryTheirNamesAndHeaders)
 {
     const ModelRow rows[] = {
-        {0, false, "CategoryHddModel", {"Name", "Type", "File System", "Total Size", "Free Space"}},
-        {1, false, "CategoryInternetModel", {"Items to burn", "Tune"}},
-        {2, false, "CategorySystemModel", {"Name", "Entry count", "Details", "Notes"}},
-        {2, true, "CategorySystemModel", {"Name", "Entry count", "Details"}},
-        {3, false, "CategoryAppModel", {"Name", "Entries", "Details"}},
+        {0, false, "CategoryHddModel", {"Name", "Type", "File System", "Total Size", "Free Space"}, 0},
+        {1, false, "CategoryInternetModel", {"Items to burn", "Tune"}, 0},
+        {2, false, "CategorySystemModel", {"Name", "Entry count", "Details", "Notes"}, 20},
+        {2, true, "CategorySystemModel", {"Name", "Entry count", "Details"}, 20},
+        {3, false, "CategoryAppModel", {"Name", "Entries", "Details"}, 0},
     };
     for (const ModelRow& row : rows) {
         SCOPED_TRACE(row.objectName);
@@ -106,7 +109,7 @@ TEST_F(CategoryFixture, ModelsCarryTheirNamesAndHeaders)
         QStandardItemModel* model = category->model();
         ASSERT_NE(model, nullptr);
         EXPECT_EQ(model->objectName(), QString::fromLatin1(row.objectName));
-        EXPECT_EQ(model->rowCount(), 0);
+        EXPECT_EQ(model->rowCount(), row.rows);
         QStringList headers;
         for (int c = 0; c < model->columnCount(); ++c)
             headers << model->headerData(c, Qt::Horizontal).toString();

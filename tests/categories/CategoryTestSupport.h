@@ -104,6 +104,13 @@ public:
     virtual ~AnyCategory() = default;
     virtual QStandardItemModel* model() = 0;
     virtual void buildModel() = 0;
+    // The category's model with none of the rows discovery gives it, so that
+    // a test's own rows are the only ones.
+    void buildEmptyModel()
+    {
+        buildModel();
+        model()->setRowCount(0);
+    }
     virtual void saveStates(const QString& prefix) = 0;
     virtual void loadStates(int taskNumber) = 0;
     virtual Category& base() = 0;

@@ -87,7 +87,7 @@ TEST_P(TickMaskSave, WritesTheBitsOfCheckedRows)
 {
     const SaveRow& row = GetParam();
     auto category = qortest::makeCategory(row.category);
-    category->buildModel();
+    category->buildEmptyModel();
     qortest::addRows(category->model(), toList(row.rows));
     category->saveStates(QString::fromLatin1(row.prefix));
     for (const QString& expected : toList(row.keys)) {
@@ -254,7 +254,7 @@ TEST_P(TickMaskLoad, TicksRowsAndGivesSwitchState)
             ini.setValue(key.section(QLatin1Char('='), 0, 0), key.section(QLatin1Char('='), 1));
     }
     auto category = qortest::makeCategory(row.category);
-    category->buildModel();
+    category->buildEmptyModel();
     qortest::addRows(category->model(), toList(row.rows));
 
     category->loadStates(row.task);
@@ -277,12 +277,12 @@ const char* const kOneRow[] = {"C:  (Local Disk)", "Google Chrome:000000", "Icon
 TEST_F(CategoryFixture, TicksSurviveTheFileWithBitThirtyOne)
 {
     qortest::AnyCategoryOf<CategoryHdd> saved;
-    saved.buildModel();
+    saved.buildEmptyModel();
     qortest::addRows(saved.model(), {QStringLiteral("+B:  (Floppy)"), QStringLiteral("+C:  (Local Disk)")});
     saved.saveStates(QStringLiteral("Task0"));
 
     qortest::AnyCategoryOf<CategoryHdd> loaded;
-    loaded.buildModel();
+    loaded.buildEmptyModel();
     qortest::addRows(loaded.model(), {QStringLiteral("B:  (Floppy)"), QStringLiteral("C:  (Local Disk)"),
                                       QStringLiteral("D:  (Data)")});
     loaded.loadStates(0);
@@ -297,7 +297,7 @@ TEST_F(CategoryFixture, SecondLoadReadsNothing)
         SCOPED_TRACE(index);
         switchLog.clear();
         auto category = qortest::makeCategory(index);
-        category->buildModel();
+        category->buildEmptyModel();
         qortest::addRows(category->model(), {QString::fromUtf8(kOneRow[index])});
         category->loadStates(0);
         const QStringList first = qortest::describeRows(category->model());
@@ -328,7 +328,7 @@ TEST_F(CategoryFixture, TaskAboveOneTicksNothingAndCanStillLoadLater)
             SettingsStore::writeTasksValue(QString::fromLatin1(task) + QStringLiteral("StateApp2"), 0xFFFFFFFFu);
         }
         auto category = qortest::makeCategory(index);
-        category->buildModel();
+        category->buildEmptyModel();
         qortest::addRows(category->model(), {QString::fromUtf8(kOneRow[index])});
         const QStringList untouched = qortest::describeRows(category->model());
 

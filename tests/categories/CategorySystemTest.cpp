@@ -1,0 +1,446 @@
+// The system items category: its rows as discovery gives them, with and
+// without administrator rights, the saved ticks over the real rows, the entry
+// counts after a run, and the run's own log lines, a stop included.
+
+#include "CategoryTestSupport.h"
+
+#include "categories/Task.h"
+#include "core/Controller.h"
+#include "core/ControllerFakes.h"
+#include "core/LogView.h"
+#include "core/ProgressController.h"
+#include "core/RunSnapshot.h"
+#include "core/WipingThread.h"
+#include "engine/CoreController.h"
+#include "engine/SystemInfo.h"
+#include "engine/wipe/FileRemoval.h"
+#include "platform/KnownFolders.h"
+
+#include <QBrush>
+#include <QStandardItemModel>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QStringList kAdminItems = {"Application Compatibility Cache", "Font Cache", "WPF Font Cache",
+                                 ".NET Framework Logs", "System Temporary Files"};
+const QString kClipboard = QStringLiteral("Clipboard Content");
+
+// Each test gets a discovery of its own world, and gives it back.
+class SystemCategoryFixture : public qortest::CategoryFixture
+{
+protected:
+    void SetUp() override
+    {
+        CategoryFixture::SetUp();
+        CoreController::destroyForTest();
+    }
+    void TearDown() override
+    {
+        category.reset();
+        CoreController::destroyForTest();
+        CategoryFixture::TearDown();
+    }
+
+    // Built with the rights given; discovery starts afresh under them.
+    QStandardItemModel* build(bool elevated)
+    {
+        world.setVar("QOR_ELEVATED", elevated ? QStringLiteral("1") : QStringLiteral("0"));
+        category = std::make_unique<CategorySystem>();
+        category->buildModel();
+        return category->model;
+    }
+
+    // Column 0 as describeRows gives it: the twenty items, each marked as
+    // the rights and the ticked names make it.
+    static QStringList rowsWith(bool elevated, const QStringList& ticked)
+    {
+        QStringList rows;
+        for (int i = 0; i < SystemInfo::itemCount(); ++i) {
+            const QString name = SystemInfo::itemName(i);
+            if (!elevated && kAdminItems.contains(name))
+                rows << QStringLiteral("~!") + name;
+            else
+                rows << (ticked.contains(name) ? QStringLiteral("+") : QString()) + name;
+        }
+        return rows;
+    }
+
+    std::unique_ptr<CategorySystem> category;
+};
+
+// ---------------------------------------------------------------- the model
+
+TEST_F(SystemCategoryFixture, RowsShowEveryItemAndTheRightsItLacks)
+{
+    for (const bool elevated : {false, true}) {
+        SCOPED_TRACE(elevated ? "elevated" : "not elevated");
+        QStandardItemModel* model = build(elevated);
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->objectName(), QStringLiteral("CategorySystemModel"));
+        EXPECT_EQ(model->columnCount(), elevated ? 3 : 4);
+        // The items' own order, unsorted.
+        EXPECT_EQ(qortest::describeRows(model), rowsWith(elevated, {}));
+
+        const CoreController* core = CoreController::instance();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const QString name = model->item(r, 0)->text();
+            SCOPED_TRACE(name.toStdString());
+            const bool lacksRights = !elevated && kAdminItems.contains(name);
+            for (int c = 0; c < model->columnCount(); ++c) {
+                const QStandardItem* cell = model->item(r, c);
+                ASSERT_NE(cell, nullptr) << c;
+                EXPECT_FALSE(cell->isEditable()) << c;
+                EXPECT_EQ(cell->background(), lacksRights ? QBrush(Qt::lightGray) : QBrush()) << c;
+            }
+            EXPECT_FALSE(model->item(r, 0)->icon().isNull());
+            if (!elevated) {
+                const QStandardItem* note = model->item(r, 3);
+                EXPECT_EQ(note->text(), lacksRights ? QStringLiteral("Run as Administrator required") : QString());
+                if (lacksRights) {
+                    EXPECT_EQ(note->foreground(), QBrush(Qt::red));
+                }
+            }
+
+            const QStandardItem* count = model->item(r, 1);
+            const QStandardItem* details = model->item(r, 2);
+            if (name == kClipboard) {
+                EXPECT_EQ(count->text(), QString());
+                EXPECT_FALSE(details->data(Qt::UserRole + 1).isValid());
+                EXPECT_FALSE(details->data(Qt::UserRole + 2).isValid());
+                continue;
+            }
+            // Nothing to find in an empty world.
+            EXPECT_EQ(count->text(), QStringLiteral("No entries"));
+            EXPECT_EQ(details->data(Qt::UserRole + 1), QVariant(true));
+            EXPECT_FALSE(details->data(Qt::DecorationRole).isNull());
+            EXPECT_EQ(details->data(Qt::UserRole + 2).value<const QStringList*>(), &core->systemInfo(r)->entries());
+        }
+    }
+}
+
+TEST(SystemCategoryCounts, TextsByNumber)
+{
+    const std::pair<int, const char*> rows[] = {
+        {0, "No entries"}, {1, "1 entry"}, {2, "2 entries"}, {21, "21 entries"}};
+    for (const auto& [count, text] : rows)
+        EXPECT_EQ(CategorySystemModel::entryCountText(count), QString::fromLatin1(text)) << count;
+}
+
+TEST_F(SystemCategoryFixture, BuiltModelIsKeptWithItsTicks)
+{
+    QStandardItemModel* model = build(true);
+    model->item(3, 0)->setCheckState(Qt::Checked);
+    category->buildModel();
+    EXPECT_EQ(category->model, model);
+    EXPECT_EQ(model->item(3, 0)->checkState(), Qt::Checked);
+}
+
+// ---------------------------------------------------------------- saved ticks
+
+struct MaskRow
+{
+    const char* name;
+    quint32 mask;
+    bool elevated;
+    QStringList ticked;
+    int state;
+};
+
+TEST_F(SystemCategoryFixture, SavedMaskTicksOnlyWhatTheRightsAllow)
+{
+    QStringList everyItem;
+    for (int i = 0; i < SystemInfo::itemCount(); ++i)
+        everyItem << SystemInfo::itemName(i);
+    QStringList withoutAdminItems = everyItem;
+    for (const QString& name : kAdminItems)
+        withoutAdminItems.removeAll(name);
+
+    const MaskRow rows[] = {
+        {"BitFiveTicksWpfFontCacheWhenElevated", 1u << 5, true, {"WPF Font Cache"}, 1},
+        {"BitFiveTicksNothingWithoutRights", 1u << 5, false, {}, 0},
+        {"BitOneTicksFontCacheAlone", 1u << 1, true, {"Font Cache"}, 1},
+        {"BitZeroLeavesCompatibilityCachePartlyChecked", 1u, false, {}, 0},
+        {"EveryBitWithoutRightsTicksTheOthersAndTheSwitchIsOn", 0xFFFFFFFFu, false, withoutAdminItems, 2},
+        {"EveryBitWithRightsTicksAllTwenty", 0xFFFFFFFFu, true, everyItem, 2},
+        {"BitsAboveNineteenTickNothing", 0xFFF00000u, true, {}, 0},
+    };
+    for (const MaskRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        switchLog.clear();
+        SettingsStore::writeTasksValue(QStringLiteral("Task0StateSys"), row.mask);
+        QStandardItemModel* model = build(row.elevated);
+        category->loadStates(0);
+        EXPECT_EQ(qortest::describeRows(model), rowsWith(row.elevated, row.ticked));
+        EXPECT_EQ(switchLog, QStringList{QStringLiteral("t0 c2=%1").arg(row.state)});
+    }
+}
+
+TEST_F(SystemCategoryFixture, EachRowSavesTheBitOfItsItemNumber)
+{
+    QStandardItemModel* model = build(true);
+    for (int r = 0; r < model->rowCount(); ++r) {
+        SCOPED_TRACE(r);
+        for (int other = 0; other < model->rowCount(); ++other)
+            model->item(other, 0)->setCheckState(other == r ? Qt::Checked : Qt::Unchecked);
+        category->saveStates(QStringLiteral("Task0"));
+        EXPECT_EQ(storedText(QStringLiteral("Task0StateSys")), QString::number(1u << r));
+    }
+}
+
+// ---------------------------------------------------------------- the run
+
+// A worker that is never started: the run is called with it on the test's
+// thread, and every report is recorded as it is emitted.
+class RecordedWorker
+{
+public:
+    explicit RecordedWorker(const RunSnapshot& snapshot) : thread(nullptr, snapshot)
+    {
+        WipingThread* t = &thread;
+        QObject::connect(
+            t, &WipingThread::signalShowProgressBar, t,
+            [this](bool visible) { lines << QStringLiteral("bar shown %1").arg(visible); }, Qt::DirectConnection);
+        QObject::connect(
+            t, &WipingThread::signalInitProgressBar, t,
+            [this](int minimum, int maximum, const QString& caption) {
+                lines << QStringLiteral("bar %1 %2 %3").arg(minimum).arg(maximum).arg(caption);
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            t, &WipingThread::signalWriteToLogNL, t, [this] { lines << QStringLiteral("NL"); }, Qt::DirectConnection);
+        QObject::connect(
+            t, &WipingThread::signalWriteToLog, t,
+            [this](const QString& subject, const QString& detail, int level) {
+                lines << QStringLiteral("%1|%2: %3").arg(level).arg(subject, detail);
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            t, &WipingThread::signalWriteToLogSimple, t,
+            [this](const QString& text, int level) {
+                lines << QStringLiteral("%1|%2").arg(level).arg(text);
+                if (onSimpleLine)
+                    onSimpleLine(text);
+            },
+            Qt::DirectConnection);
+    }
+
+    WipingThread thread;
+    QStringList lines;
+    std::function<void(const QString&)> onSimpleLine;
+};
+
+// The log pane, with no log file.
+class LogLines : public LogView
+{
+public:
+    LogLines() { ProgressController::instance()->attachMainWindow(this); }
+    ~LogLines() override { ProgressController::deleteInstance(); }
+    void selectLogTab() override {}
+    void appendLogLine(const QString& line) override { lines << line; }
+    bool isLoggingEnabled() const override { return false; }
+    QStringList lines;
+};
+
+// The switch as a task run sets it, put back afterwards.
+class SwitchSetting
+{
+public:
+    explicit SwitchSetting(bool on) : m_saved(wipeBeforeDelete.load()) { wipeBeforeDelete = on; }
+    ~SwitchSetting() { wipeBeforeDelete = m_saved; }
+
+private:
+    bool m_saved;
+};
+
+RunSnapshot snapshotTicking(const QStringList& texts)
+{
+    RunSnapshot snapshot;
+    snapshot.taskIndex = 0;
+    for (const QString& text : texts)
+        snapshot.checkedRows[2].append({text, QVariant()});
+    return snapshot;
+}
+
+// Out of item order, with rows that name no item: "Icon" is only the start
+// of an item's name.
+const QStringList kTicked = {"Run History", "Unknown item", "Icon Cache", "Recycle Bin", "Icon"};
+
+TEST_F(SystemCategoryFixture, RunThroughWorkerCleansTickedItemsInItemOrder)
+{
+    for (const bool wipe : {true, false}) {
+        SCOPED_TRACE(wipe ? "wipe before delete" : "delete only");
+        SwitchSetting setting(wipe);
+        CategorySystem system;
+        RecordedWorker worker(snapshotTicking(kTicked));
+        EXPECT_TRUE(system.run(&worker.thread, worker.thread.snapshot()));
+        EXPECT_EQ(worker.lines, QStringList({
+                                    "bar shown 1",
+                                    "bar 0 1 Process: System",
+                                    "NL",
+                                    "1|System cleaning: started",
+                                    wipe ? "2|Wiping Icon Cache" : "2|Deleting Icon Cache",
+                                    "2|Wiping Recycle Bin",
+                                    "2|Cleaning Run History",
+                                    "1|System cleaning finished successfully",
+                                }));
+        // The run works from its snapshot alone.
+        EXPECT_EQ(system.model, nullptr);
+    }
+}
+
+TEST_F(SystemCategoryFixture, RunWithoutWorkerWritesStraightToTheLog)
+{
+    SwitchSetting setting(false);
+    LogLines log;
+    CategorySystem system;
+    EXPECT_TRUE(system.run(nullptr, snapshotTicking(kTicked)));
+    EXPECT_EQ(log.lines, QStringList({
+                             "",
+                             "  System cleaning: started",
+                             "    Deleting Icon Cache",
+                             "    Wiping Recycle Bin",
+                             "    Cleaning Run History",
+                             "  System cleaning finished successfully",
+                         }));
+    EXPECT_EQ(system.model, nullptr);
+}
+
+TEST_F(SystemCategoryFixture, RunWithNothingTickedOnlyShowsTheBar)
+{
+    // A ticked model is no tick: only the snapshot counts.
+    QStandardItemModel* model = build(true);
+    model->item(3, 0)->setCheckState(Qt::Checked);
+    RecordedWorker worker(snapshotTicking({"Unknown item"}));
+    EXPECT_TRUE(category->run(&worker.thread, worker.thread.snapshot()));
+    EXPECT_EQ(worker.lines, QStringList({"bar shown 1", "bar 0 1 Process: System"}));
+}
+
+struct StopRow
+{
+    const char* name;
+    // The item line after which the stop is asked.
+    const char* stopAfter;
+    QStringList lines;
+};
+
+TEST_F(SystemCategoryFixture, StopEndsTheRunAfterTheCurrentItem)
+{
+    SwitchSetting setting(false);
+    const StopRow rows[] = {
+        {"AfterTheFirstItemNoFurtherClean",
+         "Deleting Icon Cache",
+         {"NL", "1|System cleaning: started", "2|Deleting Icon Cache", "1|System cleaning stopped"}},
+        // The loop ends anyway, but with the stop set: still no success.
+        {"DuringTheLastItemStillStopped",
+         "Cleaning Run History",
+         {"NL", "1|System cleaning: started", "2|Deleting Icon Cache", "2|Wiping Recycle Bin", "2|Cleaning Run History",
+          "1|System cleaning stopped"}},
+    };
+    for (const StopRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        CategorySystem system;
+        RecordedWorker worker(snapshotTicking(kTicked));
+        worker.onSimpleLine = [&worker, &row](const QString& text) {
+            if (text == QLatin1String(row.stopAfter))
+                worker.thread.setStopRequested(true);
+        };
+        EXPECT_TRUE(system.run(&worker.thread, worker.thread.snapshot()));
+        EXPECT_EQ(worker.lines.mid(2), row.lines);
+    }
+}
+
+// The session-end run: a task on the GUI thread, without a worker, takes its
+// ticks from its own model and reports to the window and the log directly.
+TEST(SystemCategoryInTask, RunOnTheGuiThreadCleansTheModelsTickedRows)
+{
+    qortest::ScopedTestEnvironment world;
+    world.setVar("QOR_ELEVATED", QStringLiteral("0"));
+    CoreController::destroyForTest();
+    qortest::FakeUserInterface ui;
+    // Whatever happens, the next test finds no controller of this one (the
+    // controller goes before the window it uses).
+    struct Teardown
+    {
+        ~Teardown()
+        {
+            Controller::deleteInstance();
+            TaskController::setTaskFactory(nullptr);
+            delete g_settingsStore;
+            g_settingsStore = nullptr;
+            CoreController::destroyForTest();
+        }
+    } teardown;
+    TaskController::setTaskFactory([](int i, const QString& name) -> AbstractTask* { return new Task(name, i); });
+    Controller* controller = Controller::createInstance(nullptr, &ui);
+    ASSERT_TRUE(controller->start(true));
+    auto* task = dynamic_cast<Task*>(TaskController::instance()->task(0));
+    ASSERT_NE(task, nullptr);
+    QStandardItemModel* model = task->categoryModel(2);
+    ASSERT_NE(model, nullptr);
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QString name = model->item(r, 0)->text();
+        if (name == QLatin1String("Run History") || name == QLatin1String("Icon Cache"))
+            model->item(r, 0)->setCheckState(Qt::Checked);
+    }
+    ui.window.events.clear();
+
+    task->run(nullptr);
+
+    const QStringList events = ui.window.events;
+    const qsizetype bar = events.indexOf(QStringLiteral("bar shown 1"));
+    ASSERT_GE(bar, 0) << events.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(events.mid(bar, 7), QStringList({
+                                      "bar shown 1",
+                                      "bar init 0 1 Process: System",
+                                      "log:",
+                                      "log:  System cleaning: started",
+                                      "log:    Deleting Icon Cache",
+                                      "log:    Cleaning Run History",
+                                      "log:  System cleaning finished successfully",
+                                  }));
+}
+
+// ---------------------------------------------------------------- counts
+
+TEST_F(SystemCategoryFixture, CountsAreRewrittenFromAFreshScanAfterARun)
+{
+    // The user's temp folder holds traces for the run to clean.
+    const QString temp = platform::ensureKnownFolder(platform::KnownFolder::Temp);
+    ASSERT_FALSE(temp.isEmpty());
+    ASSERT_TRUE(qortest::writeFile(temp + QStringLiteral("/a.txt"), "a"));
+    ASSERT_TRUE(qortest::writeFile(temp + QStringLiteral("/sub/b.txt"), "b"));
+    QStandardItemModel* model = build(false);
+    for (int r = 0; r < model->rowCount(); ++r) {
+        if (model->item(r, 0)->text() != kClipboard)
+            model->item(r, 1)->setText(QStringLiteral("stale"));
+    }
+
+    {
+        LogLines log;
+        category->run(nullptr, snapshotTicking({"User's Temporary Files"}));
+    }
+    // What the task controller does after a run.
+    category->rescan();
+    category->updateEntryCounts();
+
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QString name = model->item(r, 0)->text();
+        EXPECT_EQ(model->item(r, 1)->text(), name == kClipboard ? QString() : QStringLiteral("No entries"))
+            << name.toStdString();
+        // The light grey of an item without rights stays.
+        EXPECT_EQ(model->item(r, 1)->background(), kAdminItems.contains(name) ? QBrush(Qt::lightGray) : QBrush());
+    }
+}
+
+TEST_F(SystemCategoryFixture, WithoutModelCountsAreLeftAlone)
+{
+    CategorySystem system;
+    system.updateEntryCounts();
+    EXPECT_EQ(system.model, nullptr);
+}
+
+}  // namespace
