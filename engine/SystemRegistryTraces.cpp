@@ -18,15 +18,13 @@ using platform::RegistrySettings;
 
 namespace {
 
-enum class Hive
-{
+enum class Hive {
     User,     // HKEY_CURRENT_USER
     Machine,  // HKEY_LOCAL_MACHINE
 };
 
 // Which values a row visits.
-enum class Scope
-{
+enum class Scope {
     Nothing,       // none: the row is about the clipboard
     Values,        // the values of the key
     SubkeyValues,  // the values of each direct subkey of the key
@@ -41,8 +39,7 @@ enum class Scope
 };
 
 // What the scan makes of a visited value; each reading may give no entry.
-enum class Reading
-{
+enum class Reading {
     None,
     ListedName,        // the name as the settings object lists it
     TaggedName,        // "[R]  ", the control set and "\" when there is one, the listed name
@@ -56,8 +53,7 @@ enum class Reading
 };
 
 // What the clean does with the row.
-enum class Action
-{
+enum class Action {
     RemoveValues,       // every visited value, by its own name
     DeleteKey,          // the key with everything below it
     EmptyClipboard,     //
@@ -136,8 +132,8 @@ HKEY rootOf(Hive hive)
 
 QString settingsPath(Hive hive, const QString& subKey)
 {
-    return (hive == Hive::Machine ? QStringLiteral("HKEY_LOCAL_MACHINE\\") : QStringLiteral("HKEY_CURRENT_USER\\"))
-           + subKey;
+    return (hive == Hive::Machine ? QStringLiteral("HKEY_LOCAL_MACHINE\\") : QStringLiteral("HKEY_CURRENT_USER\\")) +
+           subKey;
 }
 
 QString joinKey(const QString& key, const QString& sub)
@@ -196,8 +192,8 @@ QStringList valueNames(HKEY root, const QString& subKey)
 struct Visit
 {
     HKEY root = nullptr;
-    QString subKey;  // the key that holds the value, below root
-    QString name;    // the value's own name
+    QString subKey;        // the key that holds the value, below root
+    QString name;          // the value's own name
     bool located = false;  // whether subKey and name name a value (a listed path may name none)
     QString controlSet;    // the control set the key lies in, or empty
     QString listed;        // for a listing: the path as listed
@@ -258,55 +254,59 @@ QList<Visit> find(const RegistryRow& row)
     };
 
     switch (row.scope) {
-    case Scope::Nothing:
-        break;
-    case Scope::Values:
-        addValuesOf(key, QString());
-        break;
-    case Scope::SubkeyValues: {
-        QStringList subkeys;
-        regEnumSubkeys(settingsPath(row.hive, key), &subkeys);
-        std::sort(subkeys.begin(), subkeys.end());
-        for (const QString& sub : subkeys)
-            addValuesOf(joinKey(key, sub), QString());
-        break;
-    }
-    case Scope::ControlSets: {
-        const QStringList sets = RegistrySettings(QStringLiteral("HKEY_LOCAL_MACHINE\\SYSTEM")).childGroups();
-        for (const QString& set : sets) {
-            if (isControlSet(set))
-                addValuesOf(QStringLiteral("SYSTEM\\") + set + QLatin1Char('\\') + key, set);
+        case Scope::Nothing:
+            break;
+        case Scope::Values:
+            addValuesOf(key, QString());
+            break;
+        case Scope::SubkeyValues: {
+            QStringList subkeys;
+            regEnumSubkeys(settingsPath(row.hive, key), &subkeys);
+            std::sort(subkeys.begin(), subkeys.end());
+            for (const QString& sub : subkeys)
+                addValuesOf(joinKey(key, sub), QString());
+            break;
         }
-        break;
-    }
-    case Scope::ListingSplitAtSign:
-    case Scope::ListingSplitLastPart:
-        for (const QString& path : RegistrySettings(settingsPath(row.hive, key)).allKeys()) {
-            Visit visit;
-            visit.root = root;
-            visit.subKey = key;
-            visit.listed = path;
-            locateListed(row.scope, &visit);
-            visits << visit;
+        case Scope::ControlSets: {
+            const QStringList sets = RegistrySettings(QStringLiteral("HKEY_LOCAL_MACHINE\\SYSTEM")).childGroups();
+            for (const QString& set : sets) {
+                if (isControlSet(set))
+                    addValuesOf(QStringLiteral("SYSTEM\\") + set + QLatin1Char('\\') + key, set);
+            }
+            break;
         }
-        break;
+        case Scope::ListingSplitAtSign:
+        case Scope::ListingSplitLastPart:
+            for (const QString& path : RegistrySettings(settingsPath(row.hive, key)).allKeys()) {
+                Visit visit;
+                visit.root = root;
+                visit.subKey = key;
+                visit.listed = path;
+                locateListed(row.scope, &visit);
+                visits << visit;
+            }
+            break;
     }
     return visits;
 }
 
+// A value's data, in a block of exactly its size: a parser that strays past
+// the end is seen by the sanitizer build.
+using Bytes = std::vector<BYTE>;
+
 // The value's data, read into a buffer of `capacity` bytes. False when it
 // cannot be read or does not fit.
-bool readValue(const Visit& visit, DWORD capacity, QByteArray* data)
+bool readValue(const Visit& visit, DWORD capacity, Bytes* data)
 {
     // One spare byte, so that the buffer is never empty (an empty buffer
     // would ask only for the size).
-    std::vector<BYTE> buffer(std::size_t(capacity) + 1);
+    Bytes buffer(std::size_t(capacity) + 1);
     DWORD size = capacity;
     DWORD type = REG_NONE;
-    if (regReadValue(visit.root, visit.subKey, visit.name, &type, buffer.data(), &size, false) != ERROR_SUCCESS
-        || size > capacity)
+    if (regReadValue(visit.root, visit.subKey, visit.name, &type, buffer.data(), &size, false) != ERROR_SUCCESS ||
+        size > capacity)
         return false;
-    *data = QByteArray(reinterpret_cast<const char*>(buffer.data()), qsizetype(size));
+    *data = Bytes(buffer.begin(), buffer.begin() + size);
     return true;
 }
 
@@ -322,16 +322,16 @@ DWORD keyBufferSize(const Visit& visit, DWORD extra)
 
 // The UTF-16 text at the start of `data` up to its terminating zero, which
 // must lie within the data (D17); *end is the byte offset after the zero.
-bool leadingText(const QByteArray& data, QString* text, qsizetype* end = nullptr)
+bool leadingText(const Bytes& data, QString* text, std::size_t* end = nullptr)
 {
-    const qsizetype units = data.size() / 2;
-    for (qsizetype i = 0; i < units; ++i) {
-        if (qFromLittleEndian<quint16>(data.constData() + 2 * i) != 0)
+    const std::size_t units = data.size() / 2;
+    for (std::size_t i = 0; i < units; ++i) {
+        if (qFromLittleEndian<quint16>(data.data() + 2 * i) != 0)
             continue;
         text->clear();
-        text->reserve(i);
-        for (qsizetype j = 0; j < i; ++j)
-            text->append(QChar(qFromLittleEndian<quint16>(data.constData() + 2 * j)));
+        text->reserve(qsizetype(i));
+        for (std::size_t j = 0; j < i; ++j)
+            text->append(QChar(qFromLittleEndian<quint16>(data.data() + 2 * j)));
         if (end)
             *end = 2 * (i + 1);
         return true;
@@ -341,13 +341,12 @@ bool leadingText(const QByteArray& data, QString* text, qsizetype* end = nullptr
 
 // The path of the item-ID list in `data`, parsed within its size (D17), as
 // the shell gives it into a buffer of MAX_PATH characters.
-bool idListPath(const QByteArray& data, qsizetype offset, QString* path)
+bool idListPath(const Bytes& data, std::size_t offset, QString* path)
 {
     if (offset > data.size())
         return false;
-    return com::pathFromIdList(reinterpret_cast<const BYTE*>(data.constData()) + offset,
-                               std::size_t(data.size() - offset), path)
-           && path->size() < qsizetype(com::MAX_PATH);
+    return com::pathFromIdList(data.data() + offset, data.size() - offset, path) &&
+           path->size() < qsizetype(com::MAX_PATH);
 }
 
 // The description of a class, from its key's default value.
@@ -363,62 +362,62 @@ bool read(const RegistryRow& row, const Visit& visit, QString* entry)
 {
     if (!visit.located || (row.passOver && visit.name == QLatin1String(row.passOver)))
         return false;
-    QByteArray data;
+    Bytes data;
     QString text;
-    qsizetype end = 0;
+    std::size_t end = 0;
     switch (row.reading) {
-    case Reading::None:
-        return false;
-    case Reading::ListedName:
-        *entry = listedName(visit.name);
-        return true;
-    case Reading::TaggedName:
-        *entry = QStringLiteral("[R]  ")
-                 + (visit.controlSet.isEmpty() ? QString() : visit.controlSet + QLatin1Char('\\'))
-                 + listedName(visit.name);
-        return true;
-    case Reading::ClassDescription: {
-        const qsizetype cut = visit.name.indexOf(QLatin1String("} {"));
-        if (cut < 0)
+        case Reading::None:
             return false;
-        const QString classId = visit.name.left(cut + 1);
-        const QString description = classDescription(classId);
-        *entry = description.isEmpty() ? classId : description;
-        return true;
-    }
-    case Reading::LeadingText:
-        if (!readValue(visit, keyBufferSize(visit, 2), &data) || !leadingText(data, &text) || text.isEmpty())
-            return false;
-        *entry = text;
-        return true;
-    case Reading::TextThenIdList:
-        if (!readValue(visit, keyBufferSize(visit, 0), &data) || !leadingText(data, &text, &end)
-            || !idListPath(data, end, entry))
-            return false;
-        return true;
-    case Reading::IdList:
-        return readValue(visit, keyBufferSize(visit, 0), &data) && idListPath(data, 0, entry);
-    case Reading::RunCommand: {
-        if (!readValue(visit, keyBufferSize(visit, 0), &data) || !leadingText(data, &text))
-            return false;
-        const qsizetype slash = text.indexOf(QLatin1Char('\\'));
-        *entry = slash > 0 ? text.left(slash) : text;
-        return true;
-    }
-    case Reading::ShortText:
-        if (!readValue(visit, kShortTextBytes, &data) || !leadingText(data, &text) || text.isEmpty())
-            return false;
-        *entry = text;
-        return true;
-    case Reading::BagFolderName: {
-        if (!readValue(visit, keyBufferSize(visit, 1), &data) || !idListPath(data, 0, &text))
-            return false;
-        const qsizetype slash = text.lastIndexOf(QLatin1Char('\\'));
-        if (slash < 0)
-            return false;
-        *entry = text.mid(slash + 1);
-        return true;
-    }
+        case Reading::ListedName:
+            *entry = listedName(visit.name);
+            return true;
+        case Reading::TaggedName:
+            *entry = QStringLiteral("[R]  ") +
+                     (visit.controlSet.isEmpty() ? QString() : visit.controlSet + QLatin1Char('\\')) +
+                     listedName(visit.name);
+            return true;
+        case Reading::ClassDescription: {
+            const qsizetype cut = visit.name.indexOf(QLatin1String("} {"));
+            if (cut < 0)
+                return false;
+            const QString classId = visit.name.left(cut + 1);
+            const QString description = classDescription(classId);
+            *entry = description.isEmpty() ? classId : description;
+            return true;
+        }
+        case Reading::LeadingText:
+            if (!readValue(visit, keyBufferSize(visit, 2), &data) || !leadingText(data, &text) || text.isEmpty())
+                return false;
+            *entry = text;
+            return true;
+        case Reading::TextThenIdList:
+            if (!readValue(visit, keyBufferSize(visit, 0), &data) || !leadingText(data, &text, &end) ||
+                !idListPath(data, end, entry))
+                return false;
+            return true;
+        case Reading::IdList:
+            return readValue(visit, keyBufferSize(visit, 0), &data) && idListPath(data, 0, entry);
+        case Reading::RunCommand: {
+            if (!readValue(visit, keyBufferSize(visit, 0), &data) || !leadingText(data, &text))
+                return false;
+            const qsizetype slash = text.indexOf(QLatin1Char('\\'));
+            *entry = slash > 0 ? text.left(slash) : text;
+            return true;
+        }
+        case Reading::ShortText:
+            if (!readValue(visit, kShortTextBytes, &data) || !leadingText(data, &text) || text.isEmpty())
+                return false;
+            *entry = text;
+            return true;
+        case Reading::BagFolderName: {
+            if (!readValue(visit, keyBufferSize(visit, 1), &data) || !idListPath(data, 0, &text))
+                return false;
+            const qsizetype slash = text.lastIndexOf(QLatin1Char('\\'));
+            if (slash < 0)
+                return false;
+            *entry = text.mid(slash + 1);
+            return true;
+        }
     }
     return false;
 }
@@ -426,35 +425,35 @@ bool read(const RegistryRow& row, const Visit& visit, QString* entry)
 void clean(const RegistryRow& row)
 {
     switch (row.action) {
-    case Action::EmptyClipboard:
-        Clipboard::empty();
-        return;
-    case Action::DeleteKey:
-        SHDeleteKeyW(rootOf(row.hive), QString::fromLatin1(row.key));
-        return;
-    case Action::RemoveValues:
-        for (const Visit& visit : find(row))
-            regDeleteValue(visit.root, visit.subKey, visit.name);
-        return;
-    case Action::RemoveTopLevel: {
-        const QString key = QString::fromLatin1(row.key);
-        RegistrySettings settings(settingsPath(row.hive, key));
-        for (const Visit& visit : find(row)) {
-            // The subkey (or value) the path begins with, and everything below.
-            settings.remove(visit.listed.section(QLatin1Char('/'), 0, 0));
-            // A value placed directly in the key whose name holds a "\" is
-            // listed whole with "/" in it, and has no subkey to go with.
-            if (visit.listed.contains(QLatin1Char('/')))
-                regDeleteValue(rootOf(row.hive), key, swapSeparators(visit.listed));
+        case Action::EmptyClipboard:
+            Clipboard::empty();
+            return;
+        case Action::DeleteKey:
+            SHDeleteKeyW(rootOf(row.hive), QString::fromLatin1(row.key));
+            return;
+        case Action::RemoveValues:
+            for (const Visit& visit : find(row))
+                regDeleteValue(visit.root, visit.subKey, visit.name);
+            return;
+        case Action::RemoveTopLevel: {
+            const QString key = QString::fromLatin1(row.key);
+            RegistrySettings settings(settingsPath(row.hive, key));
+            for (const Visit& visit : find(row)) {
+                // The subkey (or value) the path begins with, and everything below.
+                settings.remove(visit.listed.section(QLatin1Char('/'), 0, 0));
+                // A value placed directly in the key whose name holds a "\" is
+                // listed whole with "/" in it, and has no subkey to go with.
+                if (visit.listed.contains(QLatin1Char('/')))
+                    regDeleteValue(rootOf(row.hive), key, swapSeparators(visit.listed));
+            }
+            return;
         }
-        return;
-    }
-    case Action::RemoveListedPaths: {
-        RegistrySettings settings(settingsPath(row.hive, QString::fromLatin1(row.key)));
-        for (const Visit& visit : find(row))
-            settings.remove(visit.listed);
-        return;
-    }
+        case Action::RemoveListedPaths: {
+            RegistrySettings settings(settingsPath(row.hive, QString::fromLatin1(row.key)));
+            for (const Visit& visit : find(row))
+                settings.remove(visit.listed);
+            return;
+        }
     }
 }
 
