@@ -1,3 +1,15 @@
+// The system items whose traces are registry values, and the clipboard. Each
+// row names a key, which of its values it visits, what the scan reads from a
+// value and what the clean does. The scan and the clean find the values the
+// same way (find()); only the last step differs.
+//
+// Values are visited by their own names. The settings object's listing shows
+// a "\" inside a name as "/", so a listed name is turned back (every "/" into
+// "\" and every "\" into "/") before the registry is asked about it; only
+// the rows that work on whole listings go through listed paths at all.
+// Data is parsed within the size the read returned: text without its
+// terminating zero there, or a malformed item-ID list, gives no entry (D17).
+
 #include "engine/SystemTraces.h"
 
 #include "core/SystemUtils.h"
@@ -54,9 +66,9 @@ enum class Reading {
 
 // What the clean does with the row.
 enum class Action {
-    RemoveValues,       // every visited value, by its own name
-    DeleteKey,          // the key with everything below it
-    EmptyClipboard,     //
+    RemoveValues,  // every visited value, by its own name
+    DeleteKey,     // the key with everything below it
+    EmptyClipboard,
     RemoveTopLevel,     // everything the listing shows directly in the key: subkeys with what they hold, values
     RemoveListedPaths,  // every listed path, as a setting (the value and the subkey of that path)
 };
