@@ -1,0 +1,19 @@
+#pragma once
+
+// The system clipboard, which only the GUI thread may touch (D18).
+class Clipboard
+{
+public:
+    // Empties the clipboard. On the GUI thread (the session-end run) at once:
+    // a queued call would only run after the program quits. From any other
+    // thread it posts a queued call to the GUI thread and returns without
+    // waiting, since the GUI thread may itself be waiting for this thread
+    // (D20). Without a QGuiApplication there is no clipboard and nothing
+    // happens.
+    static void empty();
+
+    // For tests: while set, opening the clipboard fails, as when another
+    // program holds it open, and emptying does nothing. Read when the
+    // emptying runs (for a queued call, when the GUI thread gets to it).
+    static void setOpenFailsForTest(bool fails);
+};

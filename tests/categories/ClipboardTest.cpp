@@ -1,0 +1,86 @@
+// Emptying the clipboard: at once on the GUI thread, through a queued call
+// from another thread (the worker never waits for the GUI thread), and not at
+// all while the clipboard cannot be opened.
+
+#include "engine/Clipboard.h"
+#include "engine/SystemTraces.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Keeps the opening switch set for one test.
+class OpenFails
+{
+public:
+    explicit OpenFails(bool fails) { Clipboard::setOpenFailsForTest(fails); }
+    ~OpenFails() { Clipboard::setOpenFailsForTest(false); }
+};
+
+QString clipboardText()
+{
+    return QGuiApplication::clipboard()->text();
+}
+
+// Runs `work` on a thread of its own and waits for it, without running the
+// GUI thread's events meanwhile. False when it did not finish within 5 s (it
+// waits for the GUI thread itself).
+bool runOnWorker(const std::function<void()>& work)
+{
+    std::unique_ptr<QThread> worker(QThread::create(work));
+    worker->start();
+    if (worker->wait(5000))
+        return true;
+    // Let a blocked call through so the thread can end before it goes.
+    while (!worker->wait(10))
+        QCoreApplication::processEvents();
+    return false;
+}
+
+struct Row
+{
+    const char* label;
+    bool fromWorker;
+    bool openFails;
+    std::function<void()> empty;
+};
+
+const Row kRows[] = {
+    {"GuiThread", false, false, Clipboard::empty},
+    {"Worker", true, false, Clipboard::empty},
+    {"GuiThreadHeld", false, true, Clipboard::empty},
+    {"WorkerHeld", true, true, Clipboard::empty},
+    {"ItemOnGuiThread", false, false, [] { cleanRegistryTraces(QStringLiteral("Clipboard Content"), {}); }},
+    {"ItemOnWorker", true, false, [] { cleanRegistryTraces(QStringLiteral("Clipboard Content"), {}); }},
+};
+
+TEST(Clipboard, EmptiedOnTheGuiThreadOnlyAndNeverWhenItCannotBeOpened)
+{
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.label);
+        QGuiApplication::clipboard()->setText(QStringLiteral("secret"));
+        ASSERT_EQ(clipboardText(), QStringLiteral("secret"));
+        OpenFails held(row.openFails);
+
+        if (row.fromWorker) {
+            ASSERT_TRUE(runOnWorker(row.empty)) << "the worker waited for the GUI thread";
+            // Nothing has touched the clipboard yet: only the GUI thread may.
+            EXPECT_EQ(clipboardText(), QStringLiteral("secret"));
+            QCoreApplication::sendPostedEvents();
+        } else {
+            row.empty();
+        }
+        EXPECT_EQ(clipboardText(), row.openFails ? QStringLiteral("secret") : QString());
+    }
+    QGuiApplication::clipboard()->clear();
+}
+
+}  // namespace
