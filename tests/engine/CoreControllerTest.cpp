@@ -366,6 +366,25 @@ TEST_F(Discovery, KeepsAtMostOneHundredFiftyBrowsers)
     EXPECT_EQ(core->browser(150), nullptr);
 }
 
+TEST_F(Discovery, HelpersTakeAFolderInEitherFormButNotALinkedOne)
+{
+    seedBrowsers();
+    ASSERT_TRUE(makeLink(profilesFolder(), profile() + "/Linked"));
+    CoreController* core = CoreController::instance();
+    const QStringList found = storedEntries();
+    const QString firefox = found[2];
+
+    core->findFirefoxProfiles(profilesFolder());
+    core->findFirefoxProfiles(windowsProfile() + "\\AppData\\Roaming\\Mozilla\\Firefox\\Profiles");
+    core->findFirefoxProfiles(profile() + "/Linked");
+    core->findBrowserExe("C:\\Program Files\\Safari");
+
+    EXPECT_EQ(lines(storedEntries().mid(found.size())),
+              lines({firefox, found[3], firefox, found[3], "Safari|C:\\Program Files\\Safari\\Safari.exe"}));
+    // The objects were made once, at discovery.
+    EXPECT_EQ(core->browserCount(), found.size());
+}
+
 // The splash shows discovery's steps only when start-up has one; without
 // one (a start with "-autorun", or no controller at all) discovery runs the
 // same way and shows nothing.
