@@ -16,8 +16,11 @@
 // A start is timed until the program reports "window shown" (the test hooks'
 // event, QOR_TEST_EVENTS=1); it is then ended. Prints each round, the median
 // time of each kind, the median of the per-round ratios to the baseline and
-// that of the full profile's time to the empty profile's. Goal: start-up with discovery on the full profile (the last
-// kind) under 0.5 s; the empty profile is shown for comparison. Not part of the test suite.
+// that of the full profile's time to the empty profile's. Goal: start-up
+// with discovery on the full profile (the last kind) under 0.5 s. Discovery
+// runs when the first category model asks for the core controller; until
+// the models do, engine_discovery times it on the same profile. Not part of
+// the test suite.
 
 #include "BenchSupport.h"
 #include "StartupWorld.h"
