@@ -112,8 +112,8 @@ private:
 };
 
 // The traces of the twenty system items, a few of each, and Opera, Internet
-// Explorer and Safari installs: what discovery and the System category's first scan meet at
-// start-up on a used computer.
+// Explorer and Safari installs: what discovery and the System category's
+// first scan meet at start-up on a used computer.
 inline bool seedSystemItems(const QString& base)
 {
     const QString root = base + "/C";

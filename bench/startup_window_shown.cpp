@@ -26,7 +26,6 @@
 #include "StartupWorld.h"
 
 #include "platform/KnownFolders.h"
-#include "platform/Registry.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -41,8 +40,6 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
-
-#include <QtEndian>
 
 #include <csignal>
 #include <cstdio>
