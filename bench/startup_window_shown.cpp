@@ -8,13 +8,22 @@
 //     of this toolkit costs on this machine right now);
 //   - the program on an empty profile;
 //   - the program on the browser fixtures' profile (the fixtures' AppData as
-//     the user's).
+//     the user's);
+//   - the program on that profile with the traces of the twenty system items
+//     beside it: a few files in each of their folders, Opera, Internet
+//     Explorer and Safari installs, a few values in each of their registry
+//     keys, a Trash with two items.
 // A start is timed until the program reports "window shown" (the test hooks'
 // event, QOR_TEST_EVENTS=1); it is then ended. Prints each round, the median
-// time of each kind and the median of the per-round ratios to the baseline.
-// Goal: the empty profile's median under 0.5 s. Not part of the test suite.
+// time of each kind, the median of the per-round ratios to the baseline and
+// that of the full profile's time to the empty profile's. Goal: start-up
+// with discovery on the full profile (the last kind) under 0.5 s. Discovery
+// runs when the first category model asks for the core controller; until
+// the models do, engine_discovery times it on the same profile. Not part of
+// the test suite.
 
 #include "BenchSupport.h"
+#include "StartupWorld.h"
 
 #include "platform/KnownFolders.h"
 
@@ -67,62 +76,13 @@ int runBaseline(int argc, char** argv)
     return app.exec();
 }
 
-bool copyTree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + path.mid(from.size());
-        if (it.fileInfo().isDir()) {
-            if (!QDir().mkpath(target))
-                return false;
-        } else if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(path, target)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// A private world like the tests': its own home, XDG folders and root.
-struct World
-{
-    QTemporaryDir dir;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-
-    bool make(bool withFixtures)
-    {
-        if (!dir.isValid())
-            return false;
-        const QString base = dir.path();
-        for (const char* sub : {"home", "data", "config", "runtime", "C"})
-            QDir().mkpath(base + QLatin1Char('/') + QLatin1String(sub));
-        QFile::setPermissions(base + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        env.insert("HOME", base + "/home");
-        env.insert("XDG_DATA_HOME", base + "/data");
-        env.insert("XDG_CONFIG_HOME", base + "/config");
-        env.insert("XDG_RUNTIME_DIR", base + "/runtime");
-        env.insert("QOR_ROOT", base + "/C");
-        env.insert("QOR_ELEVATED", "0");
-        env.insert("QOR_WINVER", "7");
-        env.insert("QOR_WOW64", "0");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("QOR_TEST_EVENTS", "1");
-        for (const char* name : {"QOR_DRIVES", "QOR_INSTANCE_SOCKET", "QOR_TEST_RUN", "QOR_TEST_START",
-                                 "QOR_TEST_LOGGING", "QOR_TEST_CLOSE", "QOR_TEST_TIPS", "QOR_TEST_DROP_ACTIVATION"})
-            env.remove(QString::fromLatin1(name));
-        if (!withFixtures)
-            return true;
-        const QString profile = base + "/C/Users/" + platform::loginName();
-        return copyTree(QStringLiteral(QOR_FIXTURES_DIR "/browsers/public"), profile);
-    }
-};
-
 // Seconds from the start of `program` until it printed the shown line; the
 // process is ended afterwards. Nothing when it did not show in time.
-std::optional<double> timeToShown(const QString& program, const QStringList& arguments, bool withFixtures)
+std::optional<double> timeToShown(const QString& program, const QStringList& arguments, bool withFixtures,
+                                  bool withSystemItems)
 {
-    World world;
-    if (!world.make(withFixtures)) {
+    bench::World world;
+    if (!world.make(withFixtures, withSystemItems)) {
         std::fprintf(stderr, "cannot make the private world\n");
         return std::nullopt;
     }
@@ -172,18 +132,20 @@ int main(int argc, char** argv)
         QString program;
         QStringList arguments;
         bool fixtures;
+        bool systemItems;
         std::vector<double> times;
         std::vector<double> ratios;
     };
     Kind kinds[] = {
-        {"baseline", self, {QStringLiteral("--baseline")}, false, {}, {}},
-        {"empty profile", program, {}, false, {}, {}},
-        {"fixtures profile", program, {}, true, {}, {}},
+        {"baseline", self, {QStringLiteral("--baseline")}, false, false, {}, {}},
+        {"empty profile", program, {}, false, false, {}, {}},
+        {"browser fixtures", program, {}, true, false, {}, {}},
+        {"full profile", program, {}, true, true, {}, {}},
     };
 
     // One untimed start of each first: the files are in the cache for every round.
     for (Kind& kind : kinds) {
-        if (!timeToShown(kind.program, kind.arguments, kind.fixtures)) {
+        if (!timeToShown(kind.program, kind.arguments, kind.fixtures, kind.systemItems)) {
             std::fprintf(stderr, "%s: the window did not show\n", kind.name);
             return 1;
         }
@@ -192,7 +154,7 @@ int main(int argc, char** argv)
         double baseline = 0;
         std::printf("round %d:", round);
         for (Kind& kind : kinds) {
-            const std::optional<double> t = timeToShown(kind.program, kind.arguments, kind.fixtures);
+            const std::optional<double> t = timeToShown(kind.program, kind.arguments, kind.fixtures, kind.systemItems);
             if (!t) {
                 std::fprintf(stderr, "\n%s: the window did not show\n", kind.name);
                 return 1;
@@ -213,7 +175,13 @@ int main(int argc, char** argv)
             std::printf("  (%.2f x the baseline)", bench::median(kind.ratios));
         std::printf("\n");
     }
-    const double empty = bench::median(kinds[1].times);
-    std::printf("goal: empty profile under %.1f s: %s\n", kGoalSeconds, empty < kGoalSeconds ? "met" : "MISSED");
+    // What the found browsers and system traces add, start for start: on a
+    // loaded machine the absolute times move with the load, this stays.
+    std::vector<double> fullOverEmpty;
+    for (size_t i = 0; i < kinds[3].times.size(); ++i)
+        fullOverEmpty.push_back(kinds[3].times[i] / kinds[1].times[i]);
+    std::printf("full profile / empty profile: %.2f (median of the rounds' ratios)\n", bench::median(fullOverEmpty));
+    const double full = bench::median(kinds[3].times);
+    std::printf("goal: full profile under %.1f s: %s\n", kGoalSeconds, full < kGoalSeconds ? "met" : "MISSED");
     return 0;
 }

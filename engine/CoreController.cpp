@@ -1,13 +1,21 @@
 #include "engine/CoreController.h"
 
 #include "core/Controller.h"
+#include "core/SettingsStore.h"
+#include "core/SplashView.h"
 #include "engine/AppPlugin.h"
 #include "engine/DiskInfo.h"
 #include "engine/FileShredder.h"
 #include "engine/KnownAppPlugin.h"
 #include "engine/SystemInfo.h"
 #include "engine/WipeInternet.h"
+#include "platform/FileSystem.h"
+#include "platform/KnownFolders.h"
+#include "platform/RegistrySettings.h"
 
+#include <QFile>
+
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -16,6 +24,51 @@ CoreController* g_coreController = nullptr;
 
 std::function<QStringList()> g_testApplicationNames;
 std::function<AppPlugin*(const QString&)> g_testApplicationMaker;
+
+const char* const kOperaKey = "HKEY_CURRENT_USER\\Software\\Opera Software";
+
+// A folder's entries in raw-name order, so that discovery adds its entries
+// in the same order on every run; empty when it cannot be listed.
+QList<platform::DirEntry> sortedEntries(const platform::Directory& folder)
+{
+    QList<platform::DirEntry> entries;
+    if (!platform::fileSystem().listDirectory(folder, &entries).ok())
+        return {};
+    std::sort(entries.begin(), entries.end(),
+              [](const platform::DirEntry& a, const platform::DirEntry& b) { return a.name < b.name; });
+    return entries;
+}
+
+// An entry's name as text, or an empty text when the stored path could not
+// name it exactly: bytes that are not UTF-8 would come back as other bytes
+// (D51), and a backslash would split the name once the path is in Windows form.
+QString exactName(const QByteArray& raw)
+{
+    const QString name = QFile::decodeName(raw);
+    if (QFile::encodeName(name) != raw || name.contains(QLatin1Char('\\')))
+        return QString();
+    return name;
+}
+
+// A found file's path as discovery stores it: in Windows form.
+QString storedPath(const platform::Directory& folder, const QString& name)
+{
+    return platform::toWindowsPath(folder.path() + QLatin1Char('/') + name);
+}
+
+// A folder named by a path the caller chose (host or Windows form): the last
+// component is not followed.
+bool openChosenFolder(const QString& folder, platform::Directory* out)
+{
+    const QString host = platform::toHostPath(folder);
+    return !host.isEmpty() && platform::fileSystem().openDirectory(host, out).ok();
+}
+
+// A folder below a known folder, reached without passing through a link.
+bool openBelow(const QString& root, const QString& relative, platform::Directory* out)
+{
+    return !root.isEmpty() && platform::openFolderBelowRoot(platform::fileSystem(), root, relative, out).ok();
+}
 
 }  // namespace
 
@@ -37,13 +90,31 @@ void CoreController::destroyForTest()
 CoreController::CoreController()
 {
     Controller* controller = Controller::instance();
-    m_fileShredder = std::make_unique<FileShredder>(controller ? controller->mainWindow() : nullptr);
+    MainWindowView* window = controller ? controller->mainWindow() : nullptr;
+    m_appsLoaded = false;
+    m_fileShredder = std::make_unique<FileShredder>(window);
+
+    showStatus(QStringLiteral("Searching browsers"), 2);
     m_diskCount = findBrowsers();
-    const int items = SystemInfo::itemCount();
-    for (int i = 0; i < items && i < kMaxSystemItems; ++i)
+
+    showStatus(QStringLiteral("Searching disks"), 3);
+    const int items = qMin(SystemInfo::itemCount(), kMaxSystemItems);
+
+    showStatus(QStringLiteral("Searching system info"), 4);
+    for (int i = 0; i < items; ++i)
         m_systemItems[size_t(i)] = std::make_unique<SystemInfo>(i + 1);
     for (int i = 0; i < m_diskCount; ++i)
-        m_disks[size_t(i)] = std::make_unique<DiskInfo>(i + 1, controller ? controller->mainWindow() : nullptr);
+        m_disks[size_t(i)] = std::make_unique<DiskInfo>(i + 1, window);
+
+    showStatus(QStringLiteral("Searching browser icons"), 5);
+    // The store refuses entries past its own limit; the slots hold no more
+    // either way.
+    m_browserCount = g_settingsStore ? qMin(g_settingsStore->browserCount(), kMaxBrowsers) : 0;
+    for (int i = 0; i < m_browserCount; ++i)
+        m_browsers[size_t(i)] = std::make_unique<WipeInternet>(i);
+
+    showStatus(QStringLiteral("Searching applications"), 6);
+    m_applications.clear();
 }
 
 CoreController::~CoreController() = default;
@@ -124,22 +195,107 @@ void CoreController::rescan(int category)
     }
 }
 
+void CoreController::showStatus(const QString& text, int step)
+{
+    Controller* controller = Controller::instance();
+    if (controller && controller->splash())
+        controller->splash()->showStatus(text, step);
+}
+
 int CoreController::findBrowsers()
 {
+    const QString operaPath =
+        platform::RegistrySettings(QLatin1String(kOperaKey)).value(QStringLiteral("Last Install Path")).toString();
+    if (!operaPath.isEmpty())
+        addBrowser(QStringLiteral("Opera"), operaPath + QStringLiteral("Opera.exe"));
+
+    // The layer's own map: Unicode as it stands (D36).
+    const QString profile = platform::environmentVariable(QStringLiteral("USERPROFILE"));
+    platform::Directory folder;
+    if (openBelow(profile, QStringLiteral("AppData/Local/Google/Chrome"), &folder) ||
+        openBelow(profile, QStringLiteral("Local Settings/Application Data/Google/Chrome"), &folder))
+        findBrowserExeIn(folder);
+    if (openBelow(profile, QStringLiteral("AppData/Roaming/Mozilla/Firefox/Profiles"), &folder) ||
+        openBelow(profile, QStringLiteral("Application Data/Mozilla/Firefox/Profiles"), &folder))
+        findFirefoxProfilesIn(folder);
+
+    const QString programFiles = platform::environmentVariable(QStringLiteral("ProgramFiles"));
+    if (openBelow(programFiles, QStringLiteral("Internet Explorer"), &folder))
+        findBrowserExeIn(folder);
+    if (openBelow(programFiles, QStringLiteral("Safari"), &folder))
+        findBrowserExeIn(folder);
+
     return qMin(countFixedDrives(), kMaxDisks);
 }
 
-void CoreController::addBrowser(const QString&, const QString&) {}
+void CoreController::addBrowser(const QString& name, const QString& programPath)
+{
+    if (g_settingsStore)
+        g_settingsStore->addBrowser(name, programPath);
+}
 
-void CoreController::findFirefoxProfiles(const QString&) {}
+void CoreController::findFirefoxProfiles(const QString& folder)
+{
+    platform::Directory opened;
+    if (openChosenFolder(folder, &opened))
+        findFirefoxProfilesIn(opened);
+}
 
-void CoreController::findBrowserExe(const QString&) {}
+void CoreController::findBrowserExe(const QString& folder)
+{
+    platform::Directory opened;
+    if (openChosenFolder(folder, &opened))
+        findBrowserExeIn(opened);
+}
+
+void CoreController::findFirefoxProfilesIn(const platform::Directory& folder)
+{
+    for (const platform::DirEntry& entry : sortedEntries(folder)) {
+        // A link to a folder is no profile (D1).
+        if (entry.info.type != platform::EntryType::Directory)
+            continue;
+        const QString name = exactName(entry.name);
+        if (!name.isEmpty())
+            addBrowser(QStringLiteral("Mozilla Firefox"), storedPath(folder, name + QStringLiteral("/cookies.sqlite")));
+    }
+}
+
+void CoreController::findBrowserExeIn(const platform::Directory& folder)
+{
+    for (const platform::DirEntry& entry : sortedEntries(folder)) {
+        const QString name = exactName(entry.name);
+        if (name.isEmpty())
+            continue;  // nothing below it could be stored exactly either
+        if (entry.info.type == platform::EntryType::Directory) {
+            // Only a real folder on the walk's own file system is entered: the
+            // listing's lstat already tells a link apart, and the open refuses
+            // one put there since.
+            platform::Directory sub;
+            if (entry.info.device == folder.device() &&
+                platform::fileSystem().openSubDirectory(folder, entry.name, &sub).ok() &&
+                sub.device() == folder.device())
+                findBrowserExeIn(sub);
+            continue;
+        }
+        if (entry.info.type != platform::EntryType::File)
+            continue;
+        const QString lower = name.toLower();
+        if (!lower.endsWith(QLatin1String(".exe")))
+            continue;
+        if (lower.contains(QLatin1String("iexplore.exe")))
+            addBrowser(QStringLiteral("Internet Explorer"), storedPath(folder, name));
+        else if (lower == QLatin1String("chrome.exe"))
+            addBrowser(QStringLiteral("Google Chrome"), storedPath(folder, name));
+        else if (lower.contains(QLatin1String("safari.exe")))
+            addBrowser(QStringLiteral("Safari"), storedPath(folder, name));
+    }
+}
 
 WipeInternet* CoreController::addBrowserForTest(const QString& name)
 {
-    if (m_browserCount >= kMaxBrowsers)
+    if (m_browserCount >= kMaxBrowsers || !g_settingsStore || !g_settingsStore->addBrowser(name, QString()))
         return nullptr;
-    m_browsers[size_t(m_browserCount)] = std::make_unique<WipeInternet>(name);
+    m_browsers[size_t(m_browserCount)] = std::make_unique<WipeInternet>(g_settingsStore->browserCount() - 1);
     return m_browsers[size_t(m_browserCount++)].get();
 }
 

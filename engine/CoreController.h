@@ -19,6 +19,9 @@ class DiskInfo;
 class FileShredder;
 class SystemInfo;
 class WipeInternet;
+namespace platform {
+class Directory;
+}
 
 class CoreController
 {
@@ -57,19 +60,40 @@ public:
 
     // Discovery: adds the browser entries found on this computer to the
     // settings store (Opera, Google Chrome, Firefox profiles, Internet
-    // Explorer, Safari, in that order) and returns the number of fixed drives.
+    // Explorer, Safari, in that order) and returns the number of fixed drives
+    // (at most kMaxDisks). The folders are looked for below the profile
+    // (USERPROFILE) and the program-files folder (ProgramFiles) without
+    // passing through a link: a linked folder is neither walked nor a
+    // profile (D1, D45).
+    //
+    // Stored program paths are in Windows form, as the program shows them:
+    //   "C:\Program Files\Opera\Opera.exe"
+    // the Opera path as the registry holds it, a found file's host path
+    // through platform::toWindowsPath. An entry whose name cannot be written
+    // so exactly (not valid UTF-8, or holding a "\") adds nothing (D51).
     int findBrowsers();
-    // One browser entry, through the settings store when there is one.
+    // One browser entry, through the settings store when there is one (which
+    // refuses entries past SettingsStore::MAX_BROWSERS).
     void addBrowser(const QString& name, const QString& programPath);
-    // One "Mozilla Firefox" entry per profile folder directly in `folder`.
+    // One "Mozilla Firefox" entry (its path the profile's "cookies.sqlite",
+    // which need not exist) per folder directly in `folder`, hidden ones
+    // included, in raw-name order. `folder` (host or Windows form) is the
+    // caller's choice: links above its last component are followed, the
+    // last one never.
     void findFirefoxProfiles(const QString& folder);
-    // One entry per browser program found in the tree below `folder`.
+    // One entry per browser program in the whole tree below `folder` (hidden
+    // entries included; no link followed, the folder's own file system only;
+    // a folder's entries in raw-name order, each sub-folder walked where it
+    // stands): "*.exe" files whose lower-case name contains "iexplore.exe"
+    // (Internet Explorer), equals "chrome.exe" (Google Chrome) or contains
+    // "safari.exe" (Safari). `folder` as for findFirefoxProfiles.
     void findBrowserExe(const QString& folder);
 
     // Tests: the next instance() discovers afresh.
     static void destroyForTest();
-    // Tests: adds a found browser by name (the controller owns it), or
-    // forgets every one.
+    // Tests: adds a browser entry of that name to the settings store and its
+    // object after the controller's last one (null without a store or when
+    // either is full), or forgets every object (the store's entries stay).
     WipeInternet* addBrowserForTest(const QString& name);
     void clearBrowsersForTest();
     // Tests: the known application names and the plug-in made for each, in
@@ -82,6 +106,12 @@ private:
     ~CoreController();
     CoreController(const CoreController&) = delete;
     CoreController& operator=(const CoreController&) = delete;
+
+    // The splash's step, when start-up shows a splash.
+    static void showStatus(const QString& text, int step);
+    // The two walks on a folder opened below its root.
+    void findFirefoxProfilesIn(const platform::Directory& folder);
+    void findBrowserExeIn(const platform::Directory& folder);
 
     bool m_appsLoaded = false;
     std::array<std::unique_ptr<DiskInfo>, kMaxDisks> m_disks;
