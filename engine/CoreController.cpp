@@ -12,10 +12,10 @@
 #include "platform/FileSystem.h"
 #include "platform/KnownFolders.h"
 #include "platform/RegistrySettings.h"
+#include "platform/TreeLister.h"
 
 #include <QFile>
 
-#include <algorithm>
 #include <map>
 
 namespace {
@@ -27,21 +27,9 @@ std::function<AppPlugin*(const QString&)> g_testApplicationMaker;
 
 const char* const kOperaKey = "HKEY_CURRENT_USER\\Software\\Opera Software";
 
-// A folder's entries in raw-name order, so that discovery adds its entries
-// in the same order on every run; empty when it cannot be listed.
-QList<platform::DirEntry> sortedEntries(const platform::Directory& folder)
-{
-    QList<platform::DirEntry> entries;
-    if (!platform::fileSystem().listDirectory(folder, &entries).ok())
-        return {};
-    std::sort(entries.begin(), entries.end(),
-              [](const platform::DirEntry& a, const platform::DirEntry& b) { return a.name < b.name; });
-    return entries;
-}
-
-// An entry's name as text, or an empty text when the stored path could not
+// A listed path as text, or an empty text when the stored path could not
 // name it exactly: bytes that are not UTF-8 would come back as other bytes
-// (D51), and a backslash would split the name once the path is in Windows form.
+// (D51), and a backslash would split a name once the path is in Windows form.
 QString exactName(const QByteArray& raw)
 {
     const QString name = QFile::decodeName(raw);
@@ -250,9 +238,11 @@ void CoreController::findBrowserExe(const QString& folder)
 
 void CoreController::findFirefoxProfilesIn(const platform::Directory& folder)
 {
-    for (const platform::DirEntry& entry : sortedEntries(folder)) {
+    QList<platform::ListedEntry> entries;
+    platform::TreeLister(QDir::Dirs | QDir::Hidden).list(folder, &entries);
+    for (const platform::ListedEntry& entry : entries) {
         // A link to a folder is no profile (D1).
-        if (entry.info.type != platform::EntryType::Directory)
+        if (!entry.isFolder())
             continue;
         const QString name = exactName(entry.name);
         if (!name.isEmpty())
@@ -262,32 +252,27 @@ void CoreController::findFirefoxProfilesIn(const platform::Directory& folder)
 
 void CoreController::findBrowserExeIn(const platform::Directory& folder)
 {
-    for (const platform::DirEntry& entry : sortedEntries(folder)) {
-        const QString name = exactName(entry.name);
-        if (name.isEmpty())
-            continue;  // nothing below it could be stored exactly either
-        if (entry.info.type == platform::EntryType::Directory) {
-            // Only a real folder on the walk's own file system is entered: the
-            // listing's lstat already tells a link apart, and the open refuses
-            // one put there since.
-            platform::Directory sub;
-            if (entry.info.device == folder.device() &&
-                platform::fileSystem().openSubDirectory(folder, entry.name, &sub).ok() &&
-                sub.device() == folder.device())
-                findBrowserExeIn(sub);
-            continue;
-        }
+    // The whole tree, hidden entries too; the lister enters no link and stays
+    // on the folder's file system.
+    platform::TreeLister lister(QDir::Files | QDir::Dirs | QDir::Hidden);
+    lister.setRecursive(true);
+    lister.setPattern(QStringLiteral("*.exe"));
+    QList<platform::ListedEntry> entries;
+    lister.list(folder, &entries);
+    for (const platform::ListedEntry& entry : entries) {
+        // Only a regular file is a program: a link named like one is not.
         if (entry.info.type != platform::EntryType::File)
             continue;
-        const QString lower = name.toLower();
-        if (!lower.endsWith(QLatin1String(".exe")))
+        const QString path = exactName(entry.relativePath);
+        if (path.isEmpty())
             continue;
+        const QString lower = QFile::decodeName(entry.name).toLower();
         if (lower.contains(QLatin1String("iexplore.exe")))
-            addBrowser(QStringLiteral("Internet Explorer"), storedPath(folder, name));
+            addBrowser(QStringLiteral("Internet Explorer"), storedPath(folder, path));
         else if (lower == QLatin1String("chrome.exe"))
-            addBrowser(QStringLiteral("Google Chrome"), storedPath(folder, name));
+            addBrowser(QStringLiteral("Google Chrome"), storedPath(folder, path));
         else if (lower.contains(QLatin1String("safari.exe")))
-            addBrowser(QStringLiteral("Safari"), storedPath(folder, name));
+            addBrowser(QStringLiteral("Safari"), storedPath(folder, path));
     }
 }
 
