@@ -319,10 +319,15 @@ QList<Found> findIn(const FileTraceRow& row, const Place& place, const Folder& f
     if (row.find == Find::OneFile) {
         const QByteArray name = QFile::encodeName(QString::fromLatin1(place.pattern));
         platform::EntryInfo info;
-        if (platform::fileSystem().entryInfo(dir, name, &info).ok()) {
-            found.append(foundAt(folder, name, name));
-            found.last().folder = info.type == platform::EntryType::Directory;
+        if (!platform::fileSystem().entryInfo(dir, name, &info).ok())
+            return found;
+        // A file mounted over the name lives on another file system (D1).
+        if (info.device != dir.device() && info.type != platform::EntryType::Directory) {
+            report(sink, WipeProgressSink::NotRemoved, dir.childPath(name), QStringLiteral("on another file system"));
+            return found;
         }
+        found.append(foundAt(folder, name, name));
+        found.last().folder = info.type == platform::EntryType::Directory;
         return found;
     }
     platform::TreeLister lister(row.filters);

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <functional>
@@ -463,6 +464,44 @@ TEST(FileTraceClean, AStopRequestRemovesNothingMore)
         clean(item, &sink);
         for (const char* path : fixture)
             EXPECT_TRUE(world.present(path)) << path;
+    }
+}
+
+// A file of another file system bound over a trace's name (a bind mount):
+// no item writes to it or lists it, and each tells it was left (D1).
+TEST(FileTraceClean, AFileMountedFromAnotherFileSystemIsLeftAndTold)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"Font Cache", "%SYS%/FntCache.dat"},
+        {"Recent Documents", "%RECENT%/a.lnk"},
+        {"System Temporary Files", "%WIN%/Temp/d/x.tmp"},
+        {"User's Temporary Files", "%TEMP%/d/x.tmp"},
+    };
+    ScopedWipeSwitch wipe(true);
+    for (const auto& [item, spec] : rows) {
+        SCOPED_TRACE(item);
+        TraceWorld world;
+        ASSERT_NO_FATAL_FAILURE(world.build({spec}));
+        const QString other = world.env.path() + "/other";
+        const QString target = world.expand(spec);
+        ASSERT_TRUE(QDir().mkpath(other));
+        if (::mount("tmpfs", QFile::encodeName(other).constData(), "tmpfs", 0, "size=1m") != 0)
+            GTEST_SKIP() << "a file system could not be mounted here";
+        const bool written = qortest::writeFile(other + "/kept", "kept");
+        const bool bound = written && ::mount(QFile::encodeName(other + "/kept").constData(),
+                                              QFile::encodeName(target).constData(), nullptr, MS_BIND, nullptr) == 0;
+        const QStringList entries = bound ? scan(item) : QStringList();
+        wipetest::RecordingSink sink;
+        if (bound)
+            clean(item, &sink);
+        if (bound)
+            ::umount2(QFile::encodeName(target).constData(), MNT_DETACH);
+        const QByteArray content = qortest::readFile(other + "/kept");
+        ::umount2(QFile::encodeName(other).constData(), MNT_DETACH);
+        ASSERT_TRUE(bound);
+        EXPECT_EQ(content, QByteArray("kept"));
+        EXPECT_FALSE(entries.contains(QFileInfo(target).fileName())) << entries.join(", ").toStdString();
+        EXPECT_TRUE(sink.problems.contains("not removed: " + target)) << sink.problems.join('\n').toStdString();
     }
 }
 
