@@ -155,6 +155,7 @@ struct Found
     QByteArray rawRelative;  // the same as the listing gave it
     QString name;            // what the scan shows
     bool folder = false;     // a real folder (never a link)
+    bool shown = true;       // listed by the scan (a dead link as the one file of an item is not)
     // The text of the path turns back into the listed bytes: only then may
     // it be handed on by text (D51).
     bool exact() const { return QFile::encodeName(relative) == rawRelative; }
@@ -328,6 +329,11 @@ QList<Found> findIn(const FileTraceRow& row, const Place& place, const Folder& f
         }
         found.append(foundAt(folder, name, name));
         found.last().folder = info.type == platform::EntryType::Directory;
+        // The file exists when a link there resolves; the clean takes the
+        // name either way.
+        platform::EntryInfo target;
+        found.last().shown =
+            info.type != platform::EntryType::Symlink || platform::fileSystem().linkTargetInfo(dir, name, &target).ok();
         return found;
     }
     platform::TreeLister lister(row.filters);
@@ -459,8 +465,10 @@ bool scanFileTraces(const QString& item, QStringList* entries)
         }
         return true;
     }
-    for (const Found& found : findTraces(*row, nullptr))
-        entries->append(found.name);
+    for (const Found& found : findTraces(*row, nullptr)) {
+        if (found.shown)
+            entries->append(found.name);
+    }
     return true;
 }
 
