@@ -17,6 +17,7 @@
 
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -472,6 +473,44 @@ TEST(FileTraceClean, AStopRequestRemovesNothingMore)
         clean(item, &sink);
         for (const char* path : fixture)
             EXPECT_TRUE(world.present(path)) << path;
+    }
+}
+
+// A second hard link to a file outside and a FIFO, in every folder an item
+// takes names from: neither is ever opened to be overwritten, and the file
+// outside keeps its content (D2, D3).
+TEST(FileTraceClean, AFifoOrASecondHardLinkNeverLeadsToAWriteOutside)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"System Temporary Files", "%WIN%/Temp"},
+        {"User's Temporary Files", "%TEMP%"},
+        {"Recent Documents", "%RECENT%"},
+        {"Invalid Desktop Shortcuts", "%PROFILE%/Desktop"},
+    };
+    ScopedWipeSwitch wipe(true);
+    for (const auto& [item, folderSpec] : rows) {
+        SCOPED_TRACE(item);
+        TraceWorld world;
+        ASSERT_NO_FATAL_FAILURE(world.build({"%OUT%/kept.txt"}));
+        const QString folder = world.expand(folderSpec);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString hard = folder + "/h.lnk";
+        const QString fifo = folder + "/f.lnk";
+        ASSERT_EQ(
+            ::link(QFile::encodeName(world.expand("%OUT%/kept.txt")).constData(), QFile::encodeName(hard).constData()),
+            0);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+        ScopedFaultyFileSystem faulty;
+        faulty.fs.recordCalls();
+        clean(item, nullptr);
+        for (const auto& call : faulty.fs.recordedCalls()) {
+            if (call.operation == Op::OpenForOverwrite) {
+                EXPECT_NE(call.path, hard);
+                EXPECT_NE(call.path, fifo);
+            }
+        }
+        EXPECT_EQ(qortest::readFile(world.expand("%OUT%/kept.txt")), QByteArray("%OUT%/kept.txt"));
     }
 }
 
