@@ -155,6 +155,7 @@ struct Found
     QByteArray rawRelative;  // the same as the listing gave it
     QString name;            // what the scan shows
     bool folder = false;     // a real folder (never a link)
+    bool shown = true;       // listed by the scan (a dead link as the one file of an item is not)
     // The text of the path turns back into the listed bytes: only then may
     // it be handed on by text (D51).
     bool exact() const { return QFile::encodeName(relative) == rawRelative; }
@@ -319,10 +320,20 @@ QList<Found> findIn(const FileTraceRow& row, const Place& place, const Folder& f
     if (row.find == Find::OneFile) {
         const QByteArray name = QFile::encodeName(QString::fromLatin1(place.pattern));
         platform::EntryInfo info;
-        if (platform::fileSystem().entryInfo(dir, name, &info).ok()) {
-            found.append(foundAt(folder, name, name));
-            found.last().folder = info.type == platform::EntryType::Directory;
+        if (!platform::fileSystem().entryInfo(dir, name, &info).ok())
+            return found;
+        // A file mounted over the name lives on another file system (D1).
+        if (info.device != dir.device() && info.type != platform::EntryType::Directory) {
+            report(sink, WipeProgressSink::NotRemoved, dir.childPath(name), QStringLiteral("on another file system"));
+            return found;
         }
+        found.append(foundAt(folder, name, name));
+        found.last().folder = info.type == platform::EntryType::Directory;
+        // The file exists when a link there resolves; the clean takes the
+        // name either way.
+        platform::EntryInfo target;
+        found.last().shown =
+            info.type != platform::EntryType::Symlink || platform::fileSystem().linkTargetInfo(dir, name, &target).ok();
         return found;
     }
     platform::TreeLister lister(row.filters);
@@ -454,8 +465,10 @@ bool scanFileTraces(const QString& item, QStringList* entries)
         }
         return true;
     }
-    for (const Found& found : findTraces(*row, nullptr))
-        entries->append(found.name);
+    for (const Found& found : findTraces(*row, nullptr)) {
+        if (found.shown)
+            entries->append(found.name);
+    }
     return true;
 }
 

@@ -139,11 +139,17 @@ bool TreeLister::walkIn(const Directory& dir, const QByteArray& prefix,
             entry.linkResolves = fs.linkTargetInfo(dir, found.name, &targetInfo).ok();
             target = targetInfo.type;
         }
-        if (wanted(entry, target) && matchesPattern(entry.name, m_pattern) && !visit(entry))
-            return false;
+        const QString path = dir.childPath(found.name);
+        if (wanted(entry, target) && matchesPattern(entry.name, m_pattern)) {
+            // A file mounted over a name here (a bind mount) lives on another
+            // file system: whoever takes it would write there.
+            if (!entry.isFolder() && found.info.device != dir.device())
+                tell(path, onOtherFileSystem());
+            else if (!visit(entry))
+                return false;
+        }
         if (!m_recursive || !entry.isFolder())
             continue;
-        const QString path = dir.childPath(found.name);
         if (found.info.device != dir.device()) {
             tell(path, onOtherFileSystem());
             continue;

@@ -5,7 +5,9 @@
 // descriptors and raw names, so that a folder swapped for a link is not
 // followed and a name that is not valid UTF-8 is handed out as the bytes it
 // is (D1, D51). A link is handed out as itself and never descended into; a
-// sub-folder on another file system is handed out but not descended into.
+// sub-folder on another file system is handed out but not descended into,
+// and any other entry on another file system (a file mounted over a name)
+// is not handed out at all.
 //
 // The order is fixed, so that what a scan shows and what a clean works on
 // come in the same order: in each folder the entries that are not folders
@@ -56,8 +58,9 @@ public:
     // them. Folders that do not match are still walked. Empty: every name.
     void setPattern(const QString& pattern);
     // Told each folder of the walk below the listed one that could not be
-    // opened or listed, or that lies on another file system; a folder gone
-    // meanwhile is not told. None: untold.
+    // opened or listed, or that lies on another file system, and each entry
+    // left out for lying on another file system; a folder gone meanwhile is
+    // not told. None: untold.
     void setFailureHandler(std::function<void(const QString& path, const FsStatus& status)> handler)
     {
         m_failed = std::move(handler);

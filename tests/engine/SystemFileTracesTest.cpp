@@ -16,6 +16,8 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -176,6 +178,14 @@ const ItemRow kItemRows[] = {
      {"%LOCAL%/IconCache.db"},
      {"%LOCAL%/IconCache.db-wal"}},
     {"IconCacheMissing", "Icon Cache", {"%LOCAL%/other.db"}, {}, {}, {"%LOCAL%/other.db"}},
+    // A link whose target is gone is no file that exists, but the clean,
+    // which takes the name whether it exists or not, removes it.
+    {"IconCacheDeadLinkIsNotListedButRemoved",
+     "Icon Cache",
+     {"%LOCAL%/IconCache.db -> %OUT%/gone.db"},
+     {},
+     {"%LOCAL%/IconCache.db"},
+     {}},
     {"WpfFontCache",
      "WPF Font Cache",
      {"%WIN%/ServiceProfiles/LocalService/AppData/Local/FontCache3.0.0.0.dat",
@@ -463,6 +473,82 @@ TEST(FileTraceClean, AStopRequestRemovesNothingMore)
         clean(item, &sink);
         for (const char* path : fixture)
             EXPECT_TRUE(world.present(path)) << path;
+    }
+}
+
+// A second hard link to a file outside and a FIFO, in every folder an item
+// takes names from: neither is ever opened to be overwritten, and the file
+// outside keeps its content (D2, D3).
+TEST(FileTraceClean, AFifoOrASecondHardLinkNeverLeadsToAWriteOutside)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"System Temporary Files", "%WIN%/Temp"},
+        {"User's Temporary Files", "%TEMP%"},
+        {"Recent Documents", "%RECENT%"},
+        {"Invalid Desktop Shortcuts", "%PROFILE%/Desktop"},
+    };
+    ScopedWipeSwitch wipe(true);
+    for (const auto& [item, folderSpec] : rows) {
+        SCOPED_TRACE(item);
+        TraceWorld world;
+        ASSERT_NO_FATAL_FAILURE(world.build({"%OUT%/kept.txt"}));
+        const QString folder = world.expand(folderSpec);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString hard = folder + "/h.lnk";
+        const QString fifo = folder + "/f.lnk";
+        ASSERT_EQ(
+            ::link(QFile::encodeName(world.expand("%OUT%/kept.txt")).constData(), QFile::encodeName(hard).constData()),
+            0);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+        ScopedFaultyFileSystem faulty;
+        faulty.fs.recordCalls();
+        clean(item, nullptr);
+        for (const auto& call : faulty.fs.recordedCalls()) {
+            if (call.operation == Op::OpenForOverwrite) {
+                EXPECT_NE(call.path, hard);
+                EXPECT_NE(call.path, fifo);
+            }
+        }
+        EXPECT_EQ(qortest::readFile(world.expand("%OUT%/kept.txt")), QByteArray("%OUT%/kept.txt"));
+    }
+}
+
+// A file of another file system bound over a trace's name (a bind mount):
+// no item writes to it or lists it, and each tells it was left (D1).
+TEST(FileTraceClean, AFileMountedFromAnotherFileSystemIsLeftAndTold)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"Font Cache", "%SYS%/FntCache.dat"},
+        {"Recent Documents", "%RECENT%/a.lnk"},
+        {"System Temporary Files", "%WIN%/Temp/d/x.tmp"},
+        {"User's Temporary Files", "%TEMP%/d/x.tmp"},
+    };
+    ScopedWipeSwitch wipe(true);
+    for (const auto& [item, spec] : rows) {
+        SCOPED_TRACE(item);
+        TraceWorld world;
+        ASSERT_NO_FATAL_FAILURE(world.build({spec}));
+        const QString other = world.env.path() + "/other";
+        const QString target = world.expand(spec);
+        ASSERT_TRUE(QDir().mkpath(other));
+        if (::mount("tmpfs", QFile::encodeName(other).constData(), "tmpfs", 0, "size=1m") != 0)
+            GTEST_SKIP() << "a file system could not be mounted here";
+        const bool written = qortest::writeFile(other + "/kept", "kept");
+        const bool bound = written && ::mount(QFile::encodeName(other + "/kept").constData(),
+                                              QFile::encodeName(target).constData(), nullptr, MS_BIND, nullptr) == 0;
+        const QStringList entries = bound ? scan(item) : QStringList();
+        wipetest::RecordingSink sink;
+        if (bound)
+            clean(item, &sink);
+        if (bound)
+            ::umount2(QFile::encodeName(target).constData(), MNT_DETACH);
+        const QByteArray content = qortest::readFile(other + "/kept");
+        ::umount2(QFile::encodeName(other).constData(), MNT_DETACH);
+        ASSERT_TRUE(bound);
+        EXPECT_EQ(content, QByteArray("kept"));
+        EXPECT_FALSE(entries.contains(QFileInfo(target).fileName())) << entries.join(", ").toStdString();
+        EXPECT_TRUE(sink.problems.contains("not removed: " + target)) << sink.problems.join('\n').toStdString();
     }
 }
 

@@ -244,23 +244,36 @@ TEST_F(TreeListerTest, AVisitThatSaysStopEndsTheWalk)
     EXPECT_EQ(seen, QStringList({"a.txt", "b.txt"}));
 }
 
+// A folder mounted there is handed out but not walked; a file mounted there
+// (a bind mount of a file elsewhere) is not handed out at all, as whoever
+// takes it would write to the other file system.
 TEST_F(TreeListerTest, StaysOnTheFileSystemOfTheListedFolder)
 {
     ASSERT_TRUE(qortest::writeFile(top + "/own.txt", "o"));
+    ASSERT_TRUE(qortest::writeFile(top + "/bound.txt", "b"));
     ASSERT_TRUE(QDir().mkpath(top + "/mounted"));
     if (::mount("tmpfs", QFile::encodeName(top + "/mounted").constData(), "tmpfs", 0, "size=1m") != 0)
         GTEST_SKIP() << "a file system could not be mounted here";
     const bool written = qortest::writeFile(top + "/mounted/other.txt", "x");
+    const bool bound = ::mount(QFile::encodeName(top + "/mounted/other.txt").constData(),
+                               QFile::encodeName(top + "/bound.txt").constData(), nullptr, MS_BIND, nullptr) == 0;
     QStringList told;
     TreeLister lister;
     lister.setRecursive(true);
     lister.setFailureHandler(
         [&told](const QString& path, const platform::FsStatus& status) { told << path + ": " + status.reason(); });
     const QStringList paths = pathsOf(listed(lister));
+    TreeLister plain;
+    const QStringList plainPaths = pathsOf(listed(plain));
+    if (bound)
+        ::umount2(QFile::encodeName(top + "/bound.txt").constData(), MNT_DETACH);
     ::umount2(QFile::encodeName(top + "/mounted").constData(), MNT_DETACH);
     ASSERT_TRUE(written);
+    ASSERT_TRUE(bound);
     EXPECT_EQ(paths, QStringList({"own.txt", "mounted"}));
-    EXPECT_EQ(told, QStringList({top + "/mounted: on another file system"}));
+    EXPECT_EQ(plainPaths, QStringList({"own.txt", "mounted"}));
+    EXPECT_EQ(told,
+              QStringList({top + "/bound.txt: on another file system", top + "/mounted: on another file system"}));
 }
 
 }  // namespace
