@@ -66,12 +66,14 @@ struct Place
 };
 
 // For Base::RegistryValue: the text value that names the folder, and the
-// folder it must lie in.
+// folder it must lie in; `strictlyBelow` when that folder itself is not the
+// item's own (the .NET logs are a folder of Windows, not all of Windows).
 struct RegistrySource
 {
     const char* key;
     const char* value;
     Base within;
+    bool strictlyBelow;
 };
 
 struct FileTraceRow
@@ -89,9 +91,9 @@ constexpr QDir::Filters kDefault = QDir::Files | QDir::Dirs;
 constexpr Place kNoPlace = {Base::None, "", ""};
 
 const RegistrySource kGdiPlusCache = {"HKEY_CURRENT_USER\\Software\\Microsoft\\GDIPlus", "FontCachePath",
-                                      Base::LocalAppData};
+                                      Base::LocalAppData, false};
 const RegistrySource kNetInstallRoot = {"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\.NETFramework", "InstallRoot",
-                                        Base::WindowsFolder};
+                                        Base::WindowsFolder, true};
 
 // "Font Cache" works without WOW64 file-system redirection, which this
 // platform does not have.
@@ -221,6 +223,8 @@ bool registryFolder(const FileTraceRow& row, Folder* out)
     const QString folder = withoutTrailingSlash(platform::toHostPath(value.toString()));
     const QString within = withoutTrailingSlash(platform::cleanHostPath(baseFolder(row.registry->within)));
     if (folder.isEmpty() || within.isEmpty() || !platform::isInsideFolder(folder, within))
+        return false;
+    if (row.registry->strictlyBelow && folder.size() <= within.size())
         return false;
     out->root = within;
     out->relative = folder.size() > within.size() ? folder.mid(within == "/" ? 1 : within.size() + 1) : QString();

@@ -231,6 +231,17 @@ const ItemRow kItemRows[] = {
      kNetKey,
      "InstallRoot",
      "%ROOT%"},
+    // An install root naming the Windows folder itself would take every log
+    // of Windows.
+    {"NetFrameworkLogsWithWindowsAsInstallRootAreLeft",
+     ".NET Framework Logs",
+     {"%WIN%/y.log", "%WIN%/Microsoft.NET/Framework/b.log"},
+     {},
+     {},
+     {"%WIN%/y.log", "%WIN%/Microsoft.NET/Framework/b.log"},
+     kNetKey,
+     "InstallRoot",
+     "%WIN%"},
     {"RecentDocumentsDeadAndLiveLinks",
      "Recent Documents",
      {"%OUT%/kept.doc", "%RECENT%/dead.lnk -> %OUT%/gone.doc", "%RECENT%/live.lnk -> %OUT%/kept.doc",
