@@ -14,6 +14,7 @@
 #include "engine/CoreController.h"
 #include "engine/SystemInfo.h"
 #include "engine/wipe/FileRemoval.h"
+#include "engine/wipe/WipeTestSupport.h"
 #include "platform/KnownFolders.h"
 
 #include <QBrush>
@@ -245,17 +246,6 @@ public:
     QStringList lines;
 };
 
-// The switch as a task run sets it, put back afterwards.
-class SwitchSetting
-{
-public:
-    explicit SwitchSetting(bool on) : m_saved(wipeBeforeDelete.load()) { wipeBeforeDelete = on; }
-    ~SwitchSetting() { wipeBeforeDelete = m_saved; }
-
-private:
-    bool m_saved;
-};
-
 RunSnapshot snapshotTicking(const QStringList& texts)
 {
     RunSnapshot snapshot;
@@ -273,7 +263,7 @@ TEST_F(SystemCategoryFixture, RunThroughWorkerCleansTickedItemsInItemOrder)
 {
     for (const bool wipe : {true, false}) {
         SCOPED_TRACE(wipe ? "wipe before delete" : "delete only");
-        SwitchSetting setting(wipe);
+        wipetest::ScopedWipeSwitch setting(wipe);
         CategorySystem system;
         RecordedWorker worker(snapshotTicking(kTicked));
         EXPECT_TRUE(system.run(&worker.thread, worker.thread.snapshot()));
@@ -294,7 +284,7 @@ TEST_F(SystemCategoryFixture, RunThroughWorkerCleansTickedItemsInItemOrder)
 
 TEST_F(SystemCategoryFixture, RunWithoutWorkerWritesStraightToTheLog)
 {
-    SwitchSetting setting(false);
+    wipetest::ScopedWipeSwitch setting(false);
     LogLines log;
     CategorySystem system;
     EXPECT_TRUE(system.run(nullptr, snapshotTicking(kTicked)));
@@ -329,7 +319,7 @@ struct StopRow
 
 TEST_F(SystemCategoryFixture, StopEndsTheRunAfterTheCurrentItem)
 {
-    SwitchSetting setting(false);
+    wipetest::ScopedWipeSwitch setting(false);
     const StopRow rows[] = {
         {"AfterTheFirstItemNoFurtherClean",
          "Deleting Icon Cache",

@@ -1,6 +1,7 @@
 #include "engine/SystemInfo.h"
 #include "engine/SystemTraces.h"
 #include "engine/wipe/FileRemoval.h"
+#include "engine/wipe/WipeTestSupport.h"
 
 #include "platform/KnownFolders.h"
 #include "platform/RegistrySettings.h"
@@ -28,17 +29,6 @@ namespace {
 using platform::KnownFolder;
 using Op = platform::FaultInjectingFileSystem::Operation;
 using wipetest::ScopedFaultyFileSystem;
-
-// Sets the flat wiper's switch for one scope.
-class ScopedWipeSwitch
-{
-public:
-    explicit ScopedWipeSwitch(bool on) : m_saved(wipeBeforeDelete.load()) { wipeBeforeDelete = on; }
-    ~ScopedWipeSwitch() { wipeBeforeDelete = m_saved; }
-
-private:
-    bool m_saved;
-};
 
 // A world with the folders the items look in. Paths in the tables use
 // markers for them: %SYS%, %WIN%, %LOCAL%, %RECENT%, %TEMP%, %PROFILE%,
@@ -289,7 +279,7 @@ TEST_P(FileTraceItems, ScanListsAndCleanRemovesOnlyTheItemsTraces)
     const ItemRow& row = GetParam();
     for (const bool wiping : {false, true}) {
         SCOPED_TRACE(wiping ? "wiping" : "deleting");
-        ScopedWipeSwitch wipe(wiping);
+        wipetest::ScopedWipeSwitch wipe(wiping);
         TraceWorld world;
         ASSERT_NO_FATAL_FAILURE(world.build(row.fixture));
         if (row.key)
@@ -346,7 +336,7 @@ TEST(UserTemporaryFiles, ATempFolderThatHoldsTheProfileWindowsOrADriveIsRefused)
 TEST(UserTemporaryFiles, ALinkedSubFolderIsRemovedNotFollowed)
 {
     for (const bool wiping : {false, true}) {
-        ScopedWipeSwitch wipe(wiping);
+        wipetest::ScopedWipeSwitch wipe(wiping);
         TraceWorld world;
         ASSERT_NO_FATAL_FAILURE(world.build({"%TEMP%/b.txt", "%OUT%/b.txt", "%TEMP%/sub -> %OUT%"}));
         EXPECT_EQ(scan("User's Temporary Files"), QStringList({"b.txt", "sub"}));
@@ -378,7 +368,7 @@ public:
 // to a folder outside holding a "y.tmp": that file is not reached (D45).
 TEST(SystemTemporaryFiles, AFolderSwappedForALinkAfterTheListingLeadsNowhere)
 {
-    ScopedWipeSwitch wipe(true);
+    wipetest::ScopedWipeSwitch wipe(true);
     TraceWorld world;
     ASSERT_NO_FATAL_FAILURE(world.build({"%WIN%/Temp/x.tmp", "%WIN%/Temp/d/y.tmp", "%OUT%/y.tmp"}));
     const QString d = world.expand("%WIN%/Temp/d");
@@ -413,7 +403,7 @@ TEST(SystemTemporaryFiles, AFileThatCannotBeDeletedKeepsItsFolder)
 {
     for (const bool wiping : {false, true}) {
         SCOPED_TRACE(wiping ? "wiping" : "deleting");
-        ScopedWipeSwitch wipe(wiping);
+        wipetest::ScopedWipeSwitch wipe(wiping);
         TraceWorld world;
         ASSERT_NO_FATAL_FAILURE(
             world.build({"%WIN%/Temp/x.tmp", "%WIN%/Temp/d/y.tmp", "%WIN%/Temp/d/e/z.tmp", "%WIN%/Temp/f/"}));
@@ -498,7 +488,7 @@ TEST(FileTraceClean, AFifoOrASecondHardLinkNeverLeadsToAWriteOutside)
         {"Recent Documents", "%RECENT%"},
         {"Invalid Desktop Shortcuts", "%PROFILE%/Desktop"},
     };
-    ScopedWipeSwitch wipe(true);
+    wipetest::ScopedWipeSwitch wipe(true);
     for (const auto& [item, folderSpec] : rows) {
         SCOPED_TRACE(item);
         TraceWorld world;
@@ -535,7 +525,7 @@ TEST(FileTraceClean, AFileMountedFromAnotherFileSystemIsLeftAndTold)
         {"System Temporary Files", "%WIN%/Temp/d/x.tmp"},
         {"User's Temporary Files", "%TEMP%/d/x.tmp"},
     };
-    ScopedWipeSwitch wipe(true);
+    wipetest::ScopedWipeSwitch wipe(true);
     for (const auto& [item, spec] : rows) {
         SCOPED_TRACE(item);
         TraceWorld world;
@@ -590,7 +580,7 @@ protected:
 // With the switch clear the bin is still overwritten, not only emptied.
 TEST_F(RecycleBinItem, ListsOriginalNamesAndIsWipedWhateverTheSwitch)
 {
-    ScopedWipeSwitch wipe(false);
+    wipetest::ScopedWipeSwitch wipe(false);
     addItem("a.txt.2", "/home/u/report.txt", false);
     addItem("photos", "/home/u/Photos", true);
     QStringList listed = scan("Recycle Bin");
@@ -619,7 +609,7 @@ TEST_F(RecycleBinItem, AnEmptyBinListsNothingAndCleansQuietly)
 // what could not be done, in the log (D7).
 TEST(SystemFileItem, CleanWithoutAWorkerLogsTheLineThenTheProblems)
 {
-    ScopedWipeSwitch wipe(false);
+    wipetest::ScopedWipeSwitch wipe(false);
     TraceWorld world;
     ASSERT_NO_FATAL_FAILURE(world.build({"%WIN%/Temp/x.tmp", "%WIN%/Temp/d/y.tmp"}));
     SystemInfo item(19);
@@ -674,7 +664,7 @@ TEST(FileTraceDispatch, TakesTheFileItemsOnlyAndFindsNothingInAnEmptyWorld)
         EXPECT_EQ(scanFileTraces(item, &entries), fileItems.contains(item));
         EXPECT_TRUE(entries.isEmpty());
         for (const bool wiping : {false, true}) {
-            ScopedWipeSwitch wipe(wiping);
+            wipetest::ScopedWipeSwitch wipe(wiping);
             wipetest::RecordingSink sink;
             SystemTraceRun run;
             run.sink = &sink;

@@ -6,6 +6,7 @@
 
 #include "engine/SystemInfo.h"
 #include "engine/wipe/FileRemoval.h"
+#include "engine/wipe/WipeTestSupport.h"
 #include "platform/KnownFolders.h"
 #include "support/TestEnvironment.h"
 
@@ -140,17 +141,6 @@ std::string treeOf(const QString& folder)
     return tree.join(QLatin1Char('\n')).toStdString();
 }
 
-// The switch as a task run sets it, put back afterwards.
-class SwitchSetting
-{
-public:
-    explicit SwitchSetting(bool on) : m_saved(wipeBeforeDelete.load()) { wipeBeforeDelete = on; }
-    ~SwitchSetting() { wipeBeforeDelete = m_saved; }
-
-private:
-    bool m_saved;
-};
-
 TEST(SystemInfoWalk, EmptyWorldGivesNoEntriesAndEachCleanOnlyWritesItsLine)
 {
     ScopedTestEnvironment world;
@@ -183,7 +173,7 @@ TEST(SystemInfoWalk, EmptyWorldGivesNoEntriesAndEachCleanOnlyWritesItsLine)
 
         for (const bool wipe : {true, false}) {
             SCOPED_TRACE(wipe ? "wipe before delete" : "delete only");
-            SwitchSetting setting(wipe);
+            wipetest::ScopedWipeSwitch setting(wipe);
             const QString line = QString::fromUtf8(wipe ? row.wiping : row.deleting);
             {
                 // On the GUI thread: straight to the log, two levels in.

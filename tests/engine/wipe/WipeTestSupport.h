@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/wipe/FileRemoval.h"
 #include "engine/wipe/WipeProgressSink.h"
 
 #include "platform/FaultInjectingFileSystem.h"
@@ -125,5 +126,18 @@ QByteArray readAll(int fd);
 QStringList namesIn(const QString& folder);
 // A byte pattern that is not any wipe pattern.
 QByteArray sampleData(int size, char seed = 'a');
+
+// Sets the flat wiper's wipeBeforeDelete for one scope, as a task run does.
+class ScopedWipeSwitch
+{
+public:
+    explicit ScopedWipeSwitch(bool on) : m_saved(wipeBeforeDelete.load()) { wipeBeforeDelete = on; }
+    ~ScopedWipeSwitch() { wipeBeforeDelete = m_saved; }
+    ScopedWipeSwitch(const ScopedWipeSwitch&) = delete;
+    ScopedWipeSwitch& operator=(const ScopedWipeSwitch&) = delete;
+
+private:
+    bool m_saved;
+};
 
 }  // namespace wipetest
