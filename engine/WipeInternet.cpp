@@ -1,6 +1,13 @@
 #include "engine/WipeInternet.h"
 
 #include "core/SettingsStore.h"
+#include "core/Util.h"
+#include "core/WipingThread.h"
+#include "engine/BrowserTraces.h"
+#include "engine/DirectLogSink.h"
+#include "engine/wipe/FileRemoval.h"
+
+#include <iterator>
 
 namespace {
 
@@ -18,6 +25,31 @@ const KnownBrowser kKnownBrowsers[] = {
     {"Opera", "opera.exe", ":/icons/types/res/icon_types_opera.png"},
     {"Safari", "safari.exe", ":/icons/types/res/icon_types_safari.png"},
 };
+
+// The verb of each kind (columns: the five browsers in the order above); W
+// is "Wiping" or "Deleting" by wipeBeforeDelete.
+enum Verb { W, Wiping, Deleting, Cleaning };
+const Verb kVerbs[6][5] = {
+    {W, Deleting, Deleting, W, W},                  // Cookies
+    {W, W, Wiping, W, W},                           // Download History
+    {Cleaning, Cleaning, Cleaning, W, Cleaning},    // Entered Site Addresses History
+    {Deleting, W, Deleting, Deleting, W},           // Form Data and Passwords
+    {Wiping, Wiping, Wiping, W, W},                 // History
+    {W, W, W, W, W},                                // Temporary Internet Files
+};
+
+int browserColumn(const QString& name)
+{
+    for (int i = 0; i < int(std::size(kKnownBrowsers)); ++i) {
+        if (name == QLatin1String(kKnownBrowsers[i].name))
+            return i;
+    }
+    return -1;
+}
+
+using KindCleaner = void (*)(int bit, const BrowserRun& run);
+const KindCleaner kCleaners[5] = {cleanInternetExplorerKind, cleanFirefoxKind, cleanChromeKind, cleanOperaKind,
+                                  cleanSafariKind};
 
 }  // namespace
 
@@ -39,7 +71,57 @@ WipeInternet::WipeInternet(int browserIndex) : m_browserIndex(browserIndex)
 
 WipeInternet::~WipeInternet() = default;
 
-bool WipeInternet::clean(WipingThread*, int)
+QString WipeInternet::kindName(int bit)
 {
+    static const char* const names[] = {"Cookies", "Download History", "Entered Site Addresses History",
+                                        "Form Data and Passwords", "History", "Temporary Internet Files"};
+    return bit >= 0 && bit < 6 ? QString::fromLatin1(names[bit]) : QString();
+}
+
+QString WipeInternet::kindMessage(const QString& browserName, int bit)
+{
+    const int column = browserColumn(browserName);
+    if (column < 0 || bit < 0 || bit >= 6)
+        return QString();
+    QString verb;
+    switch (kVerbs[bit][column]) {
+    case W:
+        verb = wipeBeforeDelete ? QStringLiteral("Wiping") : QStringLiteral("Deleting");
+        break;
+    case Wiping:
+        verb = QStringLiteral("Wiping");
+        break;
+    case Deleting:
+        verb = QStringLiteral("Deleting");
+        break;
+    case Cleaning:
+        verb = QStringLiteral("Cleaning");
+        break;
+    }
+    return QStringLiteral("%1 %2 (%3)").arg(verb, kindName(bit), browserName);
+}
+
+bool WipeInternet::clean(WipingThread* thread, int mask, const WipeOptions& options)
+{
+    Util::instance()->processEvents();
+    // The entry is read again: the browser the run cleans is the one its
+    // entry names now.
+    QString entryName;
+    QString programPath;
+    if (g_settingsStore)
+        g_settingsStore->browserEntry(m_browserIndex, &entryName, &programPath);
+    const int column = browserColumn(entryName);
+    if (column < 0)
+        return true;
+    // Without a worker the problem lines still reach the log (D7).
+    DirectLogSink direct(2);
+    BrowserRun run;
+    run.thread = thread;
+    run.sink = thread ? static_cast<WipeProgressSink*>(thread) : &direct;
+    run.options = options;
+    for (int bit = 0; bit < 6; ++bit) {
+        if ((mask & (1 << bit)) && !run.isStopRequested())
+            kCleaners[column](bit, run);
+    }
     return true;
 }

@@ -2,9 +2,11 @@
 
 // The cleaner of one found browser: the browser entry of the settings
 // store's browser list at its index, its display name, type image and
-// program's process names, and the was-running mark that the scheduler's
-// browser-closing trigger keeps. The cleaning of the trace kinds comes with
-// the browser cleaners; until then clean() removes nothing.
+// program's process names, the was-running mark that the scheduler's
+// browser-closing trigger keeps, and the cleaning of its six trace kinds
+// (BrowserTraces.h).
+
+#include "engine/wipe/WipeOptions.h"
 
 #include <QString>
 #include <QStringList>
@@ -37,9 +39,20 @@ public:
     int browserIndex() const { return m_browserIndex; }
 
     // Cleans the trace kinds whose bits are set in `mask` (bit 0 cookies ..
-    // bit 5 temporary internet files); `thread` is the running worker, or
-    // null for a run without one. Always true.
-    bool clean(WipingThread* thread, int mask);
+    // bit 5 temporary internet files), in bit order, each only while no stop
+    // is asked; `thread` is the running worker, or null for a run without
+    // one. Files are wiped with `options` while wipeBeforeDelete is set.
+    // Always true.
+    bool clean(WipingThread* thread, int mask, const WipeOptions& options = WipeOptions());
+
+    // The kind's line: the verb (by browser and kind; "Wiping" or "Deleting"
+    // by wipeBeforeDelete where both serve), the kind's name and the browser
+    // in parentheses: "Deleting Cookies (Opera)". Empty for another browser
+    // name or a bit outside 0 to 5.
+    static QString kindMessage(const QString& browserName, int bit);
+    // "Cookies", "Download History", "Entered Site Addresses History", "Form
+    // Data and Passwords", "History", "Temporary Internet Files".
+    static QString kindName(int bit);
 
 private:
     QString m_name;
