@@ -6,11 +6,15 @@
 #include "CategoryRunRecorder.h"
 #include "CategoryTestSupport.h"
 
+#include "categories/Task.h"
+#include "core/Controller.h"
+#include "core/ControllerFakes.h"
 #include "core/RunSnapshot.h"
 #include "core/SettingsStore.h"
 #include "engine/CoreController.h"
 #include "engine/WipeInternet.h"
 #include "engine/wipe/WipeTestSupport.h"
+#include "platform/KnownFolders.h"
 
 #include <QStandardItemModel>
 
@@ -357,4 +361,61 @@ TEST_F(InternetCategoryFixture, StopEndsTheRunAfterTheBrowserBeingCleaned)
         EXPECT_EQ(category->calls, row.calls);
         EXPECT_EQ(worker.lines.mid(worker.lines.size() - 2), QStringList({"NL", "1|Internet cleaning stopped"}));
     }
+}
+
+// The session-end run: a task on the GUI thread, without a worker, takes the
+// ticks of its own sorted model, so child k reaches the cleaner as kind k.
+TEST(InternetCategoryInTask, RunOnTheGuiThreadCleansTheKindsTickedInTheModel)
+{
+    qortest::ScopedTestEnvironment world;
+    const QString profile = platform::knownFolderPath(platform::KnownFolder::Profile);
+    const QString programFiles = platform::knownFolderPath(platform::KnownFolder::ProgramFiles);
+    ASSERT_TRUE(qortest::writeFile(programFiles + "/Safari/Safari.exe", "MZ"));
+    ASSERT_TRUE(qortest::writeFile(profile + "/AppData/Local/Google/Chrome/Application/chrome.exe", "MZ"));
+    CoreController::destroyForTest();
+    qortest::FakeUserInterface ui;
+    // Whatever happens, the next test finds no controller of this one (the
+    // controller goes before the window it uses).
+    struct Teardown
+    {
+        ~Teardown()
+        {
+            Controller::deleteInstance();
+            TaskController::setTaskFactory(nullptr);
+            delete g_settingsStore;
+            g_settingsStore = nullptr;
+            CoreController::destroyForTest();
+        }
+    } teardown;
+    TaskController::setTaskFactory([](int i, const QString& name) -> AbstractTask* { return new Task(name, i); });
+    Controller* controller = Controller::createInstance(nullptr, &ui);
+    ASSERT_TRUE(controller->start(true));
+    auto* task = dynamic_cast<Task*>(TaskController::instance()->task(0));
+    ASSERT_NE(task, nullptr);
+    QStandardItemModel* model = task->categoryModel(1);
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->rowCount(), 2);
+    ASSERT_EQ(model->item(0, 0)->text(), QStringLiteral("Google Chrome"));
+    ASSERT_EQ(model->item(1, 0)->text(), QStringLiteral("Safari"));
+    model->item(0, 0)->child(4, 0)->setCheckState(Qt::Checked);
+    model->item(1, 0)->child(0, 0)->setCheckState(Qt::Checked);
+    ui.window.events.clear();
+
+    task->run(nullptr);
+
+    const QStringList events = ui.window.events;
+    const qsizetype bar = events.indexOf(QStringLiteral("bar init 0 1 Process: Internet")) - 1;
+    ASSERT_GE(bar, 0) << events.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(events.mid(bar, 10), QStringList({
+                                       "bar shown 1",
+                                       "bar init 0 1 Process: Internet",
+                                       "log:",
+                                       "log:  Internet cleaning: started",
+                                       "log:",
+                                       "log:    " + WipeInternet::kindMessage(QStringLiteral("Google Chrome"), 4),
+                                       "log:",
+                                       "log:    " + WipeInternet::kindMessage(QStringLiteral("Safari"), 0),
+                                       "log:",
+                                       "log:  Internet cleaning finished successfully",
+                                   }));
 }
