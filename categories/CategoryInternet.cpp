@@ -1,7 +1,11 @@
 #include "categories/CategoryInternet.h"
 
+#include "categories/CategoryRunReport.h"
 #include "categories/CategoryTickMask.h"
+#include "core/RunSnapshot.h"
 #include "core/TaskController.h"
+#include "engine/CoreController.h"
+#include "engine/WipeInternet.h"
 
 #include <QStandardItemModel>
 
@@ -44,6 +48,22 @@ const CategoryTickMask& tickMask()
     return mask;
 }
 
+// The kinds ticked for a browser: bit k for child k checked under any row of
+// its name (several Firefox profiles share one name and one set of ticks).
+int tickedKinds(const QList<RunSnapshot::BrowserRow>& rows, const QString& name)
+{
+    int mask = 0;
+    for (const RunSnapshot::BrowserRow& row : rows) {
+        if (row.text != name)
+            continue;
+        for (int k = 0; k < kTraceKinds; ++k) {
+            if (row.childStates[size_t(k)] == Qt::Checked)
+                mask |= 1 << k;
+        }
+    }
+    return mask;
+}
+
 }  // namespace
 
 CategoryInternet::CategoryInternet()
@@ -59,9 +79,48 @@ void CategoryInternet::show()
     loadStates(TaskController::instance()->currentTaskIndex());
 }
 
-bool CategoryInternet::run(WipingThread*, const RunSnapshot&)
+bool CategoryInternet::run(WipingThread* thread, const RunSnapshot& snapshot)
 {
+    const CategoryRunReport report(thread);
+    report.showProgressBar(true);
+    report.initProgressBar(0, 1, QStringLiteral("Process: Internet"));
+
+    // The ticks are the snapshot's, taken on the GUI thread when the run
+    // started (D18); the run neither builds the model nor reads it.
+    const CoreController* core = CoreController::instance();
+    bool any = false;
+    for (int i = 0; i < core->browserCount(); ++i) {
+        WipeInternet* browser = core->browser(i);
+        if (!browser)
+            continue;
+        const int mask = tickedKinds(snapshot.browsers, browser->name());
+        if (mask != 0) {
+            report.writeToLogNL();
+            if (!any) {
+                report.writeToLog(QStringLiteral("Internet cleaning"), QStringLiteral("started"), 1);
+                report.writeToLogNL();
+                any = true;
+            }
+        }
+        // Also with nothing ticked: the cleaner writes nothing then.
+        cleanBrowser(*browser, thread, mask, snapshot.wipeOptions);
+        // A stop ends the loop after the browser being cleaned.
+        if (report.isStopRequested())
+            break;
+    }
+    // A run that was stopped says so, never that it finished (D33).
+    if (any) {
+        report.writeToLogNL();
+        report.writeToLogSimple(report.isStopRequested() ? QStringLiteral("Internet cleaning stopped")
+                                                         : QStringLiteral("Internet cleaning finished successfully"),
+                                1);
+    }
     return true;
+}
+
+void CategoryInternet::cleanBrowser(WipeInternet& browser, WipingThread* thread, int mask, const WipeOptions& options)
+{
+    browser.clean(thread, mask, options);
 }
 
 void CategoryInternet::saveStates(const QString& prefix)

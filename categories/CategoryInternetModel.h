@@ -1,9 +1,23 @@
 #pragma once
 
-class QStandardItemModel;
+#include <QString>
+#include <QStringList>
 
-// The model part of the internet activity category: its item model, built by
-// buildModel and deleted with the category.
+class QIcon;
+class QStandardItemModel;
+class WipeInternet;
+
+// The model part of the internet activity category: a row per found browser
+// with six child rows, one per trace kind, built by buildModel and deleted
+// with the category.
+//
+// Browser rows: column 0 the browser's name and icon, a tri-state check box;
+// column 1 empty. Trace rows: column 0 the kind's name and check box; column
+// 1 empty, except on the "Cookies" row of a browser with a cookie-exclusion
+// list (all but Opera and Safari), where it is the Tune cell (user role + 1
+// true) that opens that list. Sorted by column 0 at every level, so child k
+// of a browser row stands for bit k of the browser's trace mask. No cell is
+// editable.
 class CategoryInternetModel
 {
 public:
@@ -12,9 +26,20 @@ public:
     CategoryInternetModel(const CategoryInternetModel&) = delete;
     CategoryInternetModel& operator=(const CategoryInternetModel&) = delete;
 
-    // Replaces the model with a new one with the category's object name,
-    // columns and headers; its rows come from discovery, none so far.
+    // Replaces the model (and with it its ticks) with a new one: a row per
+    // browser of the discovery controller that has a name. The rows of
+    // browsers without one stay empty, after the others.
     void buildModel();
+
+    // Column 0 of `row`: the browser's name and icon, unchecked; the items
+    // are disabled when `enabled` is false.
+    static void addBrowserRow(QStandardItemModel* model, int row, const QString& name, const QIcon& icon, bool enabled);
+    // The children of browser row `row`, which has room for them, one per
+    // name in the order given; the "Cookies" row gets the Tune cell unless
+    // `browser` is Opera or Safari.
+    static void addTraceRows(QStandardItemModel* model, int row, const QStringList& traceNames, bool enabled,
+                             const WipeInternet* browser);
+
     // Null until built.
     QStandardItemModel* model = nullptr;
 };

@@ -2,6 +2,7 @@
 // without administrator rights, the saved ticks over the real rows, the entry
 // counts after a run, and the run's own log lines, a stop included.
 
+#include "CategoryRunRecorder.h"
 #include "CategoryTestSupport.h"
 
 #include "categories/Task.h"
@@ -194,57 +195,8 @@ TEST_F(SystemCategoryFixture, EachRowSavesTheBitOfItsItemNumber)
 
 // ---------------------------------------------------------------- the run
 
-// A worker that is never started: the run is called with it on the test's
-// thread, and every report is recorded as it is emitted.
-class RecordedWorker
-{
-public:
-    explicit RecordedWorker(const RunSnapshot& snapshot) : thread(nullptr, snapshot)
-    {
-        WipingThread* t = &thread;
-        QObject::connect(
-            t, &WipingThread::signalShowProgressBar, t,
-            [this](bool visible) { lines << QStringLiteral("bar shown %1").arg(visible); }, Qt::DirectConnection);
-        QObject::connect(
-            t, &WipingThread::signalInitProgressBar, t,
-            [this](int minimum, int maximum, const QString& caption) {
-                lines << QStringLiteral("bar %1 %2 %3").arg(minimum).arg(maximum).arg(caption);
-            },
-            Qt::DirectConnection);
-        QObject::connect(
-            t, &WipingThread::signalWriteToLogNL, t, [this] { lines << QStringLiteral("NL"); }, Qt::DirectConnection);
-        QObject::connect(
-            t, &WipingThread::signalWriteToLog, t,
-            [this](const QString& subject, const QString& detail, int level) {
-                lines << QStringLiteral("%1|%2: %3").arg(level).arg(subject, detail);
-            },
-            Qt::DirectConnection);
-        QObject::connect(
-            t, &WipingThread::signalWriteToLogSimple, t,
-            [this](const QString& text, int level) {
-                lines << QStringLiteral("%1|%2").arg(level).arg(text);
-                if (onSimpleLine)
-                    onSimpleLine(text);
-            },
-            Qt::DirectConnection);
-    }
-
-    WipingThread thread;
-    QStringList lines;
-    std::function<void(const QString&)> onSimpleLine;
-};
-
-// The log pane, with no log file.
-class LogLines : public LogView
-{
-public:
-    LogLines() { ProgressController::instance()->attachMainWindow(this); }
-    ~LogLines() override { ProgressController::deleteInstance(); }
-    void selectLogTab() override {}
-    void appendLogLine(const QString& line) override { lines << line; }
-    bool isLoggingEnabled() const override { return false; }
-    QStringList lines;
-};
+using qortest::LogLines;
+using qortest::RecordedWorker;
 
 RunSnapshot snapshotTicking(const QStringList& texts)
 {
@@ -381,7 +333,8 @@ TEST(SystemCategoryInTask, RunOnTheGuiThreadCleansTheModelsTickedRows)
     task->run(nullptr);
 
     const QStringList events = ui.window.events;
-    const qsizetype bar = events.indexOf(QStringLiteral("bar shown 1"));
+    // The categories before it show their own bars first.
+    const qsizetype bar = events.indexOf(QStringLiteral("bar init 0 1 Process: System")) - 1;
     ASSERT_GE(bar, 0) << events.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(events.mid(bar, 7), QStringList({
                                       "bar shown 1",
