@@ -31,8 +31,7 @@ BrowserDatabase::BrowserDatabase(const QString& root, const QString& relative, W
         return;
     }
     const QByteArray name = QFile::encodeName(platform::joinBelowRoot(realRoot, relative));
-    if (sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK) {
         fail();
         return;
     }
@@ -93,8 +92,7 @@ bool BrowserDatabase::edit(const char* sql, std::initializer_list<QByteArray> va
     for (const QByteArray& value : values) {
         if (!ok)
             break;
-        ok = sqlite3_bind_text(statement, index++, value.constData(), int(value.size()), SQLITE_TRANSIENT) ==
-             SQLITE_OK;
+        ok = sqlite3_bind_text(statement, index++, value.constData(), int(value.size()), SQLITE_TRANSIENT) == SQLITE_OK;
     }
     if (ok)
         ok = sqlite3_step(statement) == SQLITE_DONE;
@@ -135,8 +133,8 @@ bool BrowserDatabase::hasTable(const QByteArray& table)
         return false;
     sqlite3_stmt* statement = nullptr;
     bool found = false;
-    bool ok = sqlite3_prepare_v2(m_db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1", -1,
-                                 &statement, nullptr) == SQLITE_OK &&
+    bool ok = sqlite3_prepare_v2(m_db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1", -1, &statement,
+                                 nullptr) == SQLITE_OK &&
               sqlite3_bind_text(statement, 1, table.constData(), int(table.size()), SQLITE_TRANSIENT) == SQLITE_OK;
     if (ok) {
         const int step = sqlite3_step(statement);

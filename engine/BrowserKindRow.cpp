@@ -44,26 +44,26 @@ void runEdits(BrowserDatabase& db, const SqlEdit* edits, std::size_t count)
 
 }  // namespace
 
-void runBrowserKindRow(const BrowserKindRow& row, const QString& root, const QString& relative,
-                       const BrowserRun& run, const CookieExclusions* exclusions)
+void runBrowserKindRow(const BrowserKindRow& row, const QString& root, const QString& relative, const BrowserRun& run,
+                       const CookieExclusions* exclusions)
 {
     switch (row.action) {
-    case BrowserAction::WipeFile:
-        wipeAndDeleteFile(root, relative, run.sink, run.options);
-        break;
-    case BrowserAction::WipeTree:
-        wipeFolderTree(root, relative, run.sink, false, run.options);
-        break;
-    case BrowserAction::Edits: {
-        BrowserDatabase db(root, relative, run.sink);
-        runEdits(db, row.edits, row.editCount);
-        break;
-    }
-    case BrowserAction::Cookies:
-        if (row.cookies && exclusions) {
+        case BrowserAction::WipeFile:
+            wipeAndDeleteFile(root, relative, run.sink, run.options);
+            break;
+        case BrowserAction::WipeTree:
+            wipeFolderTree(root, relative, run.sink, false, run.options);
+            break;
+        case BrowserAction::Edits: {
             BrowserDatabase db(root, relative, run.sink);
-            deleteCookies(db, *row.cookies, *exclusions);
+            runEdits(db, row.edits, row.editCount);
+            break;
         }
-        break;
+        case BrowserAction::Cookies:
+            if (row.cookies && exclusions) {
+                BrowserDatabase db(root, relative, run.sink);
+                deleteCookies(db, *row.cookies, *exclusions);
+            }
+            break;
     }
 }

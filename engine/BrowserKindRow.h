@@ -43,5 +43,5 @@ struct BrowserKindRow
 
 // Carries the row's action out on the entry `relative` names below `root`
 // (no link below the root is passed, D45). `exclusions` for Cookies.
-void runBrowserKindRow(const BrowserKindRow& row, const QString& root, const QString& relative,
-                       const BrowserRun& run, const CookieExclusions* exclusions);
+void runBrowserKindRow(const BrowserKindRow& row, const QString& root, const QString& relative, const BrowserRun& run,
+                       const CookieExclusions* exclusions);

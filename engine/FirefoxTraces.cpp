@@ -48,8 +48,8 @@ const SqlEdit kHistory[] = {
      " OR place_id NOT IN (SELECT id FROM moz_places)",
      "moz_inputhistory"},
     {"DELETE FROM moz_places WHERE NOT typed = 1 AND id NOT IN " QOR_BOOKMARKED, nullptr},
-    {"UPDATE moz_places SET visit_count = 0, frecency = -1, last_visit_date = NULL WHERE hidden = 0 AND id IN "
-     QOR_BOOKMARKED,
+    {"UPDATE moz_places SET visit_count = 0, frecency = -1, last_visit_date = NULL "
+     "WHERE hidden = 0 AND id IN " QOR_BOOKMARKED,
      nullptr},
 };
 
@@ -95,9 +95,9 @@ void cleanFirefoxKind(int bit, const BrowserRun& run)
     }
     run.writeLine(WipeInternet::kindMessage(kBrowser, bit));
 
-    const QString root = platform::knownFolderPath(row->action == BrowserAction::WipeTree
-                                                       ? platform::KnownFolder::LocalAppData
-                                                       : platform::KnownFolder::RoamingAppData);
+    const QString root =
+        platform::knownFolderPath(row->action == BrowserAction::WipeTree ? platform::KnownFolder::LocalAppData
+                                                                         : platform::KnownFolder::RoamingAppData);
     if (root.isEmpty())
         return;
     QList<platform::ListedEntry> profiles;
@@ -108,10 +108,12 @@ void cleanFirefoxKind(int bit, const BrowserRun& run)
         // A profile is reached by its name as text: one that does not turn
         // back into the same bytes would name another folder (D51).
         if (QFile::encodeName(name) != profile.name) {
+            // A database is never overwritten, only edited.
+            const bool file = row->action == BrowserAction::WipeFile || row->action == BrowserAction::WipeTree;
             if (run.sink) {
-                run.sink->reportProblem(QString::fromLatin1(WipeProgressSink::NotRemoved),
-                                        platform::joinBelowRoot(root, relative),
-                                        QStringLiteral("the name is not valid UTF-8"));
+                run.sink->reportProblem(
+                    QString::fromLatin1(file ? WipeProgressSink::NotOverwritten : WipeProgressSink::NotRemoved),
+                    platform::joinBelowRoot(root, relative), QStringLiteral("the name is not valid UTF-8"));
             }
             continue;
         }

@@ -2,9 +2,9 @@
 
 #include "engine/SqlRow.h"
 
+#include <strings.h>
 #include <cstring>
 #include <new>
-#include <strings.h>
 
 namespace {
 

@@ -40,6 +40,8 @@ protected:
 
 // The rows of a query, columns joined by "|", NULL as "NULL"; rows by "," .
 QString query(const QString& database, const char* sql);
+// The same for a database named by raw bytes.
+QString query(const QByteArray& database, const char* sql);
 // Runs statements on a database (test set-up); false on an error.
 bool execute(const QString& database, const char* sql);
 // Every file below the folder (relative paths, sorted).

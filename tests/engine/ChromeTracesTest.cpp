@@ -39,12 +39,12 @@ TEST_F(ChromeTraces, AllKindsEmptyTheDefaultProfileOnly)
 
     const QStringList lines = clean("Google Chrome", 0x3F);
 
-    EXPECT_EQ(lines, QStringList({line("Deleting Cookies (Google Chrome)"),
-                                  line("Wiping Download History (Google Chrome)"),
-                                  line("Cleaning Entered Site Addresses History (Google Chrome)"),
-                                  line("Deleting Form Data and Passwords (Google Chrome)"),
-                                  line("Wiping History (Google Chrome)"),
-                                  line("Wiping Temporary Internet Files (Google Chrome)")}));
+    EXPECT_EQ(
+        lines,
+        QStringList({line("Deleting Cookies (Google Chrome)"), line("Wiping Download History (Google Chrome)"),
+                     line("Cleaning Entered Site Addresses History (Google Chrome)"),
+                     line("Deleting Form Data and Passwords (Google Chrome)"), line("Wiping History (Google Chrome)"),
+                     line("Wiping Temporary Internet Files (Google Chrome)")}));
     EXPECT_EQ(query(database("Cookies"), "SELECT host_key, name FROM cookies ORDER BY rowid"),
               QString::fromUtf8(".example.com|SID,.news.example|café"));
     for (const char* table : kHistoryTables) {
@@ -52,10 +52,11 @@ TEST_F(ChromeTraces, AllKindsEmptyTheDefaultProfileOnly)
         EXPECT_EQ(query(database("History"), QByteArray("SELECT count(*) FROM ") + table), "0");
     }
     EXPECT_EQ(query(database("History"), "SELECT count(*) > 0 FROM meta"), "1");
-    EXPECT_EQ(query(database("Web Data"), "SELECT (SELECT count(*) FROM autofill), "
-                                          "(SELECT count(*) FROM autofill_dates), "
-                                          "(SELECT count(*) FROM autofill_profiles), "
-                                          "(SELECT count(*) FROM credit_cards)"),
+    EXPECT_EQ(query(database("Web Data"),
+                    "SELECT (SELECT count(*) FROM autofill), "
+                    "(SELECT count(*) FROM autofill_dates), "
+                    "(SELECT count(*) FROM autofill_profiles), "
+                    "(SELECT count(*) FROM credit_cards)"),
               "0|0|1|1");
     EXPECT_TRUE(QFileInfo(database("Cache")).isDir());
     EXPECT_EQ(filesBelow(database("Cache")), QStringList());
@@ -88,11 +89,13 @@ TEST_F(ChromeTraces, HistoryKeepsTheDownloads)
 // The download chains go with the downloads where the table exists.
 TEST_F(ChromeTraces, DownloadHistoryTakesTheUrlChainsToo)
 {
-    ASSERT_TRUE(execute(database("History"), "CREATE TABLE downloads_url_chains (id INTEGER, chain_index INTEGER, "
-                                             "url TEXT); INSERT INTO downloads_url_chains VALUES (1, 0, 'x')"));
+    ASSERT_TRUE(execute(database("History"),
+                        "CREATE TABLE downloads_url_chains (id INTEGER, chain_index INTEGER, "
+                        "url TEXT); INSERT INTO downloads_url_chains VALUES (1, 0, 'x')"));
     clean("Google Chrome", 2);
-    EXPECT_EQ(query(database("History"), "SELECT (SELECT count(*) FROM downloads), "
-                                         "(SELECT count(*) FROM downloads_url_chains), (SELECT count(*) FROM urls)"),
+    EXPECT_EQ(query(database("History"),
+                    "SELECT (SELECT count(*) FROM downloads), "
+                    "(SELECT count(*) FROM downloads_url_chains), (SELECT count(*) FROM urls)"),
               "0|0|6");
 }
 
@@ -110,14 +113,15 @@ TEST_F(ChromeTraces, ALockedHistoryIsToldAndKept)
     sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(holder);
     const QString locked = line("not removed: " + database("History") + " (database is locked)");
-    EXPECT_EQ(lines, QStringList({line("Deleting Cookies (Google Chrome)"),
-                                  line("Wiping Download History (Google Chrome)"), locked,
-                                  line("Cleaning Entered Site Addresses History (Google Chrome)"), locked,
-                                  line("Deleting Form Data and Passwords (Google Chrome)"),
-                                  line("Wiping History (Google Chrome)"), locked,
-                                  line("Deleting Temporary Internet Files (Google Chrome)")}));
-    EXPECT_EQ(query(database("History"), "SELECT (SELECT count(*) FROM urls), (SELECT count(*) FROM downloads), "
-                                         "(SELECT max(typed_count) FROM urls)"),
+    EXPECT_EQ(
+        lines,
+        QStringList({line("Deleting Cookies (Google Chrome)"), line("Wiping Download History (Google Chrome)"), locked,
+                     line("Cleaning Entered Site Addresses History (Google Chrome)"), locked,
+                     line("Deleting Form Data and Passwords (Google Chrome)"), line("Wiping History (Google Chrome)"),
+                     locked, line("Deleting Temporary Internet Files (Google Chrome)")}));
+    EXPECT_EQ(query(database("History"),
+                    "SELECT (SELECT count(*) FROM urls), (SELECT count(*) FROM downloads), "
+                    "(SELECT max(typed_count) FROM urls)"),
               "6|3|4");
     // The other databases were cleaned.
     EXPECT_EQ(query(database("Cookies"), "SELECT count(*) FROM cookies"), "0");

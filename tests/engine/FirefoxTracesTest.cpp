@@ -60,13 +60,15 @@ TEST_P(FirefoxAllKinds, LeaveTheKeptCookiesAndTheBookmarkedPlaces)
         EXPECT_EQ(query(cookies(kDefault), "SELECT id FROM moz_cookies ORDER BY id"), "1,8,10");
         EXPECT_EQ(query(cookies(kWork), "SELECT host, name FROM moz_cookies"), ".example.com|SID");
 
-        EXPECT_EQ(query(places(kDefault), "SELECT id, typed, visit_count, frecency, last_visit_date FROM moz_places "
-                                          "WHERE id IN (1, 4, 7, 10) ORDER BY id"),
+        EXPECT_EQ(query(places(kDefault),
+                        "SELECT id, typed, visit_count, frecency, last_visit_date FROM moz_places "
+                        "WHERE id IN (1, 4, 7, 10) ORDER BY id"),
                   "1|0|0|-1|NULL,4|0|0|-1|NULL,7|0|0|-1|NULL,10|0|0|-1|NULL");
         EXPECT_EQ(query(places(kDefault), "SELECT id FROM moz_places ORDER BY id"), "1,4,5,7,10,14");
         // The hidden bookmarked places are not reset.
-        const QString hidden = "SELECT id, typed, visit_count, frecency, last_visit_date FROM moz_places "
-                               "WHERE id IN (5, 14) ORDER BY id";
+        const QString hidden =
+            "SELECT id, typed, visit_count, frecency, last_visit_date FROM moz_places "
+            "WHERE id IN (5, 14) ORDER BY id";
         EXPECT_EQ(query(places(kDefault), hidden.toUtf8()), query(originalOf(places(kDefault)), hidden.toUtf8()));
         EXPECT_EQ(query(places(kDefault), "SELECT count(*) FROM moz_bookmarks"), "15");
         EXPECT_EQ(query(places(kWork), "SELECT id, typed, visit_count, frecency, last_visit_date FROM moz_places"),
@@ -116,8 +118,9 @@ TEST_P(FirefoxSingleKind, TakesItsPlacesWithTheirVisitsAndInputHistory)
     const SingleKindRow& row = GetParam();
     // A visit of a place that no longer exists, and an input history row
     // of one.
-    ASSERT_TRUE(execute(places(kDefault), "INSERT INTO moz_historyvisits (place_id, visit_date, visit_type) "
-                                          "VALUES (99, 1, 1); INSERT INTO moz_inputhistory VALUES (98, 'x', 1)"));
+    ASSERT_TRUE(execute(places(kDefault),
+                        "INSERT INTO moz_historyvisits (place_id, visit_date, visit_type) "
+                        "VALUES (99, 1, 1); INSERT INTO moz_inputhistory VALUES (98, 'x', 1)"));
 
     clean("Mozilla Firefox", row.mask);
 
@@ -134,13 +137,12 @@ TEST_P(FirefoxSingleKind, TakesItsPlacesWithTheirVisitsAndInputHistory)
     EXPECT_EQ(query(places(kDefault), "SELECT count(*) FROM moz_bookmarks"), "15");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, FirefoxSingleKind,
-    ::testing::Values(
-        // The orphans are the history's, not the typed addresses'.
-        SingleKindRow{"EnteredAddresses", 4, "1,2,4,5,6,7,8,10,11,12,13,14", "1,2,4,6,7,8,11,12,13,99", "1,2,8,98",
-                      "1,2,4", "1,2,4"},
-        SingleKindRow{"History", 16, "1,3,4,5,7,9,10,14", "3,9", "3", "1,3", "3"}));
+INSTANTIATE_TEST_SUITE_P(Kinds, FirefoxSingleKind,
+                         ::testing::Values(
+                             // The orphans are the history's, not the typed addresses'.
+                             SingleKindRow{"EnteredAddresses", 4, "1,2,4,5,6,7,8,10,11,12,13,14",
+                                           "1,2,4,6,7,8,11,12,13,99", "1,2,8,98", "1,2,4", "1,2,4"},
+                             SingleKindRow{"History", 16, "1,3,4,5,7,9,10,14", "3,9", "3", "1,3", "3"}));
 
 // The visits the typed addresses leave: all but those of 3 and 9.
 TEST_F(FirefoxTraces, EnteredAddressesKeepTheOtherVisits)
@@ -170,8 +172,9 @@ TEST_F(FirefoxTraces, WithoutReadableBookmarksThePlacesStayWhole)
 // no statement.
 TEST_F(FirefoxTraces, ABookmarkValueThatIsNoPlaceIdProtectsNothing)
 {
-    ASSERT_TRUE(execute(places(kWork), "INSERT INTO moz_bookmarks (type, fk, parent, position) "
-                                       "VALUES (1, '2) OR (1=1', 2, 9), (1, '4', 2, 10)"));
+    ASSERT_TRUE(execute(places(kWork),
+                        "INSERT INTO moz_bookmarks (type, fk, parent, position) "
+                        "VALUES (1, '2) OR (1=1', 2, 9), (1, '4', 2, 10)"));
     clean("Mozilla Firefox", 16);
     // '4' is stored as the number 4 (the column is an integer): it protects 4.
     EXPECT_EQ(query(places(kWork), "SELECT id FROM moz_places ORDER BY id"), "1,3,4");
@@ -250,6 +253,31 @@ TEST_F(FirefoxTraces, ADatabaseBehindALinkIsToldAndLeftAlone)
     EXPECT_EQ(query(outside, "SELECT count(*) FROM moz_cookies"), "3");
     EXPECT_EQ(lines.filter("not removed: " + cookies(kWork)).size(), 1) << lines.join('\n').toStdString();
     EXPECT_EQ(query(cookies(kDefault), "SELECT name FROM moz_cookies"), "orphan");
+}
+
+// A profile folder whose name is not valid UTF-8 cannot be named by text
+// (it would turn into another name): it is told and left; the others are
+// cleaned.
+TEST_F(FirefoxTraces, AProfileNameThatIsNotUtf8IsToldAndLeft)
+{
+    const QByteArray odd = QFile::encodeName(roaming() + "/Mozilla/Firefox/Profiles/") + "bad\xff.default";
+    ASSERT_EQ(::rename(QFile::encodeName(firefoxProfile(kWork)).constData(), odd.constData()), 0);
+    const QString shown = QFile::decodeName(odd);
+    wipetest::ScopedWipeSwitch wipe(true);
+
+    const QStringList lines = clean("Mozilla Firefox", 1 | 2);
+
+    const QString reason = " (the name is not valid UTF-8)";
+    EXPECT_EQ(lines, QStringList({line("Deleting Cookies (Mozilla Firefox)"),
+                                  line("not removed: " + shown + "/cookies.sqlite" + reason),
+                                  line("Wiping Download History (Mozilla Firefox)"),
+                                  line("not overwritten: " + shown + "/downloads.sqlite" + reason)}));
+    EXPECT_EQ(query(QByteArray(odd + "/cookies.sqlite"), "SELECT count(*) FROM moz_cookies"), "3");
+    EXPECT_EQ(::access(QByteArray(odd + "/downloads.sqlite").constData(), F_OK), 0);
+    EXPECT_EQ(query(cookies(kDefault), "SELECT name FROM moz_cookies"), "orphan");
+    EXPECT_FALSE(QFileInfo::exists(firefoxProfile(kDefault) + "/downloads.sqlite"));
+    // Back under a name the temporary folder's removal can handle.
+    ::rename(odd.constData(), QFile::encodeName(firefoxProfile(kWork)).constData());
 }
 
 }  // namespace
