@@ -1,0 +1,47 @@
+#pragma once
+
+// The browsers' trace kinds as rows (Firefox and Chrome): the kind's bit,
+// the place below the browser's folder and an action from a short list.
+// The browser's traces file says where its rows' folders lie; this file
+// carries the actions out.
+
+#include "engine/BrowserDatabase.h"
+
+#include <QString>
+
+#include <cstddef>
+
+struct BrowserRun;
+struct CookieExclusions;
+
+enum class BrowserAction {
+    WipeFile,  // the file, to wipeAndDeleteFile
+    WipeTree,  // everything below the folder, to wipeFolderTree (force off); the folder stays
+    Edits,     // the row's statements on the database, in one transaction
+    Cookies,   // the cookies of the database that the exclusions do not keep
+};
+
+// A cookie table: the query that lists host and name through a
+// SqlRowCallbacks callback, and the statement that deletes one cookie by
+// them (?1 host, ?2 name).
+struct CookieTable
+{
+    const char* select;
+    SqlRowCallback callback;
+    const char* deleteOne;
+};
+
+struct BrowserKindRow
+{
+    int bit;
+    const char* name;  // the file or folder
+    BrowserAction action;
+    const SqlEdit* edits = nullptr;  // Edits
+    std::size_t editCount = 0;
+    const CookieTable* cookies = nullptr;  // Cookies
+};
+
+// Carries the row's action out on the entry `relative` names below `root`
+// (no link below the root is passed, D45). `exclusions` for Cookies.
+void runBrowserKindRow(const BrowserKindRow& row, const QString& root, const QString& relative, const BrowserRun& run,
+                       const CookieExclusions* exclusions);

@@ -1,0 +1,146 @@
+// Chrome's kinds on a copy of a real-layout default profile: each kind
+// empties its tables and what hangs on them, and only in the default
+// profile; a locked database is told and left whole, without a hang.
+
+#include "BrowserFixture.h"
+
+#include "core/IniFilePath.h"
+#include "engine/wipe/WipeTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace {
+
+using browsertest::execute;
+using browsertest::filesBelow;
+using browsertest::line;
+using browsertest::query;
+
+class ChromeTraces : public browsertest::BrowserFixture
+{
+protected:
+    QString database(const char* name) const { return chromeProfile() + '/' + QString::fromUtf8(name); }
+};
+
+// Every table of History but meta.
+const char* const kHistoryTables[] = {"urls",     "visits",        "visit_source", "keyword_search_terms",
+                                      "segments", "segment_usage", "downloads",    "presentation"};
+
+TEST_F(ChromeTraces, AllKindsEmptyTheDefaultProfileOnly)
+{
+    setExclusions("gc", 2, {{0, ".example.com  (SID)"}, {1, QString::fromUtf8(".news.example  (café)")}});
+    wipetest::ScopedWipeSwitch wipe(true);
+    const QStringList otherProfile = filesBelow(chromeProfile("Profile 1"));
+    ASSERT_FALSE(otherProfile.isEmpty());
+
+    const QStringList lines = clean("Google Chrome", 0x3F);
+
+    EXPECT_EQ(
+        lines,
+        QStringList({line("Deleting Cookies (Google Chrome)"), line("Wiping Download History (Google Chrome)"),
+                     line("Cleaning Entered Site Addresses History (Google Chrome)"),
+                     line("Deleting Form Data and Passwords (Google Chrome)"), line("Wiping History (Google Chrome)"),
+                     line("Wiping Temporary Internet Files (Google Chrome)")}));
+    EXPECT_EQ(query(database("Cookies"), "SELECT host_key, name FROM cookies ORDER BY rowid"),
+              QString::fromUtf8(".example.com|SID,.news.example|café"));
+    for (const char* table : kHistoryTables) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(query(database("History"), QByteArray("SELECT count(*) FROM ") + table), "0");
+    }
+    EXPECT_EQ(query(database("History"), "SELECT count(*) > 0 FROM meta"), "1");
+    EXPECT_EQ(query(database("Web Data"),
+                    "SELECT (SELECT count(*) FROM autofill), "
+                    "(SELECT count(*) FROM autofill_dates), "
+                    "(SELECT count(*) FROM autofill_profiles), "
+                    "(SELECT count(*) FROM credit_cards)"),
+              "0|0|1|1");
+    EXPECT_TRUE(QFileInfo(database("Cache")).isDir());
+    EXPECT_EQ(filesBelow(database("Cache")), QStringList());
+
+    // The other profile: the same files, byte for byte.
+    EXPECT_EQ(filesBelow(chromeProfile("Profile 1")), otherProfile);
+    for (const QString& file : otherProfile) {
+        const QString copy = chromeProfile("Profile 1") + '/' + file;
+        EXPECT_EQ(qortest::readFile(copy), qortest::readFile(originalOf(copy))) << file.toStdString();
+    }
+}
+
+TEST_F(ChromeTraces, EnteredAddressesClearTheSearchTermsAndTypedCountsOnly)
+{
+    clean("Google Chrome", 4);
+    EXPECT_EQ(query(database("History"), "SELECT count(*) FROM keyword_search_terms"), "0");
+    EXPECT_EQ(query(database("History"), "SELECT count(*), max(typed_count) FROM urls"), "6|0");
+    EXPECT_EQ(query(database("History"), "SELECT count(*) FROM visits"), "14");
+    EXPECT_EQ(query(database("History"), "SELECT count(*) FROM downloads"), "3");
+}
+
+TEST_F(ChromeTraces, HistoryKeepsTheDownloads)
+{
+    clean("Google Chrome", 16);
+    EXPECT_EQ(query(database("History"), "SELECT count(*) FROM urls"), "0");
+    EXPECT_EQ(query(database("History"), "SELECT count(*) FROM visit_source"), "0");
+    EXPECT_EQ(query(database("History"), "SELECT count(*) FROM downloads"), "3");
+}
+
+// The download chains go with the downloads where the table exists.
+TEST_F(ChromeTraces, DownloadHistoryTakesTheUrlChainsToo)
+{
+    ASSERT_TRUE(execute(database("History"),
+                        "CREATE TABLE downloads_url_chains (id INTEGER, chain_index INTEGER, "
+                        "url TEXT); INSERT INTO downloads_url_chains VALUES (1, 0, 'x')"));
+    clean("Google Chrome", 2);
+    EXPECT_EQ(query(database("History"),
+                    "SELECT (SELECT count(*) FROM downloads), "
+                    "(SELECT count(*) FROM downloads_url_chains), (SELECT count(*) FROM urls)"),
+              "0|0|6");
+}
+
+// A browser that holds History: its rows stay, each kind that needs it says
+// so after its line, and the run goes on.
+TEST_F(ChromeTraces, ALockedHistoryIsToldAndKept)
+{
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(database("History")).constData(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE; DELETE FROM segments", nullptr, nullptr, nullptr), SQLITE_OK);
+    wipetest::ScopedWipeSwitch wipe(false);
+
+    const QStringList lines = clean("Google Chrome", 0x3F);
+
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    const QString locked = line("not removed: " + database("History") + " (database is locked)");
+    EXPECT_EQ(
+        lines,
+        QStringList({line("Deleting Cookies (Google Chrome)"), line("Wiping Download History (Google Chrome)"), locked,
+                     line("Cleaning Entered Site Addresses History (Google Chrome)"), locked,
+                     line("Deleting Form Data and Passwords (Google Chrome)"), line("Wiping History (Google Chrome)"),
+                     locked, line("Deleting Temporary Internet Files (Google Chrome)")}));
+    EXPECT_EQ(query(database("History"),
+                    "SELECT (SELECT count(*) FROM urls), (SELECT count(*) FROM downloads), "
+                    "(SELECT max(typed_count) FROM urls)"),
+              "6|3|4");
+    // The other databases were cleaned.
+    EXPECT_EQ(query(database("Cookies"), "SELECT count(*) FROM cookies"), "0");
+    EXPECT_EQ(query(database("Web Data"), "SELECT count(*) FROM autofill"), "0");
+}
+
+// Something at the INI file's place that cannot be read: no cookie kind
+// runs without its exclusions, and each says so in place of its line.
+TEST_F(ChromeTraces, AnUnreadableExclusionListDeletesNoCookie)
+{
+    ASSERT_TRUE(QDir().mkpath(iniFilePath()));  // a folder: root can read any file
+    const QString firefoxCookies = firefoxProfile("abcd1234.default") + "/cookies.sqlite";
+
+    const QStringList lines = clean("Google Chrome", 1) + clean("Mozilla Firefox", 1);
+
+    EXPECT_EQ(lines, QStringList({line("Skipping Cookies (Google Chrome): the exclusion list cannot be read"),
+                                  line("Skipping Cookies (Mozilla Firefox): the exclusion list cannot be read")}));
+    EXPECT_EQ(query(database("Cookies"), "SELECT count(*) FROM cookies"), "10");
+    EXPECT_EQ(query(firefoxCookies, "SELECT count(*) FROM moz_cookies"), "11");
+}
+
+}  // namespace
