@@ -7,6 +7,11 @@
 #include "engine/DirectLogSink.h"
 #include "engine/wipe/FileRemoval.h"
 
+#include "platform/KnownFolders.h"
+
+#include <QAbstractFileIconProvider>
+#include <QFileInfo>
+
 #include <iterator>
 
 namespace {
@@ -47,6 +52,17 @@ int browserColumn(const QString& name)
     return -1;
 }
 
+const QAbstractFileIconProvider* g_testIconProvider = nullptr;
+
+// The platform's icon of the program file at a host path.
+QIcon programIcon(const QString& hostPath)
+{
+    const QFileInfo file(hostPath);
+    if (g_testIconProvider)
+        return g_testIconProvider->icon(file);
+    return QAbstractFileIconProvider().icon(file);
+}
+
 using KindCleaner = void (*)(int bit, const BrowserRun& run);
 const KindCleaner kCleaners[5] = {cleanInternetExplorerKind, cleanFirefoxKind, cleanChromeKind, cleanOperaKind,
                                   cleanSafariKind};
@@ -59,6 +75,12 @@ WipeInternet::WipeInternet(int browserIndex) : m_browserIndex(browserIndex)
     QString programPath;
     if (g_settingsStore)
         g_settingsStore->browserEntry(browserIndex, &entryName, &programPath);
+    if (programPath.toLower().endsWith(QLatin1String(".exe"))) {
+        // The entry holds the program's path in Windows form.
+        const QString hostPath = platform::toHostPath(programPath);
+        if (!hostPath.isEmpty())
+            m_icon = programIcon(hostPath);
+    }
     for (const KnownBrowser& known : kKnownBrowsers) {
         if (entryName == QLatin1String(known.name)) {
             m_name = entryName;
@@ -70,6 +92,11 @@ WipeInternet::WipeInternet(int browserIndex) : m_browserIndex(browserIndex)
 }
 
 WipeInternet::~WipeInternet() = default;
+
+void WipeInternet::setIconProviderForTest(const QAbstractFileIconProvider* provider)
+{
+    g_testIconProvider = provider;
+}
 
 QString WipeInternet::kindName(int bit)
 {

@@ -8,9 +8,11 @@
 
 #include "engine/wipe/WipeOptions.h"
 
+#include <QIcon>
 #include <QString>
 #include <QStringList>
 
+class QAbstractFileIconProvider;
 class WipingThread;
 
 class WipeInternet
@@ -20,7 +22,9 @@ public:
     // (none without a store or outside the list). An entry named exactly
     // (case-sensitive) "Internet Explorer", "Mozilla Firefox", "Google
     // Chrome", "Opera" or "Safari" gives that display name, its type image
-    // and its one process name; any other name leaves all three empty.
+    // and its one process name; any other name leaves all three empty. The
+    // program icon is taken when the entry's program path, in lower case,
+    // ends with ".exe".
     explicit WipeInternet(int browserIndex);
     virtual ~WipeInternet();
     WipeInternet(const WipeInternet&) = delete;
@@ -31,6 +35,10 @@ public:
     QStringList processNames() const { return m_processNames; }
     // The resource path of the browser-type image.
     QString typeIconPath() const { return m_typeIconPath; }
+    // The icon the platform gives for the browser's program file; a null
+    // icon when the program path does not end with ".exe" or names no file
+    // the host can look at.
+    const QIcon& icon() const { return m_icon; }
     // Set when the scheduler saw one of the process names running, cleared
     // when it saw them all gone; false at construction.
     bool wasRunning() const { return m_wasRunning; }
@@ -54,10 +62,15 @@ public:
     // Data and Passwords", "History", "Temporary Internet Files".
     static QString kindName(int bit);
 
+    // Tests stand in for the platform's file icons (null gives them back);
+    // objects built afterwards take their icon from it.
+    static void setIconProviderForTest(const QAbstractFileIconProvider* provider);
+
 private:
     QString m_name;
     QStringList m_processNames;
     QString m_typeIconPath;
     bool m_wasRunning = false;
+    QIcon m_icon;
     int m_browserIndex = 0;
 };
