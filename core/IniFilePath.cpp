@@ -5,16 +5,23 @@
 
 #include <algorithm>
 
-QString iniFilePath()
+QString iniFilePathToRead()
 {
     const QString appData = platform::knownFolderPath(platform::KnownFolder::RoamingAppData);
     if (appData.isEmpty())
         return QString();
-    const QString folder = appData + QLatin1String("/QOR");
+    return appData + QLatin1String("/QOR/Fendrel.ini");
+}
+
+QString iniFilePath()
+{
+    const QString path = iniFilePathToRead();
+    if (path.isEmpty())
+        return QString();
     // A folder that cannot be made shows up later, when the file cannot be
     // written; the path itself is still the right one.
-    platform::makePrivateFolder(folder);
-    return folder + QLatin1String("/Fendrel.ini");
+    platform::makePrivateFolder(path.left(path.lastIndexOf(QLatin1Char('/'))));
+    return path;
 }
 
 int getIniFilePath(char16_t* buffer, int capacity)

@@ -8,6 +8,8 @@
 
 // The host path; an empty text when the application-data folder is unknown.
 QString iniFilePath();
+// The same path without making its folder, for a reader that only looks.
+QString iniFilePathToRead();
 
 // The same into a caller's buffer of capacity characters (NUL included).
 // Returns the path's length; 0 with an empty text (when capacity allows even

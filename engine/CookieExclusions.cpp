@@ -9,7 +9,7 @@
 CookieExclusions CookieExclusions::read(const QString& prefix)
 {
     CookieExclusions exclusions;
-    const QString ini = iniFilePath();
+    const QString ini = iniFilePathToRead();
     if (ini.isEmpty())
         return exclusions;
     // Something at the INI's place that cannot be read (a folder, a file
