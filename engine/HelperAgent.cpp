@@ -87,8 +87,8 @@ long getKnownFolderPath(platform::KnownFolder folder, quint32 flags, void* token
 QString helperAgentFolder()
 {
     QString low;
-    if (getKnownFolderPath(platform::KnownFolder::LocalAppDataLow, 0, nullptr, &low) != long(win::S_OK)
-        || low.isEmpty())
+    if (getKnownFolderPath(platform::KnownFolder::LocalAppDataLow, 0, nullptr, &low) != long(win::S_OK) ||
+        low.isEmpty())
         return QString();
     return low + QStringLiteral("/QOR");
 }
@@ -139,8 +139,8 @@ bool exchangeWithHelperAgent(const QString& switchText, const QStringList& exclu
     // Rewritten at every cookie run, empty without exclusions (D14): an old
     // file would make the agent keep cookies no longer chosen.
     if (ready && cookies) {
-        ready = platform::removePrivateFile(folder, kExclusionFile)
-                && platform::appendToPrivateFile(folder, kExclusionFile, agentExclusionBytes(exclusions));
+        ready = platform::removePrivateFile(folder, kExclusionFile) &&
+                platform::appendToPrivateFile(folder, kExclusionFile, agentExclusionBytes(exclusions));
     }
     if (ready && runHelperAgent(switchText, sink) == platform::ChildOutcome::Ended)
         *entries = parseAgentList(readResultFile(folder + '/' + result));

@@ -196,8 +196,8 @@ void walkUrlCache(const Step& step, const Folder& folder, const CookieExclusions
 void removeValue(const Step& step)
 {
     win::HKEY key = nullptr;
-    if (win::RegOpenKeyExW(win::HKEY_CURRENT_USER, QString::fromLatin1(step.text), 0, win::KEY_SET_VALUE, &key)
-        != win::ERROR_SUCCESS)
+    if (win::RegOpenKeyExW(win::HKEY_CURRENT_USER, QString::fromLatin1(step.text), 0, win::KEY_SET_VALUE, &key) !=
+        win::ERROR_SUCCESS)
         return;
     // Only the value: a subkey of the same name is no trace of the kind.
     win::RegDeleteValueW(key, QString::fromLatin1(step.value));

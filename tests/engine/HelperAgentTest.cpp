@@ -56,22 +56,24 @@ TEST_P(AgentList, SplitsAtCarriageReturnsAndEndsAtTheFirstNul)
     EXPECT_EQ(parseAgentList(GetParam().bytes), GetParam().entries);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Separators, AgentList,
-    ::testing::Values(ListRow{"CrLf", utf16le("a\r\nb"), {"a", "b"}},
-                      ListRow{"CrLfRunsAndATrailingOne", utf16le("a\r\n\r\nb\r\n"), {"a", "b"}},
-                      ListRow{"LoneCr", utf16le("a\rb"), {"a", "b"}},
-                      ListRow{"CrCrLf", utf16le("a\r\r\nb"), {"a", "b"}},
-                      // A line feed alone separates nothing: it is part of the entry.
-                      ListRow{"LoneLfIsPartOfTheEntry", utf16le("a\nb"), {"a\nb"}},
-                      ListRow{"NoBytes", QByteArray(), {}},
-                      // The odd last byte is half a code unit, never a character.
-                      ListRow{"OddSizeDropsTheLastByte", utf16le("a\r\nbc") + 'd', {"a", "bc"}},
-                      ListRow{"OneByte", QByteArray("a"), {}},
-                      ListRow{"NulInsideEndsTheList", utf16le(QStringLiteral("a\r\nb") + QChar(0) + "\r\nc"), {"a", "b"}},
-                      ListRow{"LeadingSeparatorsNameNothing", utf16le("\r\n\r\na"), {"a"}},
-                      ListRow{"LittleEndianUnits", utf16le(QStringLiteral("C:\\caf\u00e9\\\u4e2d")),
-                              {QStringLiteral("C:\\caf\u00e9\\\u4e2d")}}));
+INSTANTIATE_TEST_SUITE_P(Separators, AgentList,
+                         ::testing::Values(ListRow{"CrLf", utf16le("a\r\nb"), {"a", "b"}},
+                                           ListRow{"CrLfRunsAndATrailingOne", utf16le("a\r\n\r\nb\r\n"), {"a", "b"}},
+                                           ListRow{"LoneCr", utf16le("a\rb"), {"a", "b"}},
+                                           ListRow{"CrCrLf", utf16le("a\r\r\nb"), {"a", "b"}},
+                                           // A line feed alone separates nothing: it is part of the entry.
+                                           ListRow{"LoneLfIsPartOfTheEntry", utf16le("a\nb"), {"a\nb"}},
+                                           ListRow{"NoBytes", QByteArray(), {}},
+                                           // The odd last byte is half a code unit, never a character.
+                                           ListRow{"OddSizeDropsTheLastByte", utf16le("a\r\nbc") + 'd', {"a", "bc"}},
+                                           ListRow{"OneByte", QByteArray("a"), {}},
+                                           ListRow{"NulInsideEndsTheList",
+                                                   utf16le(QStringLiteral("a\r\nb") + QChar(0) + "\r\nc"),
+                                                   {"a", "b"}},
+                                           ListRow{"LeadingSeparatorsNameNothing", utf16le("\r\n\r\na"), {"a"}},
+                                           ListRow{"LittleEndianUnits",
+                                                   utf16le(QStringLiteral("C:\\caf\u00e9\\\u4e2d")),
+                                                   {QStringLiteral("C:\\caf\u00e9\\\u4e2d")}}));
 
 TEST(AgentExclusionFile, EndsEveryEntryWithCrLfInUtf16LittleEndian)
 {

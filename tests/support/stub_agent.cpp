@@ -47,7 +47,7 @@ int main(int argc, char** argv)
         for (;;)
             ::sleep(60);
     }
-    const char* result = switchText == "/LoaiKuc" ? "936ui736"
+    const char* result = switchText == "/LoaiKuc"   ? "936ui736"
                          : switchText == "/LoaiFIT" ? "874ui123"
                          : switchText == "/Duoc"    ? "456ui123"
                                                     : nullptr;
