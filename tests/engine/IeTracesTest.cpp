@@ -170,6 +170,23 @@ TEST_F(IeTraces, CookieFileReachedThroughALinkStays)
     EXPECT_TRUE(cachedUrls().isEmpty());
 }
 
+TEST_F(IeTraces, ListedNameThatIsNoValidTextTouchesNoLookalike)
+{
+    // An unpaired surrogate would become the bytes of U+FFFD: the file of
+    // that name is another one and stays (D51).
+    const QString lookalike = cookies(QStringLiteral("Low/a\uFFFD.txt"));
+    makeFile(lookalike);
+    const QString listed = cookies("Low/a") + QChar(0xD800) + ".txt";
+    setControl("936ui736", utf16le(platform::toWindowsPath(listed)));
+
+    const QStringList lines = clean(0);
+
+    EXPECT_TRUE(QFileInfo::exists(lookalike));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.at(1).startsWith("2|not overwritten: ")) << lines.at(1).toStdString();
+    EXPECT_TRUE(lines.at(1).endsWith("(the name is not valid UTF-8)")) << lines.at(1).toStdString();
+}
+
 TEST_F(IeTraces, UnreadableExclusionListSkipsTheCookiesAndTheAgent)
 {
     // A folder in the INI file's place: chmod would not stop root.
