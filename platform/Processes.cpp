@@ -88,6 +88,28 @@ qint64 currentProcessId() { return qint64(::getpid()); }
 
 QString currentProgramPath() { return programPathOf(currentProcessId()); }
 
+namespace {
+QMutex g_folderMutex;
+QString g_programFolder;
+}  // namespace
+
+QString programFolder()
+{
+    {
+        QMutexLocker lock(&g_folderMutex);
+        if (!g_programFolder.isEmpty())
+            return g_programFolder;
+    }
+    const QString program = currentProgramPath();
+    return program.isEmpty() ? QString() : QFileInfo(program).absolutePath();
+}
+
+void setProgramFolderOverride(const QString& folder)
+{
+    QMutexLocker lock(&g_folderMutex);
+    g_programFolder = folder;
+}
+
 QString programPathOf(qint64 pid)
 {
     if (pid <= 0)

@@ -34,6 +34,11 @@ void setProcessListSource(ProcessListSource source);
 qint64 currentProcessId();
 // The full path of the running program, links resolved.
 QString currentProgramPath();
+// The folder of the running program (currentProgramPath's), where the
+// program's own helper programs lie. Tests set another folder; an empty text
+// restores the real one.
+QString programFolder();
+void setProgramFolderOverride(const QString& folder);
 // The full program path of another process, links resolved and without the
 // " (deleted)" that marks a replaced program file; empty when the process is
 // gone or its program cannot be read (another user's, without the rights).

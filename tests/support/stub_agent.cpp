@@ -1,0 +1,57 @@
+// A stand-in for the helper agent, run by the engine's tests as
+// "QorAgent.exe <switch>". What it does is set by files in the folder that
+// QOR_STUB_AGENT_DIR names:
+//   calls        gets one line per run: the switch
+//   hang         when present, the stub sleeps until it is killed
+//   <result>     when present ("936ui736", "874ui123", "456ui123"), copied
+//                into the exchange folder as the agent's list
+// and it copies the exclusion file "819ui752", when the exchange folder
+// holds one, to "819ui752.seen" (absent there when there was none).
+
+#include "platform/KnownFolders.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <unistd.h>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void write(const QString& path, const QByteArray& bytes, QIODevice::OpenMode mode = QIODevice::WriteOnly)
+{
+    QFile file(path);
+    if (file.open(mode))
+        file.write(bytes);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const QString control = QFile::decodeName(qgetenv("QOR_STUB_AGENT_DIR"));
+    if (control.isEmpty() || argc < 2)
+        return 2;
+    const QByteArray switchText(argv[1]);
+    write(control + "/calls", switchText + '\n', QIODevice::Append);
+    const QString exchange = platform::knownFolderPath(platform::KnownFolder::LocalAppDataLow) + "/QOR";
+    if (QFile::exists(exchange + "/819ui752"))
+        write(control + "/819ui752.seen", readAll(exchange + "/819ui752"));
+    if (QFile::exists(control + "/hang")) {
+        for (;;)
+            ::sleep(60);
+    }
+    const char* result = switchText == "/LoaiKuc"   ? "936ui736"
+                         : switchText == "/LoaiFIT" ? "874ui123"
+                         : switchText == "/Duoc"    ? "456ui123"
+                                                    : nullptr;
+    if (result && QFile::exists(control + '/' + result))
+        write(exchange + '/' + result, readAll(control + '/' + result));
+    return 0;
+}
