@@ -52,6 +52,15 @@ QByteArray readResultFile(const QString& path)
 
 }  // namespace
 
+QString helperAgentProgram()
+{
+    const QString folder = platform::programFolder();
+    if (folder.isEmpty())
+        return QString();
+    const QString program = folder + QStringLiteral("/QorAgent.exe");
+    return QFileInfo(program).isFile() ? program : QString();
+}
+
 platform::ChildOutcome runHelperAgent(const QString& switchText, WipeProgressSink* sink)
 {
     if (switchText.isEmpty() || platform::loginName().isEmpty() || (sink && sink->isStopRequested()))
@@ -130,8 +139,11 @@ bool exchangeWithHelperAgent(const QString& switchText, const QStringList& exclu
 {
     entries->clear();
     const QString result = resultFileOf(switchText);
+    // Without an agent there is nothing to exchange, and no folder is made.
+    if (result.isEmpty() || helperAgentProgram().isEmpty())
+        return false;
     const QString folder = helperAgentFolder();
-    if (result.isEmpty() || folder.isEmpty() || !platform::makePrivateFolderNoLink(folder))
+    if (folder.isEmpty() || !platform::makePrivateFolderNoLink(folder))
         return false;
     const bool cookies = switchText == QLatin1String("/LoaiKuc");
     // A list left by an earlier run must not pass for this run's.

@@ -43,6 +43,9 @@ long getKnownFolderPath(platform::KnownFolder folder, quint32 flags, void* token
 // Where the exchange folder is ("<LocalLow>/QOR"), or an empty text when the
 // low-integrity folder is unknown, empty, or the system has none.
 QString helperAgentFolder();
+// "QorAgent.exe" in the program's own folder, by its absolute path, when it
+// is a file there; else an empty text.
+QString helperAgentProgram();
 
 // An agent's list by the reading rule: size / 2 code units (an odd last byte
 // is left out) ended by a NUL; each entry runs to the next CR or the first
