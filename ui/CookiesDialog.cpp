@@ -1,5 +1,7 @@
 #include "ui/CookiesDialog.h"
 
+#include "engine/SqlRowCallbacks.h"
+
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -51,4 +53,19 @@ void CookiesDialog::showList()
 {
     listWidget_Cookies->setCurrentRow(0);
     show();
+}
+
+int CookiesDialog::addFirefoxCookieRow(void* head, int count, char** values, char** names)
+{
+    return SqlRowCallbacks::addFirefoxCookieRow(head, count, values, names);
+}
+
+int CookiesDialog::addChromeCookieRow(void* head, int count, char** values, char** names)
+{
+    return SqlRowCallbacks::addChromeCookieRow(head, count, values, names);
+}
+
+int CookiesDialog::addBookmarkFkRow(void* head, int count, char** values, char** names)
+{
+    return SqlRowCallbacks::addBookmarkFkRow(head, count, values, names);
 }

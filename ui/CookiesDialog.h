@@ -28,6 +28,12 @@ public:
     // Makes line 0 current and shows the dialog without waiting.
     void showList();
 
+    // The row callbacks of the cookie and bookmark queries (the sqlite3_exec
+    // form), which the browser cleaners share: see SqlRowCallbacks.
+    static int addFirefoxCookieRow(void* head, int count, char** values, char** names);
+    static int addChromeCookieRow(void* head, int count, char** values, char** names);
+    static int addBookmarkFkRow(void* head, int count, char** values, char** names);
+
     QLabel* widget_Icon = nullptr;
     QLabel* label = nullptr;
     QListWidget* listWidget_Cookies = nullptr;
