@@ -24,12 +24,6 @@ bool hasCookieExclusions(const WipeInternet* browser)
            type != QLatin1String(":/icons/types/res/icon_types_safari.png");
 }
 
-// The row's icon. The browser objects carry no program icon (yet), so every
-// row shows the fallback a missing or null program icon gets.
-QIcon browserIcon(const WipeInternet&)
-{
-    return QIcon(QString::fromLatin1(kFallbackIcon));
-}
 
 QStandardItem* readOnlyItem(const QString& text, bool enabled)
 {
@@ -106,7 +100,7 @@ void CategoryInternetModel::buildModel()
         const WipeInternet* browser = core->browser(b);
         if (!browser || browser->name().isEmpty())
             continue;
-        addBrowserRow(model, row, browser->name(), browserIcon(*browser), true);
+        addBrowserRow(model, row, browser->name(), browser->icon(), true);
         QStandardItem* parent = model->item(row, 0);
         parent->setRowCount(kTraceKinds);
         parent->setColumnCount(2);
