@@ -2,6 +2,8 @@
 
 #include "core/ProgressController.h"
 #include "core/WipingThread.h"
+#include "engine/CookieExclusions.h"
+#include "engine/WipeInternet.h"
 
 void BrowserRun::writeLine(const QString& text) const
 {
@@ -14,4 +16,18 @@ void BrowserRun::writeLine(const QString& text) const
 bool BrowserRun::isStopRequested() const
 {
     return thread && thread->isStopRequested();
+}
+
+bool startBrowserKind(const BrowserRun& run, const QString& browser, int bit, const QString& exclusionPrefix,
+                      CookieExclusions* exclusions)
+{
+    if (exclusions && !exclusionPrefix.isEmpty()) {
+        *exclusions = CookieExclusions::read(exclusionPrefix);
+        if (!exclusions->readable) {
+            run.writeLine(QStringLiteral("Skipping Cookies (%1): the exclusion list cannot be read").arg(browser));
+            return false;
+        }
+    }
+    run.writeLine(WipeInternet::kindMessage(browser, bit));
+    return true;
 }

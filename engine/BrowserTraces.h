@@ -33,6 +33,16 @@ struct BrowserRun
     bool isStopRequested() const;
 };
 
+struct CookieExclusions;
+
+// Writes a kind's line. For a cookie kind (`exclusionPrefix` "ie", "ff" or
+// "gc") it first reads the exclusion list into *exclusions; when that list
+// cannot be read it writes "Skipping Cookies (<browser>): the exclusion list
+// cannot be read" instead and returns false: the kind must then change
+// nothing, since every kept cookie would go (D37).
+bool startBrowserKind(const BrowserRun& run, const QString& browser, int bit, const QString& exclusionPrefix = QString(),
+                      CookieExclusions* exclusions = nullptr);
+
 void cleanInternetExplorerKind(int bit, const BrowserRun& run);
 void cleanFirefoxKind(int bit, const BrowserRun& run);
 void cleanChromeKind(int bit, const BrowserRun& run);

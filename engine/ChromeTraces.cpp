@@ -68,15 +68,9 @@ void cleanChromeKind(int bit, const BrowserRun& run)
         return;
 
     CookieExclusions exclusions;
-    if (row->action == BrowserAction::Cookies) {
-        exclusions = CookieExclusions::read(QStringLiteral("gc"));
-        // Without the list every kept cookie would go (D37).
-        if (!exclusions.readable) {
-            run.writeLine(QStringLiteral("Skipping Cookies (%1): the exclusion list cannot be read").arg(kBrowser));
-            return;
-        }
-    }
-    run.writeLine(WipeInternet::kindMessage(kBrowser, bit));
+    const bool cookies = row->action == BrowserAction::Cookies;
+    if (!startBrowserKind(run, kBrowser, bit, cookies ? QStringLiteral("gc") : QString(), &exclusions))
+        return;
 
     const QString root = platform::knownFolderPath(platform::KnownFolder::LocalAppData);
     if (root.isEmpty())

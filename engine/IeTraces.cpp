@@ -258,17 +258,11 @@ void cleanInternetExplorerKind(int bit, const BrowserRun& run)
         if (candidate.bit == bit)
             row = &candidate;
     }
+    // Cleaning by a list that could not be read would take the cookies the
+    // user chose to keep (D37).
     CookieExclusions exclusions;
-    if (bit == 0) {
-        exclusions = CookieExclusions::read(QStringLiteral("ie"));
-        // Cleaning by a list that could not be read would take the cookies
-        // the user chose to keep (D37).
-        if (!exclusions.readable) {
-            run.writeLine(QStringLiteral("Skipping Cookies (%1): the exclusion list cannot be read").arg(kBrowser));
-            return;
-        }
-    }
-    run.writeLine(WipeInternet::kindMessage(kBrowser, bit));
+    if (!startBrowserKind(run, kBrowser, bit, bit == 0 ? QStringLiteral("ie") : QString(), &exclusions))
+        return;
     if (!row)
         return;
     for (const Step& step : row->steps) {
