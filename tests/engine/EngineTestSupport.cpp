@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <gtest/gtest.h>
+
 #include <unistd.h>
 
 namespace enginetest {
@@ -227,6 +229,26 @@ QList<quint64> blocksHolding(const QString& path, quint32 blockSize, const QByte
             found.append(block);
     }
     return found;
+}
+
+void buildSpecs(const std::vector<const char*>& specs, const std::function<QString(QString)>& expand)
+{
+    for (const char* spec : specs) {
+        const QString text = QString::fromUtf8(spec);
+        const int arrow = text.indexOf(" -> ");
+        if (arrow >= 0) {
+            const QString link = expand(text.left(arrow));
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(link).path()));
+            ASSERT_EQ(::symlink(QFile::encodeName(expand(text.mid(arrow + 4))).constData(),
+                                QFile::encodeName(link).constData()),
+                      0)
+                << spec;
+        } else if (text.endsWith('/')) {
+            ASSERT_TRUE(QDir().mkpath(expand(text)));
+        } else {
+            ASSERT_TRUE(writeFile(expand(text), spec)) << spec;
+        }
+    }
 }
 
 }  // namespace enginetest

@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace enginetest {
 
@@ -163,6 +164,11 @@ private:
 };
 
 bool writeFile(const QString& path, const QByteArray& data);
+// Builds a small tree from specs, each path passed through `expand` (which
+// replaces a test's folder markers): "a" makes a file holding its own spec,
+// "a/" a folder, "a -> b" a link a to b. Fails the test at the first spec it
+// cannot make.
+void buildSpecs(const std::vector<const char*>& specs, const std::function<QString(QString)>& expand);
 QByteArray contentOf(const QString& path);
 QStringList namesIn(const QString& folder);
 // The bytes of the free space the calling user can still write.

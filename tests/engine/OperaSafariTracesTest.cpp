@@ -41,22 +41,7 @@ public:
     // "a" makes a file holding its own spec; "a/" a folder; "a -> b" a link a to b.
     void build(const std::vector<const char*>& specs) const
     {
-        for (const char* spec : specs) {
-            const QString text = QString::fromUtf8(spec);
-            const int arrow = text.indexOf(" -> ");
-            if (arrow >= 0) {
-                const QString link = expand(text.left(arrow));
-                ASSERT_TRUE(QDir().mkpath(QFileInfo(link).path()));
-                ASSERT_EQ(::symlink(QFile::encodeName(expand(text.mid(arrow + 4))).constData(),
-                                    QFile::encodeName(link).constData()),
-                          0)
-                    << spec;
-            } else if (text.endsWith('/')) {
-                ASSERT_TRUE(QDir().mkpath(expand(text)));
-            } else {
-                ASSERT_TRUE(qortest::writeFile(expand(text), spec)) << spec;
-            }
-        }
+        enginetest::buildSpecs(specs, [this](const QString& text) { return expand(text); });
     }
     // Every entry below the world, a link not followed, but for the
     // program's own folder, where the log goes.
