@@ -73,8 +73,20 @@ ChildOutcome runChildAndWait(const QString& program, const QStringList& argument
     // Its own group, so that whatever it starts ends with it.
     ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     ::posix_spawnattr_setpgroup(&attributes, 0);
+    // Nothing of ours but the standard three reaches the child: a descriptor
+    // some library or another thread left without close-on-exec would hand
+    // it a file it has no business with (and keep that file open past its
+    // closing here).
+    posix_spawn_file_actions_t actions;
+    if (::posix_spawn_file_actions_init(&actions) != 0) {
+        ::posix_spawnattr_destroy(&attributes);
+        return ChildOutcome::NotStarted;
+    }
     pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, argv.front(), nullptr, &attributes, argv.data(), environ);
+    int spawned = ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    if (spawned == 0)
+        spawned = ::posix_spawn(&pid, argv.front(), &actions, &attributes, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
     ::posix_spawnattr_destroy(&attributes);
     if (spawned != 0)
         return ChildOutcome::NotStarted;

@@ -19,8 +19,9 @@ enum class ChildOutcome {
 
 // Starts the program at `program` (an absolute path; never searched for)
 // with the arguments, in its own process group, with this process's
-// environment, and waits up to `timeoutMs` for it, asking `stop` (when
-// given) every few tens of milliseconds. A child still running at the
+// environment and no open descriptor but 0, 1 and 2, and waits up to
+// `timeoutMs` for it, asking `stop` (when given) every few tens of
+// milliseconds. A child still running at the
 // time-out or after a stop is killed with its whole group and reaped before
 // this returns.
 ChildOutcome runChildAndWait(const QString& program, const QStringList& arguments, int timeoutMs,

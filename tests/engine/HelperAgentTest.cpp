@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -262,6 +263,19 @@ TEST_F(AgentRun, HungAgentIsEndedOnAStop)
 
     EXPECT_EQ(runHelperAgent("/LoaiSih", &sink), platform::ChildOutcome::Stopped);
     EXPECT_LT(clock.elapsed(), 8000);
+}
+
+TEST_F(AgentRun, AgentInheritsNoOpenDescriptor)
+{
+    // Left open across exec, as a library or another thread may leave one.
+    const int fd = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(fd, 0);
+
+    const platform::ChildOutcome outcome = runHelperAgent("/LoaiSih");
+    ::close(fd);
+
+    ASSERT_EQ(outcome, platform::ChildOutcome::Ended);
+    EXPECT_EQ(controlFile("fds"), "");
 }
 
 TEST_F(AgentRun, NothingStartsAfterAStopRequest)

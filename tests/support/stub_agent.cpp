@@ -2,6 +2,8 @@
 // "QorAgent.exe <switch>". What it does is set by files in the folder that
 // QOR_STUB_AGENT_DIR names:
 //   calls        gets one line per run: the switch
+//   fds          rewritten at every run: the numbers of the descriptors
+//                above 2 that the stub found open at its start, one a line
 //   hang         when present, the stub sleeps until it is killed
 //   <result>     when present ("936ui736", "874ui123", "456ui123"), copied
 //                into the exchange folder as the agent's list
@@ -14,7 +16,10 @@
 #include <QFile>
 #include <QString>
 
+#include <dirent.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -31,13 +36,32 @@ void write(const QString& path, const QByteArray& bytes, QIODevice::OpenMode mod
         file.write(bytes);
 }
 
+// The descriptors above 2 open at the start, read before anything of the
+// stub's own is opened (the listing's own descriptor left out).
+QByteArray inheritedDescriptors()
+{
+    QByteArray numbers;
+    DIR* folder = ::opendir("/proc/self/fd");
+    if (!folder)
+        return "unknown\n";
+    while (const dirent* entry = ::readdir(folder)) {
+        const int fd = std::atoi(entry->d_name);
+        if (fd > 2 && fd != ::dirfd(folder))
+            numbers += QByteArray::number(fd) + '\n';
+    }
+    ::closedir(folder);
+    return numbers;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    const QByteArray inherited = inheritedDescriptors();
     const QString control = QFile::decodeName(qgetenv("QOR_STUB_AGENT_DIR"));
     if (control.isEmpty() || argc < 2)
         return 2;
+    write(control + "/fds", inherited);
     const QByteArray switchText(argv[1]);
     write(control + "/calls", switchText + '\n', QIODevice::Append);
     const QString exchange = platform::knownFolderPath(platform::KnownFolder::LocalAppDataLow) + "/QOR";
