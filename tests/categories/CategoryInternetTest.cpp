@@ -212,6 +212,8 @@ TEST_F(InternetCategoryFixture, TicksOfTheBuiltRowsSaveSixBitsPerBrowser)
         // Either Firefox row gives the same bit.
         {"HistoryOfTheSecondFirefoxProfile", {"3/4"}, "65536"},
         {"SafariTemporaryFilesIsBit29", {"5/5"}, "536870912"},
+        // Internet Explorer is browser 1 and Opera browser 3: bits 9 and 23.
+        {"ExplorerFormDataAndOperaTemporaryFiles", {"1/3", "4/5"}, "8389120"},
         {"PartlyTickedKindSavesNothing", {"~1/0"}, "0"},
     };
     for (const SaveRow& row : rows) {
