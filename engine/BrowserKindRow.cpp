@@ -67,3 +67,18 @@ void runBrowserKindRow(const BrowserKindRow& row, const QString& root, const QSt
             break;
     }
 }
+
+const BrowserKindRow* startKindRow(const BrowserKindRow* rows, std::size_t count, int bit, const QString& browser,
+                                   const QString& exclusionPrefix, const BrowserRun& run,
+                                   CookieExclusions* exclusions)
+{
+    const BrowserKindRow* row = nullptr;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (rows[i].bit == bit)
+            row = &rows[i];
+    }
+    if (!row)
+        return nullptr;
+    const bool cookies = row->action == BrowserAction::Cookies;
+    return startBrowserKind(run, browser, bit, cookies ? exclusionPrefix : QString(), exclusions) ? row : nullptr;
+}

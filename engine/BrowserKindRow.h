@@ -41,6 +41,13 @@ struct BrowserKindRow
     const CookieTable* cookies = nullptr;  // Cookies
 };
 
+// The row of a kind's bit among `rows`, with the kind's line written (for a
+// cookie row after reading its exclusions with `exclusionPrefix`, see
+// startBrowserKind); null when no row has the bit or the kind is skipped.
+const BrowserKindRow* startKindRow(const BrowserKindRow* rows, std::size_t count, int bit, const QString& browser,
+                                   const QString& exclusionPrefix, const BrowserRun& run,
+                                   CookieExclusions* exclusions);
+
 // Carries the row's action out on the entry `relative` names below `root`
 // (no link below the root is passed, D45). `exclusions` for Cookies.
 void runBrowserKindRow(const BrowserKindRow& row, const QString& root, const QString& relative, const BrowserRun& run,

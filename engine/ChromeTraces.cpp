@@ -59,17 +59,10 @@ const BrowserKindRow kRows[] = {
 
 void cleanChromeKind(int bit, const BrowserRun& run)
 {
-    const BrowserKindRow* row = nullptr;
-    for (const BrowserKindRow& candidate : kRows) {
-        if (candidate.bit == bit)
-            row = &candidate;
-    }
-    if (!row)
-        return;
-
     CookieExclusions exclusions;
-    const bool cookies = row->action == BrowserAction::Cookies;
-    if (!startBrowserKind(run, kBrowser, bit, cookies ? QStringLiteral("gc") : QString(), &exclusions))
+    const BrowserKindRow* row =
+        startKindRow(kRows, std::size(kRows), bit, kBrowser, QStringLiteral("gc"), run, &exclusions);
+    if (!row)
         return;
 
     const QString root = platform::knownFolderPath(platform::KnownFolder::LocalAppData);
