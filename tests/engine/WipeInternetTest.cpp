@@ -88,23 +88,30 @@ TEST(BrowserIndex, OutsideTheListOrWithoutAStoreGivesAnUnknownBrowser)
     g_settingsStore = nullptr;
 }
 
-// A settings store with the given browser entries for one test.
+// A settings store with the given browser entries while it lives; the store
+// it stands in front of (another one's, or none) comes back afterwards.
 class ScopedBrowsers
 {
 public:
     explicit ScopedBrowsers(const QList<QPair<QString, QString>>& entries)
+        : m_previous(g_settingsStore), m_store(new SettingsStore())
     {
-        g_settingsStore = new SettingsStore();
+        g_settingsStore = m_store;
         for (const auto& [name, path] : entries)
             g_settingsStore->addBrowser(name, path);
     }
     ~ScopedBrowsers()
     {
-        delete g_settingsStore;
-        g_settingsStore = nullptr;
+        if (g_settingsStore == m_store)
+            g_settingsStore = m_previous;
+        delete m_store;
     }
     ScopedBrowsers(const ScopedBrowsers&) = delete;
     ScopedBrowsers& operator=(const ScopedBrowsers&) = delete;
+
+private:
+    SettingsStore* m_previous;
+    SettingsStore* m_store;
 };
 
 // An icon that names the file it was asked for.

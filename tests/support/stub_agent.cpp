@@ -19,6 +19,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -53,6 +54,16 @@ QByteArray inheritedDescriptors()
     return numbers;
 }
 
+// Adds a line to a control file in one step: a test that waits for the file
+// may end the stub at any moment, and must never find it made but still
+// empty.
+void appendAtOnce(const QString& path, const QByteArray& line)
+{
+    const QString temporary = path + QStringLiteral(".new");
+    write(temporary, readAll(path) + line);
+    ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -63,7 +74,7 @@ int main(int argc, char** argv)
         return 2;
     write(control + "/fds", inherited);
     const QByteArray switchText(argv[1]);
-    write(control + "/calls", switchText + '\n', QIODevice::Append);
+    appendAtOnce(control + "/calls", switchText + '\n');
     const QString exchange = platform::knownFolderPath(platform::KnownFolder::LocalAppDataLow) + "/QOR";
     if (QFile::exists(exchange + "/819ui752"))
         write(control + "/819ui752.seen", readAll(exchange + "/819ui752"));
