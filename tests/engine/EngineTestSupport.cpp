@@ -231,10 +231,10 @@ QList<quint64> blocksHolding(const QString& path, quint32 blockSize, const QByte
     return found;
 }
 
-void buildSpecs(const std::vector<const char*>& specs, const std::function<QString(QString)>& expand)
+void buildTree(const std::vector<const char*>& entries, const std::function<QString(QString)>& expand)
 {
-    for (const char* spec : specs) {
-        const QString text = QString::fromUtf8(spec);
+    for (const char* entry : entries) {
+        const QString text = QString::fromUtf8(entry);
         const int arrow = text.indexOf(" -> ");
         if (arrow >= 0) {
             const QString link = expand(text.left(arrow));
@@ -242,11 +242,11 @@ void buildSpecs(const std::vector<const char*>& specs, const std::function<QStri
             ASSERT_EQ(::symlink(QFile::encodeName(expand(text.mid(arrow + 4))).constData(),
                                 QFile::encodeName(link).constData()),
                       0)
-                << spec;
+                << entry;
         } else if (text.endsWith('/')) {
             ASSERT_TRUE(QDir().mkpath(expand(text)));
         } else {
-            ASSERT_TRUE(writeFile(expand(text), spec)) << spec;
+            ASSERT_TRUE(writeFile(expand(text), entry)) << entry;
         }
     }
 }

@@ -164,11 +164,11 @@ private:
 };
 
 bool writeFile(const QString& path, const QByteArray& data);
-// Builds a small tree from specs, each path passed through `expand` (which
-// replaces a test's folder markers): "a" makes a file holding its own spec,
-// "a/" a folder, "a -> b" a link a to b. Fails the test at the first spec it
+// Builds a small tree from entries, each path passed through `expand` (which
+// replaces a test's folder markers): "a" makes a file holding its own entry,
+// "a/" a folder, "a -> b" a link a to b. Fails the test at the first entry it
 // cannot make.
-void buildSpecs(const std::vector<const char*>& specs, const std::function<QString(QString)>& expand);
+void buildTree(const std::vector<const char*>& entries, const std::function<QString(QString)>& expand);
 QByteArray contentOf(const QString& path);
 QStringList namesIn(const QString& folder);
 // The bytes of the free space the calling user can still write.

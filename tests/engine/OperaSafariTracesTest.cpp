@@ -38,10 +38,10 @@ public:
         text.replace(QLatin1String("%OUT%"), env.path() + "/outside");
         return text;
     }
-    // "a" makes a file holding its own spec; "a/" a folder; "a -> b" a link a to b.
-    void build(const std::vector<const char*>& specs) const
+    // "a" makes a file holding its own entry; "a/" a folder; "a -> b" a link a to b.
+    void build(const std::vector<const char*>& entries) const
     {
-        enginetest::buildSpecs(specs, [this](const QString& text) { return expand(text); });
+        enginetest::buildTree(entries, [this](const QString& text) { return expand(text); });
     }
     // Every entry below the world, a link not followed, but for the
     // program's own folder, where the log goes.
@@ -155,10 +155,10 @@ TEST_P(BrowserKind, RemovesItsOwnTracesOverwritingThemOnlyWithTheSwitchOn)
         EXPECT_EQ(profile.tree().join('\n').toStdString(), expected.join('\n').toStdString());
         EXPECT_EQ(faulty.fs.calls(Op::OpenForOverwrite), wiping ? row.files : 0);
         // What stays keeps its content.
-        for (const char* spec : kFullProfile) {
-            const QString path = profile.expand(QString::fromUtf8(spec));
+        for (const char* entry : kFullProfile) {
+            const QString path = profile.expand(QString::fromUtf8(entry));
             if (expected.contains(path)) {
-                EXPECT_EQ(qortest::readFile(path), QByteArray(spec)) << spec;
+                EXPECT_EQ(qortest::readFile(path), QByteArray(entry)) << entry;
             }
         }
     }

@@ -49,10 +49,10 @@ public:
         text.replace(QLatin1String("%OUT%"), env.path() + "/outside");
         return text;
     }
-    // "a" makes a file holding its own spec; "a -> b" a link a to b; "a/" a folder.
-    void build(const std::vector<const char*>& specs) const
+    // "a" makes a file holding its own entry; "a -> b" a link a to b; "a/" a folder.
+    void build(const std::vector<const char*>& entries) const
     {
-        enginetest::buildSpecs(specs, [this](const QString& text) { return expand(text); });
+        enginetest::buildTree(entries, [this](const QString& text) { return expand(text); });
     }
     // A registry text value; the data is a marked path given in Windows form.
     void setRegistryPath(const QString& key, const QString& value, const QString& data)
@@ -62,9 +62,9 @@ public:
         env.setVar("QOR_ELEVATED", "0");
     }
     // Whether anything, a dangling link included, is at the marked path.
-    bool present(const char* spec) const
+    bool present(const char* entry) const
     {
-        const QFileInfo info(expand(QString::fromUtf8(spec)));
+        const QFileInfo info(expand(QString::fromUtf8(entry)));
         return info.exists() || info.isSymLink();
     }
 
@@ -474,11 +474,11 @@ TEST(FileTraceClean, AFifoOrASecondHardLinkNeverLeadsToAWriteOutside)
         {"Invalid Desktop Shortcuts", "%PROFILE%/Desktop"},
     };
     wipetest::ScopedWipeSwitch wipe(true);
-    for (const auto& [item, folderSpec] : rows) {
+    for (const auto& [item, folderEntry] : rows) {
         SCOPED_TRACE(item);
         TraceWorld world;
         ASSERT_NO_FATAL_FAILURE(world.build({"%OUT%/kept.txt"}));
-        const QString folder = world.expand(folderSpec);
+        const QString folder = world.expand(folderEntry);
         ASSERT_TRUE(QDir().mkpath(folder));
         const QString hard = folder + "/h.lnk";
         const QString fifo = folder + "/f.lnk";
@@ -511,12 +511,12 @@ TEST(FileTraceClean, AFileMountedFromAnotherFileSystemIsLeftAndTold)
         {"User's Temporary Files", "%TEMP%/d/x.tmp"},
     };
     wipetest::ScopedWipeSwitch wipe(true);
-    for (const auto& [item, spec] : rows) {
+    for (const auto& [item, entry] : rows) {
         SCOPED_TRACE(item);
         TraceWorld world;
-        ASSERT_NO_FATAL_FAILURE(world.build({spec}));
+        ASSERT_NO_FATAL_FAILURE(world.build({entry}));
         const QString other = world.env.path() + "/other";
-        const QString target = world.expand(spec);
+        const QString target = world.expand(entry);
         ASSERT_TRUE(QDir().mkpath(other));
         if (::mount("tmpfs", QFile::encodeName(other).constData(), "tmpfs", 0, "size=1m") != 0)
             GTEST_SKIP() << "a file system could not be mounted here";
