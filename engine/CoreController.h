@@ -49,6 +49,9 @@ public:
     // those with entries or installed, in name order (UTF-16 code units);
     // every call returns the number kept.
     int loadApplications();
+    // The number kept so far, without loading (0 before the first
+    // loadApplications): what a run on the worker may look at (D18).
+    int applicationCount() const { return int(m_applications.size()); }
     // Null outside 0 .. the number kept - 1.
     AppPlugin* application(int index) const;
     // The first kept application of exactly that name, else null.

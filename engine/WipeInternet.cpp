@@ -5,11 +5,11 @@
 #include "core/WipingThread.h"
 #include "engine/BrowserTraces.h"
 #include "engine/DirectLogSink.h"
+#include "engine/ProgramIcon.h"
 #include "engine/wipe/FileRemoval.h"
 
 #include "platform/KnownFolders.h"
 
-#include <QAbstractFileIconProvider>
 #include <QFileInfo>
 
 #include <iterator>
@@ -52,17 +52,6 @@ int browserColumn(const QString& name)
     return -1;
 }
 
-const QAbstractFileIconProvider* g_testIconProvider = nullptr;
-
-// The platform's icon of the program file at a host path.
-QIcon programIcon(const QString& hostPath)
-{
-    const QFileInfo file(hostPath);
-    if (g_testIconProvider)
-        return g_testIconProvider->icon(file);
-    return QAbstractFileIconProvider().icon(file);
-}
-
 using KindCleaner = void (*)(int bit, const BrowserRun& run);
 const KindCleaner kCleaners[5] = {cleanInternetExplorerKind, cleanFirefoxKind, cleanChromeKind, cleanOperaKind,
                                   cleanSafariKind};
@@ -95,7 +84,7 @@ WipeInternet::~WipeInternet() = default;
 
 void WipeInternet::setIconProviderForTest(const QAbstractFileIconProvider* provider)
 {
-    g_testIconProvider = provider;
+    setProgramIconProviderForTest(provider);
 }
 
 QString WipeInternet::kindName(int bit)

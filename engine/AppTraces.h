@@ -1,0 +1,73 @@
+#pragma once
+
+// The recent-file traces of the known applications. The applications are
+// one table of rows (KnownAppPlugin.cpp's table): where the traces live,
+// which values are taken, how the program is found and what the clean does,
+// from a short closed list. What does not fit a row is a named special,
+// declared here and kept in its own file by where the traces live. A detector
+// and its cleaner find the traces through the same code; only the last step
+// differs. No cleaner deletes a file (D15): paths read from the registry or
+// from files only decide the installed flag and the icon.
+
+#include <QString>
+#include <QStringList>
+
+class WipeProgressSink;
+
+namespace apptraces {
+
+// Registry stores whose reading or cleaning is more than a row
+// (AppRegistrySpecials.cpp).
+enum class RegistrySpecial {
+    AdobeReader,        // "tDIText" of the "c" subkeys of each version's cRecentFiles
+    MicrosoftAccess,    // the Office family: "File MRU" of every version listed
+    MicrosoftExcel,
+    MicrosoftPowerpoint,
+    MicrosoftWord,
+    MicrosoftExcelViewer,  // "Excel Viewer\Viewer File MRU"
+    WordViewer,         // the drive-letter texts of each version's "Settings" record
+    RealPlayer,         // the default values of each version's MostRecentClips subkeys
+    UltraIso,           // the one-character values of each subkey
+    DvdMaker,           // clean only: "MRU" values emptied, "Browse" values deleted
+    MediaPlayerClassic, // clean only: the list key deleted, "File Name" values emptied
+};
+// Appends the special's entries in the order found (DvdMaker and
+// MediaPlayerClassic find nothing here: their rows read them).
+void findRegistrySpecial(RegistrySpecial special, QStringList* entries);
+// Removes the special's traces; failures pass silently.
+void cleanRegistrySpecial(RegistrySpecial special);
+
+// Program lookups that are more than a recipe.
+enum class LookupSpecial {
+    MicrosoftAccess,  // the Office installation: the first InstallRoot that holds the program
+    MicrosoftExcel,
+    MicrosoftPowerpoint,
+    MicrosoftWord,
+    MicrosoftExcelViewer,
+    WordViewer,
+    PaintNet,
+    MediaPlayerClassic,
+    WinRar,
+    UltraIso,
+    Wordpad,
+};
+// The text the row hands to AppPlugin::setIconFromExe; empty when the lookup
+// found nothing to hand over (no icon is set then).
+QString findSpecialProgram(LookupSpecial special);
+
+// The four applications whose traces live in files of the profile
+// (AppFileTraces.cpp).
+enum class AppFile {
+    OpenOffice,  // <roaming>/LibreOffice/*, <roaming>/OpenOffice.org/*: User/registrymodifications.xcu
+    QuickTime,   // <local>/Apple Computer/QuickTime/QTPlayerSession.xml
+    Vlc,         // <roaming>/vlc/vlc-qt-interface.ini
+    Journal,     // <local>/Microsoft/Journal/Cache/msnb.dat
+};
+// Appends the file's entries in the order found.
+void findFileEntries(AppFile file, QStringList* entries);
+// Removes the lists from the file. A file is rewritten only when something
+// was removed, atomically (D23, D49); what could not be done goes to sink
+// ("not removed: <path>").
+void cleanAppFile(AppFile file, WipeProgressSink* sink);
+
+}  // namespace apptraces
