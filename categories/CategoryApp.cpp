@@ -3,57 +3,16 @@
 #include "categories/CategoryTickMask.h"
 #include "core/TaskController.h"
 #include "engine/CoreController.h"
+#include "engine/KnownAppPlugin.h"
 
 #include <QStandardItem>
-
-#include <iterator>
 
 namespace {
 
 // Bits 0 to 31 of "StateApp", then bit 0 of "StateApp2" (32 here).
 int applicationBit(const QStandardItem* item)
 {
-    static const char* const names[] = {
-        "Microsoft Word Viewer",
-        "Microsoft Excel Viewer",
-        "Fax Cover Page Editor",
-        "Adobe Reader",
-        "Corel Paint Shop Pro",
-        "Windows DVD Maker",
-        "Windows Journal",
-        "FAR Manager",
-        "FlashGet",
-        "Foxit Reader",
-        "MS Paint",
-        "Macromedia Flash",
-        "Microsoft Access",
-        "Microsoft Direct X",
-        "Microsoft Excel",
-        "Microsoft Powerpoint",
-        "Microsoft Visual Studio C/C++ Express",
-        "Microsoft Word",
-        "Wordpad",
-        "Paint .NET",
-        "Remote Desktop Connection",
-        "Windows Live Movie Maker",
-        "The KMPlayer",
-        "RealPlayer",
-        "WinDJView",
-        "WinRAR",
-        "WinZip",
-        "Media Player Classic",
-        "OpenOffice",
-        "QuickTime",
-        "VLC media player",
-        "PowerISO",
-        "UltraISO",
-    };
-    const QString text = item->text();
-    for (int bit = 0; bit < int(std::size(names)); ++bit) {
-        if (text == QLatin1String(names[bit]))
-            return bit;
-    }
-    return -1;
+    return KnownAppPlugin::stateBit(item->text());
 }
 
 // A plug-in that is neither installed nor has entries gets a row the user

@@ -1,16 +1,13 @@
 #include "engine/BrowserTraces.h"
 
-#include "core/ProgressController.h"
 #include "core/WipingThread.h"
 #include "engine/CookieExclusions.h"
+#include "engine/RunLog.h"
 #include "engine/WipeInternet.h"
 
 void BrowserRun::writeLine(const QString& text) const
 {
-    if (thread)
-        thread->writeToLogSimple(text, 2);
-    else
-        ProgressController::instance()->writeToLogSimple(text, 2);
+    writeRunLine(thread, text, 2);
 }
 
 bool BrowserRun::isStopRequested() const

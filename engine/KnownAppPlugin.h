@@ -5,8 +5,7 @@
 class WipingThread;
 
 // The plug-in of one of the known applications, its detector and cleaner
-// chosen by its exact name. The list of known names is empty until the
-// applications' trace tables exist.
+// chosen by its exact name (case-sensitive) from the applications' table.
 class KnownAppPlugin : public AppPlugin
 {
 public:
@@ -14,10 +13,16 @@ public:
     ~KnownAppPlugin() override;
 
     void load() override;
-    // Runs the application's cleaner; true.
+    // Writes the application's line to the log (through the worker, or
+    // straight to the log without one), then removes its traces. True,
+    // whatever was found or removed.
     bool clean(WipingThread* thread);
 
     static int knownNameCount();
-    // The name at a 0-based index; empty outside the list.
+    // The name at a 0-based index, in the table's order; empty outside it.
     static QString knownName(int index);
+    // The application's saved tick: 0 to 31 are the bits of
+    // "Task<n>StateApp", 32 is bit 0 of "Task<n>StateApp2"; -1 for a name
+    // not in the table.
+    static int stateBit(const QString& name);
 };

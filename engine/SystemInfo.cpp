@@ -1,8 +1,8 @@
 #include "engine/SystemInfo.h"
 
-#include "core/ProgressController.h"
 #include "core/WipingThread.h"
 #include "engine/DirectLogSink.h"
+#include "engine/RunLog.h"
 #include "engine/SystemTraces.h"
 #include "engine/wipe/FileRemoval.h"
 
@@ -129,10 +129,7 @@ void SystemInfo::clean(WipingThread* thread, const WipeOptions& options) const
     const QString message = cleanMessage(m_name);
     if (message.isEmpty())
         return;
-    if (thread)
-        thread->writeToLogSimple(message, 2);
-    else
-        ProgressController::instance()->writeToLogSimple(message, 2);
+    writeRunLine(thread, message, 2);
 
     // Without a worker the problem lines still reach the log (D7).
     DirectLogSink direct(2);
