@@ -1,7 +1,10 @@
 #include "categories/CategoryApp.h"
 
+#include "categories/CategoryRunReport.h"
 #include "categories/CategoryTickMask.h"
+#include "core/RunSnapshot.h"
 #include "core/TaskController.h"
+#include "engine/AppPlugin.h"
 #include "engine/CoreController.h"
 #include "engine/KnownAppPlugin.h"
 
@@ -9,25 +12,41 @@
 
 namespace {
 
+constexpr int kCategory = 3;
+
 // Bits 0 to 31 of "StateApp", then bit 0 of "StateApp2" (32 here).
 int applicationBit(const QStandardItem* item)
 {
     return KnownAppPlugin::stateBit(item->text());
 }
 
-// A plug-in that is neither installed nor has entries gets a row the user
-// cannot tick; it does not count in the switch state.
-bool isAvailable(const QStandardItem* item)
+// The switch state leaves out a plug-in that is there but has neither its
+// program nor traces (any more: the rows were decided when the model was
+// built, the plug-ins detect again after each run). A row whose text names
+// no plug-in counts.
+bool countsInSwitch(const QStandardItem* item)
 {
-    return item->flags().testFlag(Qt::ItemIsUserCheckable);
+    AppPlugin* plugin = CoreController::instance()->applicationByName(item->text());
+    return !plugin || plugin->isInstalled() || !plugin->entries()->isEmpty();
 }
 
-// A saved bit ticks its plug-in even when it is not available.
+// A saved bit ticks its plug-in even when the user could not.
 const CategoryTickMask& tickMask()
 {
-    static const CategoryTickMask mask(3, {QStringLiteral("StateApp"), QStringLiteral("StateApp2")}, false,
-                                       applicationBit, isAvailable, CategoryTickMask::everyRow);
+    static const CategoryTickMask mask(kCategory, {QStringLiteral("StateApp"), QStringLiteral("StateApp2")}, false,
+                                       applicationBit, countsInSwitch, CategoryTickMask::everyRow);
     return mask;
+}
+
+// A plug-in is ticked when a checked row's text is exactly its name
+// ("Microsoft Word" is not ticked by "Microsoft Word Viewer").
+bool isTicked(const QList<RunSnapshot::CheckedRow>& checkedRows, const QString& name)
+{
+    for (const RunSnapshot::CheckedRow& row : checkedRows) {
+        if (row.text == name)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -42,8 +61,40 @@ void CategoryApp::show()
     loadStates(TaskController::instance()->currentTaskIndex());
 }
 
-bool CategoryApp::run(WipingThread*, const RunSnapshot&)
+bool CategoryApp::run(WipingThread* thread, const RunSnapshot& snapshot)
 {
+    const CategoryRunReport report(thread);
+    report.showProgressBar(true);
+    report.initProgressBar(0, 1, QStringLiteral("Process: Application plugins"));
+
+    // The ticks are the snapshot's, taken on the GUI thread when the run
+    // started, and the plug-ins are those loaded by then: detectors and icons
+    // are GUI-thread business, so the run neither loads plug-ins nor builds
+    // the model (D18).
+    const QList<RunSnapshot::CheckedRow>& checkedRows = snapshot.checkedRows[kCategory];
+    const CoreController* core = CoreController::instance();
+    bool any = false;
+    for (int i = 0; i < core->applicationCount(); ++i) {
+        AppPlugin* plugin = core->application(i);
+        if (plugin && isTicked(checkedRows, plugin->name())) {
+            if (!any) {
+                report.writeToLogNL();
+                report.writeToLog(QStringLiteral("Application plugins cleaning"), QStringLiteral("started"), 1);
+                any = true;
+            }
+            if (auto* known = dynamic_cast<KnownAppPlugin*>(plugin))
+                known->clean(thread);
+        }
+        // A stop ends the loop after the plug-in being cleaned.
+        if (report.isStopRequested())
+            break;
+    }
+    // A run that was stopped says so, never that it finished (D33).
+    if (any)
+        report.writeToLogSimple(report.isStopRequested()
+                                    ? QStringLiteral("Application plugins cleaning stopped")
+                                    : QStringLiteral("Application plugins cleaning finished successfully"),
+                                1);
     return true;
 }
 
@@ -59,5 +110,5 @@ void CategoryApp::loadStates(int taskNumber)
 
 void CategoryApp::rescan()
 {
-    CoreController::instance()->rescan(3);
+    CoreController::instance()->rescan(kCategory);
 }

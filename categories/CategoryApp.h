@@ -19,13 +19,19 @@ public:
     // Builds the model when missing, shows it in the category tree and loads
     // the current task's ticks.
     void show();
-    // The category's part of a run; it reads only the snapshot. True.
+    // The category's part of a run: cleans, in the discovery controller's
+    // order, every plug-in whose name a ticked row of the snapshot holds,
+    // between a "started" and a "finished successfully" (or, after a stop,
+    // "stopped") line. A stop ends it after the plug-in being cleaned. It
+    // reads only the snapshot and the plug-ins already loaded; a null thread
+    // reports straight to the window and the log. True.
     bool run(WipingThread* thread, const RunSnapshot& snapshot);
     // The ticks of the model under "<prefix>StateApp" and "<prefix>StateApp2";
     // nothing without a model.
     void saveStates(const QString& prefix);
     // Reads "Task<taskNumber>StateApp" and "...StateApp2" once and ticks the
-    // rows (task 0 or 1).
+    // rows (task 0 or 1), those the user cannot tick included.
     void loadStates(int taskNumber);
+    // Every plug-in detects again, now.
     void rescan();
 };
