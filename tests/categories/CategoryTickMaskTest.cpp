@@ -223,14 +223,16 @@ const LoadRow kLoadRows[] = {
      {"Microsoft Word", "PowerISO", "UltraISO"},
      {"Microsoft Word", "+PowerISO", "+UltraISO"},
      1},
-    {"UnavailableApplicationDoesNotCount",
+    // Only a plug-in left with neither program nor traces is not counted
+    // (the applications' own tests); a row naming none counts.
+    {"ApplicationRowWithoutPluginCounts",
      3,
      0,
      false,
      {"Task0StateApp=16"},
      {"~!Adobe Reader", "Corel Paint Shop Pro"},
      {"~!Adobe Reader", "+Corel Paint Shop Pro"},
-     2},
+     1},
     {"SavedBitTicksUnavailableApplication", 3, 0, false, {"Task0StateApp=8"}, {"!Adobe Reader"}, {"+!Adobe Reader"}, 2},
 };
 
