@@ -9,11 +9,11 @@
 
 #include "core/SystemUtils.h"
 #include "core/WipingThread.h"
+#include "engine/AppProgramLookup.h"
 #include "engine/AppTraces.h"
 #include "engine/DirectLogSink.h"
 #include "engine/RegistryValues.h"
 #include "engine/RunLog.h"
-#include "platform/KnownFolders.h"
 #include "platform/Registry.h"
 
 #include <array>
@@ -21,7 +21,7 @@
 
 using namespace win;
 using apptraces::AppFile;
-using apptraces::LookupSpecial;
+using namespace applookup;
 using apptraces::RegistrySpecial;
 
 namespace {
@@ -136,68 +136,6 @@ constexpr Traces profileFile(AppFile file)
     return {Source::File, nullptr, {}, false, kNoSelection, RegistrySpecial::AdobeReader, file};
 }
 
-// How the program file is looked for; the result goes to setIconFromExe.
-enum class Recipe {
-    None,               // no lookup: no icon, never installed
-    AppPathsName,       // setIconFromExe(text) with a bare program file name
-    AppPathsValue,      // the default value of App Paths\<text>
-    EnvironmentFolder,  // text with %1 = the variable `name`
-    RegistryValue,      // value `name` of `key`, then `appended` (also to an empty value when `always`)
-    SystemFolder,       // the system folder, then text
-    ProgramFiles,       // App Paths\<text>, its "%ProgramFiles%" mapped
-    Special,
-};
-
-struct Lookup
-{
-    Recipe recipe;
-    const char* text;
-    const char* key;
-    const char* name;
-    const char* appended;
-    bool always;
-    LookupSpecial special;
-};
-
-constexpr Lookup noLookup()
-{
-    return {Recipe::None, nullptr, nullptr, nullptr, nullptr, false, LookupSpecial::Wordpad};
-}
-constexpr Lookup appPathsName(const char* program)
-{
-    return {Recipe::AppPathsName, program, nullptr, nullptr, nullptr, false, LookupSpecial::Wordpad};
-}
-constexpr Lookup appPathsValue(const char* program)
-{
-    return {Recipe::AppPathsValue, program, nullptr, nullptr, nullptr, false, LookupSpecial::Wordpad};
-}
-constexpr Lookup environmentFolder(const char* pattern, const char* variable)
-{
-    return {Recipe::EnvironmentFolder, pattern, nullptr, variable, nullptr, false, LookupSpecial::Wordpad};
-}
-// A value holding a folder, the program's file name appended.
-constexpr Lookup registryFolder(const char* key, const char* value, const char* appended, bool evenWhenEmpty)
-{
-    return {Recipe::RegistryValue, nullptr, key, value, appended, evenWhenEmpty, LookupSpecial::Wordpad};
-}
-// A value holding the whole program path.
-constexpr Lookup registryProgram(const char* key, const char* value)
-{
-    return {Recipe::RegistryValue, nullptr, key, value, "", false, LookupSpecial::Wordpad};
-}
-constexpr Lookup systemFolder(const char* program)
-{
-    return {Recipe::SystemFolder, program, nullptr, nullptr, nullptr, false, LookupSpecial::Wordpad};
-}
-constexpr Lookup programFilesMapping(const char* program)
-{
-    return {Recipe::ProgramFiles, program, nullptr, nullptr, nullptr, false, LookupSpecial::Wordpad};
-}
-constexpr Lookup specialLookup(LookupSpecial special)
-{
-    return {Recipe::Special, nullptr, nullptr, nullptr, nullptr, false, special};
-}
-
 // What the clean does, after the log line.
 enum class Clean {
     DeleteValues,  // every selected value
@@ -225,8 +163,8 @@ struct AppRow
 // In the order the names are listed.
 const AppRow kApps[] = {
     {"Adobe Reader", 3, "Deleting links to Adobe Reader Recent Files",
-     specialReadingOfKeys(RegistrySpecial::AdobeReader, "Software\\Adobe\\Acrobat Reader\\%1.0\\AVGeneral\\cRecentFiles",
-                          {"8", "9", "10", "11"}),
+     specialReadingOfKeys(RegistrySpecial::AdobeReader,
+                          "Software\\Adobe\\Acrobat Reader\\%1.0\\AVGeneral\\cRecentFiles", {"8", "9", "10", "11"}),
      appPathsName("AcroRd32.exe"), Clean::DeleteKey},
     {"Foxit Reader", 9, "Deleting links to Foxit Reader Recent Files",
      keyValues("Software\\Foxit Software\\Foxit Reader\\Recent File List", directBeginning("File")),
@@ -235,8 +173,7 @@ const AppRow kApps[] = {
      keysValues("Software\\Microsoft\\VCExpress\\%1.0\\FileMRUList", {"8", "9"}, directBeginning("File")),
      appPathsName("VCExpress.exe"), Clean::DeleteValues},
     {"Microsoft Direct X", 13, "Deleting links to DirectX Recent Files",
-     keysValues("Software\\Microsoft\\%1\\MostRecentApplication", {"Direct3D", "DirectInput"},
-                directBeginning("Name")),
+     keysValues("Software\\Microsoft\\%1\\MostRecentApplication", {"Direct3D", "DirectInput"}, directBeginning("Name")),
      environmentFolder("%1\\System32\\dxdiag.exe", "windir"), Clean::DeleteValues},
     {"WinRAR", 25, "Deleting links to WinRAR Recent Files",
      keyValues("Software\\WinRAR\\ArcHistory", directNotBeginning(".")), specialLookup(LookupSpecial::WinRar),
@@ -248,8 +185,8 @@ const AppRow kApps[] = {
      keyValues("Software\\Corel\\Paint Shop Pro\\12.5\\Recent File List", directNotBeginning(".")), noLookup(),
      Clean::DeleteValues},
     {"Paint .NET", 19, "Deleting links to Paint .NET Recent Files",
-     keyValues("Software\\Paint.NET", directBeginningUnlisting("MRU", "Thumb")),
-     specialLookup(LookupSpecial::PaintNet), Clean::DeleteValues},
+     keyValues("Software\\Paint.NET", directBeginningUnlisting("MRU", "Thumb")), specialLookup(LookupSpecial::PaintNet),
+     Clean::DeleteValues},
     // One list per major version, each pass with its own program.
     {"FAR Manager", 7, "Deleting links to FAR Recent Files",
      passesValues("Software\\%1\\Editor\\LastPositions", {"Far", "Far2"}, directBeginning("Item")),
@@ -262,8 +199,7 @@ const AppRow kApps[] = {
      registryProgram("HKEY_CURRENT_USER\\Software\\JetCar\\JetCar\\General", "AppPath"), Clean::DeleteValues},
     {"The KMPlayer", 22, "Deleting links to KMplayer Recent Files",
      keyValues("Software\\KMPlayer\\KMP2.0", directBeginning("Last")),
-     registryProgram("HKEY_CURRENT_USER\\Software\\KMPlayer\\KMP2.0\\OptionArea", "InstallPath"),
-     Clean::DeleteValues},
+     registryProgram("HKEY_CURRENT_USER\\Software\\KMPlayer\\KMP2.0\\OptionArea", "InstallPath"), Clean::DeleteValues},
     {"Media Player Classic", 27, "Deleting links to Media Player Classic Recent Files",
      keyValuesCleanedBy("Software\\Tovrik\\Media Player Classic\\Recent File List", allOfThem(),
                         RegistrySpecial::MediaPlayerClassic),
@@ -311,11 +247,11 @@ const AppRow kApps[] = {
     {"Windows Journal", 6, "Deleting links to Windows Journal Recent Files", profileFile(AppFile::Journal),
      programFilesMapping("Journal.exe"), Clean::File},
     {"Windows Live Movie Maker", 21, "Deleting links to Windows Live Movie Maker Recent Projects",
-     keyValues("Software\\Microsoft\\Windows Live\\Movie Maker\\Recent", allOfThem()),
-     appPathsValue("MovieMaker.exe"), Clean::DeleteKey},
+     keyValues("Software\\Microsoft\\Windows Live\\Movie Maker\\Recent", allOfThem()), appPathsValue("MovieMaker.exe"),
+     Clean::DeleteKey},
     {"WinZip", 26, "Deleting links to WinZip Recent Archives",
-     keyValues("Software\\Corvane Computing\\WinZip\\mru\\archives", allExcept("MRUList")),
-     appPathsValue("winzip.exe"), Clean::DeleteKey},
+     keyValues("Software\\Corvane Computing\\WinZip\\mru\\archives", allExcept("MRUList")), appPathsValue("winzip.exe"),
+     Clean::DeleteKey},
     {"Wordpad", 18, "Deleting links to Wordpad Recent Files",
      keyValues(QOR_APPLETS "Wordpad\\Recent File List", allOfThem()), specialLookup(LookupSpecial::Wordpad),
      Clean::DeleteKey},
@@ -416,84 +352,6 @@ bool isListed(const Selection& selection, const regvalues::Value& value, const Q
     return !(selection.nonEmpty && data.isEmpty());
 }
 
-const QString kAppPathsKey = QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\");
-
-// The App Paths text of a program as the system keeps it (its default value).
-QString appPathsText(const QString& program)
-{
-    return AppPlugin::readRegistryString(kAppPathsKey + program, QStringLiteral("Default"));
-}
-
-// The Program Files mapping: a 32-bit process under WOW64 would have
-// "%ProgramFiles%" expanded to the 32-bit folder, while these programs live
-// in the 64-bit one.
-QString programFilesText(const QString& program)
-{
-    QString text = appPathsText(program);
-    if (text.isEmpty())
-        return text;
-    if (text.size() >= 16 && text.startsWith(QLatin1String("%ProgramFiles%\\")) && isWow64()) {
-        return AppPlugin::readRegistryString(
-                   QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion"),
-                   QStringLiteral("ProgramW6432Dir")) +
-               text.mid(14);
-    }
-    const QString expanded = platform::expandEnvironmentStrings(text, platform::PathForm::Windows);
-    return expanded.isEmpty() ? text : expanded;
-}
-
-// The system folder in Windows form, as the system reports it.
-QString systemFolder()
-{
-    const QString folder = platform::knownFolderPath(platform::KnownFolder::System);
-    return folder.isEmpty() ? QString() : platform::toWindowsPath(folder);
-}
-
-// The row's program lookup for one pass; the icon it gives replaces the
-// plug-in's (a lookup that finds nothing to hand over sets none).
-void lookUpProgram(AppPlugin* plugin, const AppRow& row, int pass)
-{
-    const Lookup& lookup = row.lookup;
-    const QString text = QString::fromLatin1(lookup.text ? lookup.text : "");
-    QString program;
-    switch (lookup.recipe) {
-        case Recipe::None:
-            return;
-        case Recipe::AppPathsName:
-            program = text;
-            break;
-        case Recipe::AppPathsValue:
-            program = appPathsText(text);
-            break;
-        case Recipe::EnvironmentFolder:
-            program = text.arg(platform::environmentVariable(QLatin1String(lookup.name), platform::PathForm::Windows));
-            break;
-        case Recipe::RegistryValue: {
-            QString key = QString::fromLatin1(lookup.key);
-            if (row.traces.passes)
-                key.replace(QLatin1String("%1"), variantsOf(row, pass).value(0));
-            program = AppPlugin::readRegistryString(key, QLatin1String(lookup.name));
-            if (!program.isEmpty() || lookup.always)
-                program += QLatin1String(lookup.appended);
-            break;
-        }
-        case Recipe::SystemFolder:
-            program = systemFolder() + text;
-            break;
-        case Recipe::ProgramFiles:
-            program = programFilesText(text);
-            if (program.isEmpty())
-                return;
-            break;
-        case Recipe::Special:
-            program = apptraces::findSpecialProgram(lookup.special);
-            if (program.isEmpty())
-                return;
-            break;
-    }
-    plugin->setIcon(plugin->setIconFromExe(program));
-}
-
 }  // namespace
 
 KnownAppPlugin::KnownAppPlugin(const QString& name) : AppPlugin(name) {}
@@ -535,7 +393,7 @@ void KnownAppPlugin::load()
                 break;
             }
         }
-        lookUpProgram(this, *row, pass);
+        applookup::lookUpProgram(this, row->lookup, row->traces.passes ? variantsOf(*row, pass).value(0) : QString());
     }
 }
 

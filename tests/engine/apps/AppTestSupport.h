@@ -85,7 +85,8 @@ inline void putValue(qortest::ScopedTestEnvironment& env, const QString& keyPath
     env.setVar("QOR_ELEVATED", QStringLiteral("0"));
 }
 
-const QString kAppPaths = QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\");
+const QString kAppPaths =
+    QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\");
 
 // A program file at a Windows path ("C:\...").
 inline void putProgram(const QString& windowsPath)

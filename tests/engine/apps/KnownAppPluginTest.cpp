@@ -179,7 +179,7 @@ QStringList dump(const QString& key)
 
 struct Seed
 {
-    const char* sub;  // below the row's key ("" for the key itself)
+    const char* sub;   // below the row's key ("" for the key itself)
     const char* name;  // "" for the default value
     const char* data;
 };
@@ -302,8 +302,8 @@ const RegistryRow kRegistryRows[] = {
       {"8.0\\FileMRUList", "File1", "C:\\eight.cpp"},
       {"10.0\\FileMRUList", "File1", "C:\\ten.cpp"}},
      {"C:\\eight.cpp", "C:\\nine.cpp"},
-     QStringList{"[10.0]", "[10.0\\FileMRUList]", "10.0\\FileMRUList|File1=C:\\ten.cpp", "[8.0]",
-                 "[8.0\\FileMRUList]", "[9.0]", "[9.0\\FileMRUList]"}},
+     QStringList{"[10.0]", "[10.0\\FileMRUList]", "10.0\\FileMRUList|File1=C:\\ten.cpp", "[8.0]", "[8.0\\FileMRUList]",
+                 "[9.0]", "[9.0\\FileMRUList]"}},
     // Thumbnails are not listed but go with their files (D38).
     {"PaintNetThumbnailsGoWithTheirFiles",
      "Paint .NET",
@@ -333,10 +333,7 @@ const RegistryRow kRegistryRows[] = {
     {"WinZipKeyDeletedWithMruList",
      "WinZip",
      "Software\\Corvane Computing\\WinZip\\mru",
-     {{"archives", "MRUList", "ba"},
-      {"archives", "b", "C:\\b.zip"},
-      {"archives", "a", "C:\\a.zip"},
-      {"", "Keep", "k"}},
+     {{"archives", "MRUList", "ba"}, {"archives", "b", "C:\\b.zip"}, {"archives", "a", "C:\\a.zip"}, {"", "Keep", "k"}},
      {"C:\\a.zip", "C:\\b.zip"},
      QStringList{"|Keep=k"}},
     // An empty "MRU" value is not listed, nor are the "Browse" values; the
