@@ -7,6 +7,8 @@
 
 #include "platform/RegistrySettings.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 using namespace apptest;
@@ -60,6 +62,10 @@ TEST(AppPlugin, ProgramLookupFindsFullPathsAndAppPathsNames)
     putValue(env, kAppPaths + "b.exe", QString(), QStringLiteral("%ProgramFiles%\\B\\b.exe"));
     putValue(env, kAppPaths + "gone.exe", QString(), QStringLiteral("C:\\Gone\\gone.exe"));
     const QString hostA = platform::toHostPath(QStringLiteral("C:\\A\\a.exe"));
+    // A name App Paths does not know is looked for in the current folder.
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(qortest::writeFile(env.path() + "/here.exe", "MZ"));
+    ASSERT_TRUE(QDir::setCurrent(env.path()));
 
     struct Row
     {
@@ -75,6 +81,8 @@ TEST(AppPlugin, ProgramLookupFindsFullPathsAndAppPathsNames)
              Row{"missing full path", QStringLiteral("C:\\A\\none.exe"), false},
              Row{"App Paths names a missing file", QStringLiteral("gone.exe"), false},
              Row{"name without App Paths", QStringLiteral("a.exe"), false},
+             Row{"name in the current folder", QStringLiteral("here.exe"), true},
+             Row{"UNC path", QStringLiteral("\\\\server\\share\\a.exe"), false},
              Row{"unknown drive", QStringLiteral("Q:\\A\\a.exe"), false},
              Row{"empty", QString(), false},
          }) {
@@ -84,4 +92,5 @@ TEST(AppPlugin, ProgramLookupFindsFullPathsAndAppPathsNames)
         EXPECT_EQ(plugin.isInstalled(), row.installed);
         EXPECT_EQ(imageOf(*plugin.icon()), row.installed ? FakeProgramIcons::programImage() : genericImage());
     }
+    QDir::setCurrent(previous);
 }
