@@ -14,6 +14,7 @@
 
 #include "core/SystemUtils.h"
 #include "engine/Clipboard.h"
+#include "engine/RegistryValues.h"
 #include "platform/Registry.h"
 #include "platform/RegistrySettings.h"
 #include "platform/com/ItemIdList.h"
@@ -27,6 +28,9 @@
 
 using namespace win;
 using platform::RegistrySettings;
+using regvalues::listedName;
+using regvalues::swapSeparators;
+using regvalues::valueNames;
 
 namespace {
 
@@ -151,53 +155,6 @@ QString settingsPath(Hive hive, const QString& subKey)
 QString joinKey(const QString& key, const QString& sub)
 {
     return sub.isEmpty() ? key : key + QLatin1Char('\\') + sub;
-}
-
-// The settings object shows a "\" inside a name as "/" (and a "/" as "\"):
-// listed text back to the registry's own, and the other way round.
-QString swapSeparators(QString text)
-{
-    for (QChar& c : text) {
-        if (c == QLatin1Char('\\'))
-            c = QLatin1Char('/');
-        else if (c == QLatin1Char('/'))
-            c = QLatin1Char('\\');
-    }
-    return text;
-}
-
-// A value name as the settings object lists it ("." for the default value).
-QString listedName(const QString& name)
-{
-    return name.isEmpty() ? QStringLiteral(".") : swapSeparators(name);
-}
-
-// The names of the values of a key, as they are (a "\" stays a "\"), in the
-// order the settings object lists them; none when the key cannot be opened.
-QStringList valueNames(HKEY root, const QString& subKey)
-{
-    QStringList names;
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(root, subKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
-        return names;
-    DWORD longest = 0;
-    if (RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &longest, nullptr) == ERROR_SUCCESS) {
-        std::vector<WCHAR> buffer(std::size_t(longest) + 1);
-        for (DWORD i = 0;; ++i) {
-            DWORD chars = DWORD(buffer.size());
-            const LONG rc = RegEnumValueW(key, i, buffer.data(), &chars, nullptr, nullptr, nullptr);
-            if (rc == ERROR_NO_MORE_ITEMS)
-                break;
-            if (rc == ERROR_SUCCESS)
-                names << QString::fromUtf16(buffer.data(), qsizetype(chars));
-            else if (rc != ERROR_MORE_DATA)  // a name that grew meanwhile is passed over
-                break;
-        }
-    }
-    RegCloseKey(key);
-    std::sort(names.begin(), names.end(),
-              [](const QString& a, const QString& b) { return listedName(a) < listedName(b); });
-    return names;
 }
 
 // One value a row visits, or one listed path.

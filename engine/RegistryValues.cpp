@@ -1,0 +1,211 @@
+#include "engine/RegistryValues.h"
+
+#include "platform/RegistryText.h"
+
+#include <QByteArray>
+#include <QVariant>
+#include <QtEndian>
+
+#include <algorithm>
+#include <vector>
+
+using namespace win;
+
+namespace regvalues {
+
+namespace {
+
+// An open key, closed when it goes.
+class OpenKey
+{
+public:
+    OpenKey(HKEY root, const QString& subKey, REGSAM sam)
+    {
+        if (RegOpenKeyExW(root, subKey, 0, sam, &m_key) != ERROR_SUCCESS)
+            m_key = nullptr;
+    }
+    ~OpenKey()
+    {
+        if (m_key)
+            RegCloseKey(m_key);
+    }
+    OpenKey(const OpenKey&) = delete;
+    OpenKey& operator=(const OpenKey&) = delete;
+    HKEY get() const { return m_key; }
+
+private:
+    HKEY m_key = nullptr;
+};
+
+QStringList enumValueNames(HKEY key)
+{
+    QStringList names;
+    DWORD longest = 0;
+    if (RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &longest, nullptr) != ERROR_SUCCESS)
+        return names;
+    std::vector<WCHAR> buffer(std::size_t(longest) + 1);
+    for (DWORD i = 0;; ++i) {
+        DWORD chars = DWORD(buffer.size());
+        const LONG rc = RegEnumValueW(key, i, buffer.data(), &chars, nullptr, nullptr, nullptr);
+        if (rc == ERROR_NO_MORE_ITEMS)
+            break;
+        if (rc == ERROR_SUCCESS)
+            names << QString::fromUtf16(buffer.data(), qsizetype(chars));
+        else if (rc != ERROR_MORE_DATA)  // a name that grew meanwhile is passed over
+            break;
+    }
+    return names;
+}
+
+QStringList enumSubkeyNames(HKEY key)
+{
+    QStringList names;
+    std::vector<WCHAR> buffer(std::size_t(platform::kMaxRegistryKeyNameChars) + 1);
+    for (DWORD i = 0;; ++i) {
+        DWORD chars = DWORD(buffer.size());
+        if (RegEnumKeyExW(key, i, buffer.data(), &chars) != ERROR_SUCCESS)
+            break;
+        names << QString::fromUtf16(buffer.data(), qsizetype(chars));
+    }
+    return names;
+}
+
+QString joinKey(const QString& key, const QString& sub)
+{
+    return key.isEmpty() ? sub : key + QLatin1Char('\\') + sub;
+}
+
+void collect(HKEY root, const QString& subKey, const QString& listedPrefix, QList<Value>* out)
+{
+    OpenKey key(root, subKey, KEY_READ);
+    if (!key.get())
+        return;
+    for (const QString& name : enumValueNames(key.get()))
+        out->append({subKey, name, listedPrefix + listedName(name)});
+    for (const QString& sub : enumSubkeyNames(key.get()))
+        collect(root, joinKey(subKey, sub), listedPrefix + sub + QLatin1Char('/'), out);
+}
+
+// UTF-16LE text up to its first NUL, or to the end of the data.
+QString utf16Text(const QByteArray& data)
+{
+    QString text;
+    const qsizetype units = data.size() / 2;
+    for (qsizetype i = 0; i < units; ++i) {
+        const quint16 unit = qFromLittleEndian<quint16>(data.constData() + 2 * i);
+        if (unit == 0)
+            break;
+        text.append(QChar(unit));
+    }
+    return text;
+}
+
+QStringList multiText(const QByteArray& data)
+{
+    QStringList list;
+    QString current;
+    const qsizetype units = data.size() / 2;
+    for (qsizetype i = 0; i < units; ++i) {
+        const quint16 unit = qFromLittleEndian<quint16>(data.constData() + 2 * i);
+        if (unit != 0) {
+            current.append(QChar(unit));
+            continue;
+        }
+        if (current.isEmpty())
+            break;
+        list << current;
+        current.clear();
+    }
+    if (!current.isEmpty())
+        list << current;
+    return list;
+}
+
+}  // namespace
+
+QString swapSeparators(QString text)
+{
+    for (QChar& c : text) {
+        if (c == QLatin1Char('\\'))
+            c = QLatin1Char('/');
+        else if (c == QLatin1Char('/'))
+            c = QLatin1Char('\\');
+    }
+    return text;
+}
+
+QString listedName(const QString& name)
+{
+    return name.isEmpty() ? QStringLiteral(".") : swapSeparators(name);
+}
+
+QStringList valueNames(HKEY root, const QString& subKey)
+{
+    OpenKey key(root, subKey, KEY_QUERY_VALUE);
+    if (!key.get())
+        return {};
+    QStringList names = enumValueNames(key.get());
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return listedName(a) < listedName(b); });
+    return names;
+}
+
+QList<Value> allValues(HKEY root, const QString& subKey)
+{
+    QList<Value> values;
+    collect(root, subKey, QString(), &values);
+    std::stable_sort(values.begin(), values.end(), [](const Value& a, const Value& b) { return a.listed < b.listed; });
+    return values;
+}
+
+QString valueText(HKEY root, const QString& subKey, const QString& name)
+{
+    OpenKey key(root, subKey, KEY_QUERY_VALUE);
+    if (!key.get())
+        return QString();
+    DWORD type = REG_NONE;
+    DWORD size = 0;
+    if (RegQueryValueExW(key.get(), name, &type, nullptr, &size) != ERROR_SUCCESS)
+        return QString();
+    QByteArray data;
+    LONG rc = ERROR_MORE_DATA;
+    // The value may grow between the two calls.
+    while (rc == ERROR_MORE_DATA) {
+        data.resize(qsizetype(size));
+        rc = RegQueryValueExW(key.get(), name, &type, reinterpret_cast<BYTE*>(data.data()), &size);
+    }
+    if (rc != ERROR_SUCCESS)
+        return QString();
+    data.resize(qsizetype(size));
+    switch (type) {
+        case REG_SZ:
+        case REG_EXPAND_SZ:
+            return utf16Text(data);
+        case REG_MULTI_SZ:
+            return QVariant(multiText(data)).toString();
+        case REG_DWORD: {
+            QByteArray bytes = data.left(4);
+            bytes.append(QByteArray(4 - bytes.size(), '\0'));
+            return QString::number(qFromLittleEndian<qint32>(bytes.constData()));
+        }
+        case REG_QWORD: {
+            QByteArray bytes = data.left(8);
+            bytes.append(QByteArray(8 - bytes.size(), '\0'));
+            return QString::number(qFromLittleEndian<qint64>(bytes.constData()));
+        }
+        default:
+            return QVariant(data).toString();
+    }
+}
+
+bool emptyValue(HKEY root, const QString& subKey, const QString& name)
+{
+    OpenKey key(root, subKey, KEY_SET_VALUE);
+    if (!key.get())
+        return false;
+    const QByteArray empty = platform::registryUtf16(QString(), true);
+    return RegSetValueExW(key.get(), name, REG_SZ, reinterpret_cast<const BYTE*>(empty.constData()),
+                          DWORD(empty.size())) == ERROR_SUCCESS;
+}
+
+}  // namespace regvalues
