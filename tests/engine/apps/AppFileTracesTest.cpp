@@ -202,6 +202,10 @@ TEST(OpenOfficeTraces, AFileWithoutHistoryItemsIsNotRewritten)
     ASSERT_TRUE(qortest::writeFile(file, xcu({{item("/org.openoffice.Setup/L10N", "x")}})));
     const QString broken = settingsFile("LibreOffice", "5");
     ASSERT_TRUE(qortest::writeFile(broken, "<oor:items><item oor:path=\"" + QByteArray(kHistory) + "\">"));
+    // Neither is a plain file among the profiles, nor a profile without
+    // its folder of settings.
+    ASSERT_TRUE(qortest::writeFile(folder(KnownFolder::RoamingAppData) + "/LibreOffice/notes.txt", "x"));
+    ASSERT_TRUE(QDir().mkpath(folder(KnownFolder::RoamingAppData) + "/OpenOffice.org/3"));
     const FileStamp before = stampOf(file);
     const FileStamp brokenBefore = stampOf(broken);
 
@@ -214,7 +218,9 @@ TEST(OpenOfficeTraces, AFileWithoutHistoryItemsIsNotRewritten)
 
 const char kSessionFile[] = "/Apple Computer/QuickTime/QTPlayerSession.xml";
 
-const QByteArray kPlistHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+const QByteArray kPlistHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<!DOCTYPE plist PUBLIC \"-//Example//DTD PLIST 1.0//EN\" \"urn:example:plist>\">\n"
+                              "<plist version=\"1.0\">\n<dict>\n"
                               "\t<key>Before</key>\n\t<string> </string>";
 const QByteArray kPlistList = "\n\t<key>MRUListNameWithURLs</key>\n\t<array>\n"
                               "\t\t<string>C:\\Movies\\a.mov</string>\n"
