@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -70,10 +71,15 @@ int createTemporary(int dirFd, const QByteArray& stem, QByteArray* name)
     return -1;
 }
 
+std::atomic<qint64> failAfterBytes{-1};
+
 bool writeAll(int fd, const QByteArray& data)
 {
     const char* p = data.constData();
     qsizetype left = data.size();
+    const qint64 limit = failAfterBytes.load();
+    if (limit >= 0 && limit < left)
+        left = qsizetype(limit);
     while (left > 0) {
         const ssize_t n = ::write(fd, p, size_t(left));
         if (n < 0) {
@@ -83,6 +89,10 @@ bool writeAll(int fd, const QByteArray& data)
         }
         p += n;
         left -= n;
+    }
+    if (limit >= 0 && limit < data.size()) {
+        errno = EIO;
+        return false;
     }
     return true;
 }
@@ -114,6 +124,8 @@ private:
 
 QString atomicReplacePrefix() { return QString::fromLatin1(kPrefix); }
 
+void setAtomicReplaceFailAfterBytesForTest(qint64 bytes) { failAfterBytes.store(bytes < 0 ? -1 : bytes); }
+
 int replaceFileAtomically(const QString& path, const QByteArray& data, mode_t newFileMode, int* keptFd)
 {
     const QFileInfo info(path);
@@ -123,10 +135,18 @@ int replaceFileAtomically(const QString& path, const QByteArray& data, mode_t ne
     Fd dir(::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0)
         return errno;
+    return replaceFileAtomicallyAt(dir.get(), name, data, newFileMode, keptFd);
+}
 
-    struct stat old {};
+int replaceFileAtomicallyAt(int dirFd, const QByteArray& name, const QByteArray& data, mode_t newFileMode, int* keptFd)
+{
+    if (name.isEmpty() || name == "." || name == ".." || name.contains('/') || name.contains('\0'))
+        return EINVAL;
+    struct stat old
+    {
+    };
     bool existed = false;
-    if (::fstatat(dir.get(), name.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (::fstatat(dirFd, name.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISLNK(old.st_mode))
             return ELOOP;
         if (!S_ISREG(old.st_mode))
@@ -137,13 +157,13 @@ int replaceFileAtomically(const QString& path, const QByteArray& data, mode_t ne
     }
 
     const QByteArray stem = QByteArray(kPrefix) + name + '.';
-    removeLeftovers(dir.get(), stem);
+    removeLeftovers(dirFd, stem);
     QByteArray tmpName;
-    Fd tmp(createTemporary(dir.get(), stem, &tmpName));
+    Fd tmp(createTemporary(dirFd, stem, &tmpName));
     if (tmp.get() < 0)
         return errno;
     auto fail = [&](int err) {
-        ::unlinkat(dir.get(), tmpName.constData(), 0);
+        ::unlinkat(dirFd, tmpName.constData(), 0);
         return err;
     };
     // Owner-only while it is filled; the original's owner and then its mode
@@ -158,13 +178,13 @@ int replaceFileAtomically(const QString& path, const QByteArray& data, mode_t ne
     }
     if (::fchmod(tmp.get(), existed ? (old.st_mode & 07777) : newFileMode) != 0 || ::fsync(tmp.get()) != 0)
         return fail(errno);
-    if (::renameat(dir.get(), tmpName.constData(), dir.get(), name.constData()) != 0)
+    if (::renameat(dirFd, tmpName.constData(), dirFd, name.constData()) != 0)
         return fail(errno);
     // The rename lives in the folder: without this a crash may bring the old
     // file back, or none.
     // The new file is in place whatever this gives: a failed folder sync is
     // not a failed write.
-    ::fsync(dir.get());
+    ::fsync(dirFd);
     if (keptFd)
         *keptFd = tmp.release();
     return 0;

@@ -19,6 +19,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 #include <sys/types.h>
 
@@ -33,5 +34,15 @@ QString atomicReplacePrefix();
 // it is held, the file's inode number cannot be reused by another file.
 int replaceFileAtomically(const QString& path, const QByteArray& data, mode_t newFileMode = 0600,
                           int* keptFd = nullptr);
+// The same for the entry `name` (raw bytes, D51) of a folder the caller has
+// open, e.g. one reached below a root without passing through a link (D45).
+// A name that is empty, "." or "..", or holds a "/", is refused (EINVAL).
+int replaceFileAtomicallyAt(int dirFd, const QByteArray& name, const QByteArray& data, mode_t newFileMode = 0600,
+                            int* keptFd = nullptr);
+
+// Tests: from now on every replace fails with EIO once `bytes` bytes of its
+// temporary file are written, as a full disk would stop it half-way; a
+// negative count turns the fault off. Process-wide.
+void setAtomicReplaceFailAfterBytesForTest(qint64 bytes);
 
 }  // namespace platform

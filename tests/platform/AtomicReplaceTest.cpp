@@ -13,9 +13,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -132,6 +135,56 @@ TEST(AtomicReplace, RefusesALinkAndLeavesBothEndsAlone)
     EXPECT_EQ(filesBeside(real), (QStringList{QStringLiteral("link.txt"), QStringLiteral("real.txt")}));
 
     EXPECT_EQ(platform::replaceFileAtomically(env.path(), "new"), EISDIR);
+}
+
+// A write stopped half-way (a full disk) leaves the original whole and no
+// temporary file, in the path form and the open-folder form alike.
+TEST(AtomicReplace, AWriteFailingHalfWayLeavesTheOriginalAndNoTemporaryFile)
+{
+    qortest::ScopedTestEnvironment env;
+    const QString target = env.path() + QStringLiteral("/data.ini");
+    ASSERT_TRUE(qortest::writeFile(target, "the original"));
+    const int dir = ::open(QFile::encodeName(env.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dir, 0);
+    const QList<std::function<int()>> writes = {
+        [&] { return platform::replaceFileAtomically(target, "a new content"); },
+        [&] { return platform::replaceFileAtomicallyAt(dir, "data.ini", "a new content"); },
+    };
+    platform::setAtomicReplaceFailAfterBytesForTest(5);
+    for (const auto& write : writes) {
+        EXPECT_EQ(write(), EIO);
+        EXPECT_EQ(qortest::readFile(target), QByteArray("the original"));
+        EXPECT_EQ(filesBeside(target), QStringList{QStringLiteral("data.ini")});
+    }
+    platform::setAtomicReplaceFailAfterBytesForTest(-1);
+    EXPECT_EQ(platform::replaceFileAtomicallyAt(dir, "data.ini", "a new content"), 0);
+    EXPECT_EQ(qortest::readFile(target), QByteArray("a new content"));
+    ::close(dir);
+}
+
+// The open-folder form works on the folder it was given, however its path
+// changes meanwhile, refuses names that leave it, and keeps the link rule.
+TEST(AtomicReplace, InAnOpenFolderWritesThatFolderAndRefusesNamesThatLeaveIt)
+{
+    qortest::ScopedTestEnvironment env;
+    ASSERT_TRUE(qortest::writeFile(env.path() + QStringLiteral("/a/f.txt"), "old"));
+    const int dir =
+        ::open(QFile::encodeName(env.path() + QStringLiteral("/a")).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dir, 0);
+    ASSERT_EQ(::rename(QFile::encodeName(env.path() + QStringLiteral("/a")).constData(),
+                       QFile::encodeName(env.path() + QStringLiteral("/b")).constData()),
+              0);
+    ASSERT_TRUE(QDir().mkpath(env.path() + QStringLiteral("/a")));
+    EXPECT_EQ(platform::replaceFileAtomicallyAt(dir, "f.txt", "new"), 0);
+    EXPECT_EQ(qortest::readFile(env.path() + QStringLiteral("/b/f.txt")), QByteArray("new"));
+    EXPECT_FALSE(QFileInfo::exists(env.path() + QStringLiteral("/a/f.txt")));
+
+    for (const QByteArray& name : {QByteArray(), QByteArray("."), QByteArray(".."), QByteArray("../f.txt")})
+        EXPECT_EQ(platform::replaceFileAtomicallyAt(dir, name, "x"), EINVAL) << name.constData();
+    ASSERT_EQ(::symlinkat("f.txt", dir, "link.txt"), 0);
+    EXPECT_EQ(platform::replaceFileAtomicallyAt(dir, "link.txt", "x"), ELOOP);
+    EXPECT_EQ(qortest::readFile(env.path() + QStringLiteral("/b/f.txt")), QByteArray("new"));
+    ::close(dir);
 }
 
 }  // namespace
