@@ -41,8 +41,7 @@ const QString kMediaPlayerClassic = QStringLiteral("Software\\Tovrik\\Media Play
 const QString kMachineMediaPlayerClassic = QStringLiteral("SOFTWARE\\Tovrik\\Media Player Classic");
 const QString kWinRar = QStringLiteral("SOFTWARE\\WinRAR");
 const QString kPaintNet = QStringLiteral("SOFTWARE\\Paint.NET");
-const QString kWordpadAppPath =
-    QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\WORDPAD.EXE");
+const QString kWordpadAppPath = QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\WORDPAD.EXE");
 
 // The size of the buffer the short program paths are read into.
 constexpr DWORD kShortTextBytes = 520;
@@ -60,8 +59,7 @@ struct OfficeApp
 const OfficeApp kOfficeApps[] = {
     {RegistrySpecial::MicrosoftAccess, LookupSpecial::MicrosoftAccess, "Access\\File MRU", "MSAccess.exe"},
     {RegistrySpecial::MicrosoftExcel, LookupSpecial::MicrosoftExcel, "Excel\\File MRU", "Excel.exe"},
-    {RegistrySpecial::MicrosoftPowerpoint, LookupSpecial::MicrosoftPowerpoint, "Powerpoint\\File MRU",
-     "Powerpnt.exe"},
+    {RegistrySpecial::MicrosoftPowerpoint, LookupSpecial::MicrosoftPowerpoint, "Powerpoint\\File MRU", "Powerpnt.exe"},
     {RegistrySpecial::MicrosoftWord, LookupSpecial::MicrosoftWord, "Word\\File MRU", "winword.exe"},
     {RegistrySpecial::MicrosoftExcelViewer, LookupSpecial::MicrosoftExcelViewer, "Excel Viewer\\Viewer File MRU",
      "XLVIEW.EXE"},
@@ -177,8 +175,7 @@ QList<Value> listValues(HKEY root, const QString& subKey, bool deep)
             self(self, joinKey(relative, sub));
     };
     walk(walk, QString());
-    std::stable_sort(values.begin(), values.end(),
-                     [](const Value& a, const Value& b) { return a.listed < b.listed; });
+    std::stable_sort(values.begin(), values.end(), [](const Value& a, const Value& b) { return a.listed < b.listed; });
     return values;
 }
 
@@ -554,9 +551,9 @@ void cleanMediaPlayerClassic()
 QString officeProgram(const QString& below, const char* program)
 {
     for (const QString& version : subkeysOf(kMachineRoot + kMachineOffice)) {
-        const QString folder = readText(
-            kMachineRoot + kMachineOffice + QLatin1Char('\\') + version + QLatin1Char('\\') + below,
-            QStringLiteral("Path"));
+        const QString folder =
+            readText(kMachineRoot + kMachineOffice + QLatin1Char('\\') + version + QLatin1Char('\\') + below,
+                     QStringLiteral("Path"));
         if (folder.isEmpty())
             continue;
         const QString path = folder + QLatin1String(program);
@@ -604,8 +601,8 @@ QString ultraIsoProgram()
 {
     const RegistrySettings settings(kMachineRoot + kUltraIso);
     for (const QString& group : settings.childGroups()) {
-        const QString path = settings.value(group + QStringLiteral("/Default")).toString() +
-                             QStringLiteral("\\UltraISO.exe");
+        const QString path =
+            settings.value(group + QStringLiteral("/Default")).toString() + QStringLiteral("\\UltraISO.exe");
         if (programExists(path))
             return path;
     }

@@ -109,19 +109,13 @@ void PrintTo(const SpecialRow& row, std::ostream* os)
 }
 
 const SpecialRow kSpecialRows[] = {
-    {"WordListsOfEveryVersionFound",
-     RegistrySpecial::MicrosoftWord,
-     seedOffice,
-     kOfficeEntries,
+    {"WordListsOfEveryVersionFound", RegistrySpecial::MicrosoftWord, seedOffice, kOfficeEntries,
      [] {
          expectOfficeListsLeft("\\Word\\File MRU", false);
          expectOfficeListsLeft("\\Excel Viewer\\Viewer File MRU", true);
          EXPECT_TRUE(userExists(kOffice + QStringLiteral("9.0\\Word")));
      }},
-    {"ExcelViewerListsOfEveryVersionFound",
-     RegistrySpecial::MicrosoftExcelViewer,
-     seedOffice,
-     kOfficeEntries,
+    {"ExcelViewerListsOfEveryVersionFound", RegistrySpecial::MicrosoftExcelViewer, seedOffice, kOfficeEntries,
      [] {
          expectOfficeListsLeft("\\Excel Viewer\\Viewer File MRU", false);
          expectOfficeListsLeft("\\Word\\File MRU", true);
@@ -448,27 +442,33 @@ const LookupRow kLookupRows[] = {
      ""},
     {"MediaPlayerClassicTextLongerThan520Bytes", LookupSpecial::MediaPlayerClassic, false,
      [](const QString&) {
-         putMachineText(kMachineMpc, QStringLiteral("ExePath"), QStringLiteral("C:\\") + QString(258, QLatin1Char('a')));
+         putMachineText(kMachineMpc, QStringLiteral("ExePath"),
+                        QStringLiteral("C:\\") + QString(258, QLatin1Char('a')));
      },
      ""},
     {"MediaPlayerClassicTextFilling520Bytes", LookupSpecial::MediaPlayerClassic, false,
      [](const QString&) {
-         putMachineText(kMachineMpc, QStringLiteral("ExePath"), QStringLiteral("C:\\") + QString(256, QLatin1Char('a')));
+         putMachineText(kMachineMpc, QStringLiteral("ExePath"),
+                        QStringLiteral("C:\\") + QString(256, QLatin1Char('a')));
      },
      QStringLiteral("C:\\") + QString(256, QLatin1Char('a'))},
     {"WinRarExeName", LookupSpecial::WinRar, true,
      [](const QString&) {
          putMachineText(kMachineWinRar, QStringLiteral("exeName"), QStringLiteral("C:\\WinRAR\\WinRAR.exe"));
-         putMachineText(kMachineWinRar, QStringLiteral("exe64"), QStringLiteral("C:\\W64\\WinRAR.exe"), KEY_WOW64_64KEY);
+         putMachineText(kMachineWinRar, QStringLiteral("exe64"), QStringLiteral("C:\\W64\\WinRAR.exe"),
+                        KEY_WOW64_64KEY);
      },
      "C:\\WinRAR\\WinRAR.exe"},
     {"WinRarExe64UnderWow64", LookupSpecial::WinRar, true,
      [](const QString&) {
-         putMachineText(kMachineWinRar, QStringLiteral("exe64"), QStringLiteral("C:\\W64\\WinRAR.exe"), KEY_WOW64_64KEY);
+         putMachineText(kMachineWinRar, QStringLiteral("exe64"), QStringLiteral("C:\\W64\\WinRAR.exe"),
+                        KEY_WOW64_64KEY);
      },
      "C:\\W64\\WinRAR.exe"},
     {"WinRarProgramFilesWithoutWow64", LookupSpecial::WinRar, false,
-     [](const QString&) { putMachineText(kMachineWinRar, QStringLiteral("exe64"), QStringLiteral("C:\\W64\\WinRAR.exe")); },
+     [](const QString&) {
+         putMachineText(kMachineWinRar, QStringLiteral("exe64"), QStringLiteral("C:\\W64\\WinRAR.exe"));
+     },
      "C:\\Program Files\\Winrar\\WinRAR.exe"},
     {"WinRarProgramFilesUnderWow64", LookupSpecial::WinRar, true, [](const QString&) {},
      "C:\\Program Files (x86)\\Winrar\\WinRAR.exe"},
