@@ -1,16 +1,15 @@
-// The application traces in the registry that are more than a row, and the
-// program lookups that are more than a recipe.
+// The application traces in the registry that are more than a row (the
+// program lookups beyond a recipe are in AppSpecialLookups.cpp).
 //
 // Values are visited by their own names: the settings object lists a "\"
 // inside a value name as "/" and the default value as ".", so the listed
 // name decides the filters and the order, while the registry is asked about
 // the name itself. Binary data is parsed within the size the read returned
-// (D17). Paths read here only ever decide the program's icon (D15).
+// (D17). No file named by the data is touched (D15).
 
 #include "engine/AppTraces.h"
 
 #include "core/SystemUtils.h"
-#include "platform/KnownFolders.h"
 #include "platform/Registry.h"
 #include "platform/RegistrySettings.h"
 #include "platform/RegistryText.h"
@@ -29,55 +28,33 @@ namespace apptraces {
 namespace {
 
 const QString kUserRoot = QStringLiteral("HKEY_CURRENT_USER\\");
-const QString kMachineRoot = QStringLiteral("HKEY_LOCAL_MACHINE\\");
 
 const QString kUserOffice = QStringLiteral("Software\\Microsoft\\Office");
-const QString kMachineOffice = QStringLiteral("SOFTWARE\\Microsoft\\Office");
 const QString kAdobeVersions = QStringLiteral("Software\\Adobe\\Acrobat Reader\\");
 const QString kRealPlayer = QStringLiteral("Software\\RealNetworks\\RealPlayer");
 const QString kUltraIso = QStringLiteral("SOFTWARE\\EasyBoot Systems\\UltraISO");
 const QString kDvdMaker = QStringLiteral("Software\\Microsoft\\Microsoft DVD Wizard Settings");
 const QString kMediaPlayerClassic = QStringLiteral("Software\\Tovrik\\Media Player Classic");
-const QString kMachineMediaPlayerClassic = QStringLiteral("SOFTWARE\\Tovrik\\Media Player Classic");
-const QString kWinRar = QStringLiteral("SOFTWARE\\WinRAR");
-const QString kPaintNet = QStringLiteral("SOFTWARE\\Paint.NET");
-const QString kWordpadAppPath = QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\WORDPAD.EXE");
 
-// The size of the buffer the short program paths are read into.
-constexpr DWORD kShortTextBytes = 520;
-
-// One Office application: where its recent files lie below a version key,
-// and its program file below an installation folder.
+// One Office application: where its recent files lie below a version key.
 struct OfficeApp
 {
     RegistrySpecial special;
-    LookupSpecial lookup;
     const char* listKey;  // below HKCU\Software\Microsoft\Office\<version>
-    const char* program;  // appended to the installation folder
 };
 
 const OfficeApp kOfficeApps[] = {
-    {RegistrySpecial::MicrosoftAccess, LookupSpecial::MicrosoftAccess, "Access\\File MRU", "MSAccess.exe"},
-    {RegistrySpecial::MicrosoftExcel, LookupSpecial::MicrosoftExcel, "Excel\\File MRU", "Excel.exe"},
-    {RegistrySpecial::MicrosoftPowerpoint, LookupSpecial::MicrosoftPowerpoint, "Powerpoint\\File MRU", "Powerpnt.exe"},
-    {RegistrySpecial::MicrosoftWord, LookupSpecial::MicrosoftWord, "Word\\File MRU", "winword.exe"},
-    {RegistrySpecial::MicrosoftExcelViewer, LookupSpecial::MicrosoftExcelViewer, "Excel Viewer\\Viewer File MRU",
-     "XLVIEW.EXE"},
+    {RegistrySpecial::MicrosoftAccess, "Access\\File MRU"},
+    {RegistrySpecial::MicrosoftExcel, "Excel\\File MRU"},
+    {RegistrySpecial::MicrosoftPowerpoint, "Powerpoint\\File MRU"},
+    {RegistrySpecial::MicrosoftWord, "Word\\File MRU"},
+    {RegistrySpecial::MicrosoftExcelViewer, "Excel Viewer\\Viewer File MRU"},
 };
 
 const OfficeApp* officeApp(RegistrySpecial special)
 {
     for (const OfficeApp& app : kOfficeApps) {
         if (app.special == special)
-            return &app;
-    }
-    return nullptr;
-}
-
-const OfficeApp* officeApp(LookupSpecial lookup)
-{
-    for (const OfficeApp& app : kOfficeApps) {
-        if (app.lookup == lookup)
             return &app;
     }
     return nullptr;
@@ -291,47 +268,6 @@ QString userOfficeKey(const QString& version, const char* below)
     return kUserOffice + QLatin1Char('\\') + version + QLatin1Char('\\') + QLatin1String(below);
 }
 
-// The UTF-16 text at the start of `data` up to its terminating NUL, which
-// must lie within the data (D17).
-bool terminatedText(const std::vector<BYTE>& data, QString* text)
-{
-    const std::size_t units = data.size() / 2;
-    for (std::size_t i = 0; i < units; ++i) {
-        if (qFromLittleEndian<quint16>(data.data() + 2 * i) != 0)
-            continue;
-        text->clear();
-        for (std::size_t j = 0; j < i; ++j)
-            text->append(QChar(qFromLittleEndian<quint16>(data.data() + 2 * j)));
-        return true;
-    }
-    return false;
-}
-
-// A program path of HKLM read into 520 bytes; only the size the read
-// returned counts, and a text without its NUL there gives nothing (D17).
-QString shortMachineText(const QString& subKey, const QString& name, bool view64)
-{
-    std::vector<BYTE> buffer(kShortTextBytes);
-    DWORD size = kShortTextBytes;
-    DWORD type = REG_NONE;
-    if (regReadValue(HKEY_LOCAL_MACHINE, subKey, name, &type, buffer.data(), &size, view64) != ERROR_SUCCESS ||
-        size > kShortTextBytes)
-        return QString();
-    // Exactly the data: a parser that strays past it is seen by the sanitizer build.
-    const std::vector<BYTE> data(buffer.begin(), buffer.begin() + size);
-    QString text;
-    return terminatedText(data, &text) ? text : QString();
-}
-
-// Whether a Windows-form path from data names an existing file; a path the
-// layer cannot map (UNC, an unknown drive, a relative one) is missing.
-bool programExists(const QString& windowsPath)
-{
-    return fileExists(platform::toHostPath(windowsPath));
-}
-
-// --- Registry specials ----------------------------------------------------
-
 QString adobeRecentFilesKey(int version)
 {
     return kUserRoot + kAdobeVersions + QString::number(version) + QStringLiteral(".0\\AVGeneral\\cRecentFiles");
@@ -544,84 +480,6 @@ void cleanMediaPlayerClassic()
     }
 }
 
-// --- Program lookups ------------------------------------------------------
-
-// The first installation folder of some Office version that holds the
-// program: "<Path of <v>\<below>><program>".
-QString officeProgram(const QString& below, const char* program)
-{
-    for (const QString& version : subkeysOf(kMachineRoot + kMachineOffice)) {
-        const QString folder =
-            readText(kMachineRoot + kMachineOffice + QLatin1Char('\\') + version + QLatin1Char('\\') + below,
-                     QStringLiteral("Path"));
-        if (folder.isEmpty())
-            continue;
-        const QString path = folder + QLatin1String(program);
-        if (programExists(path))
-            return path;
-    }
-    return QString();
-}
-
-QString paintNetProgram()
-{
-    const QString program = QStringLiteral("\\PaintDotNet.exe");
-    const QString underProgramFiles = QStringLiteral("\\Paint.NET") + program;
-    QString path = readText(kMachineRoot + kPaintNet, QStringLiteral("TARGETDIR")) + program;
-    if (path == program)
-        path = platform::environmentVariable(QStringLiteral("ProgramW6432"), platform::PathForm::Windows) +
-               underProgramFiles;
-    if (path == underProgramFiles)
-        path = platform::environmentVariable(QStringLiteral("ProgramFiles"), platform::PathForm::Windows) +
-               underProgramFiles;
-    return path;
-}
-
-QString mediaPlayerClassicProgram()
-{
-    const QString name = QStringLiteral("ExePath");
-    QString path = shortMachineText(kMachineMediaPlayerClassic, name, false);
-    if (path.isEmpty() && isWow64())
-        path = shortMachineText(kMachineMediaPlayerClassic, name, true);
-    return path;
-}
-
-QString winRarProgram()
-{
-    QString path = readText(kMachineRoot + kWinRar, QStringLiteral("exeName"));
-    if (path.isEmpty() && isWow64())
-        path = shortMachineText(kWinRar, QStringLiteral("exe64"), true);
-    if (path.isEmpty())
-        path = platform::environmentVariable(QStringLiteral("ProgramFiles"), platform::PathForm::Windows) +
-               QStringLiteral("\\Winrar\\WinRAR.exe");
-    return path;
-}
-
-QString ultraIsoProgram()
-{
-    const RegistrySettings settings(kMachineRoot + kUltraIso);
-    for (const QString& group : settings.childGroups()) {
-        const QString path =
-            settings.value(group + QStringLiteral("/Default")).toString() + QStringLiteral("\\UltraISO.exe");
-        if (programExists(path))
-            return path;
-    }
-    return QString();
-}
-
-QString wordpadProgram()
-{
-    QString path = readText(kMachineRoot + kWordpadAppPath, QStringLiteral("Default"));
-    if (path.isEmpty())
-        return path;
-    if (path.startsWith(QLatin1Char('"')))
-        path.remove(0, 1);
-    if (path.endsWith(QLatin1Char('"')))
-        path.chop(1);
-    const QString expanded = platform::expandEnvironmentStrings(path, platform::PathForm::Windows);
-    return expanded.isEmpty() ? path : expanded;
-}
-
 }  // namespace
 
 void findRegistrySpecial(RegistrySpecial special, QStringList* entries)
@@ -675,28 +533,6 @@ void cleanRegistrySpecial(RegistrySpecial special)
             break;
         default:  // the Office family above
             break;
-    }
-}
-
-QString findSpecialProgram(LookupSpecial special)
-{
-    if (const OfficeApp* app = officeApp(special))
-        return officeProgram(QStringLiteral("Common\\InstallRoot"), app->program);
-    switch (special) {
-        case LookupSpecial::WordViewer:
-            return officeProgram(QStringLiteral("Wordview\\InstallRoot"), "wordview.exe");
-        case LookupSpecial::PaintNet:
-            return paintNetProgram();
-        case LookupSpecial::MediaPlayerClassic:
-            return mediaPlayerClassicProgram();
-        case LookupSpecial::WinRar:
-            return winRarProgram();
-        case LookupSpecial::UltraIso:
-            return ultraIsoProgram();
-        case LookupSpecial::Wordpad:
-            return wordpadProgram();
-        default:  // the Office family above
-            return QString();
     }
 }
 
