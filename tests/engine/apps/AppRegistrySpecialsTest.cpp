@@ -207,6 +207,8 @@ const SpecialRow kSpecialRows[] = {
          putUserText(first, QStringLiteral("2"), QStringLiteral("C:\\b.iso"));
          putUserText(first, QStringLiteral("1"), QStringLiteral("C:\\a.iso"));
          putUserText(first, QStringLiteral("10"), QStringLiteral("two characters"));
+         // Listed as ".", one character long: it goes with the list.
+         putUserText(first, QString(), QStringLiteral("C:\\default.iso"));
          putUserText(first + QStringLiteral("\\Reopen"), QStringLiteral("1"), QStringLiteral("C:\\r.iso"));
          const QString second = kUltraIso + QStringLiteral("Other");
          putUserText(second, QStringLiteral("A"), QStringLiteral("C:\\c.iso"));
@@ -215,7 +217,7 @@ const SpecialRow kSpecialRows[] = {
          putUserText(second, QStringLiteral("Keep"), QStringLiteral("k"));
          putUserText(kUltraIso.chopped(1), QStringLiteral("1"), QStringLiteral("not in a subkey"));
      },
-     {"C:\\a.iso", "C:\\b.iso", "C:\\slash.iso", "C:\\c.iso"},
+     {"C:\\default.iso", "C:\\a.iso", "C:\\b.iso", "C:\\slash.iso", "C:\\c.iso"},
      [] {
          EXPECT_EQ(valueNames(HKEY_CURRENT_USER, kUltraIso + QStringLiteral("5.0")), QStringList{"10"});
          EXPECT_TRUE(subkeys(HKEY_CURRENT_USER, kUltraIso + QStringLiteral("5.0")).isEmpty());
