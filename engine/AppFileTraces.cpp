@@ -109,6 +109,29 @@ bool rangesOf(const QByteArray& text, const QDomDocument& doc, const QList<QDomN
     return matches && index == all.size() && out->size() == wanted.size();
 }
 
+// Whether cut, the file's text with the elements removed cut out, is what
+// removing them from doc gives: read again, it must make the same document.
+// This holds the scanner to the parser: a text the two read differently is
+// not written, rather than cut in the wrong place. doc loses the removed
+// elements.
+bool cutMatches(const QByteArray& cut, QDomDocument doc, const QList<QDomNode>& removed)
+{
+    for (QDomNode node : removed)
+        node.parentNode().removeChild(node);
+    QDomDocument reread;
+    return parseXml(cut, &reread) && reread.toString(-1) == doc.toString(-1);
+}
+
+// Writes cut when it passes cutMatches; tells sink otherwise.
+void rewriteCut(const ReadFile& file, const QByteArray& cut, const QDomDocument& doc, const QList<QDomNode>& removed,
+                WipeProgressSink* sink)
+{
+    if (cutMatches(cut, doc, removed))
+        rewrite(file, cut, sink);
+    else
+        tellNotRemoved(sink, file.path, QStringLiteral("the file's text could not be followed"));
+}
+
 // OpenOffice and LibreOffice --------------------------------------------------
 
 const char kPickListItems[] =
@@ -169,7 +192,7 @@ void cleanOpenOffice(const ReadFile& file, WipeProgressSink* sink)
         tellNotRemoved(sink, file.path, QStringLiteral("the file's text could not be followed"));
         return;
     }
-    rewrite(file, cutRanges(file.data, ranges), sink);
+    rewriteCut(file, cutRanges(file.data, ranges), doc, history, sink);
 }
 
 // Each profile: every entry of <roaming>/LibreOffice, then of
@@ -246,7 +269,7 @@ void cleanQuickTime(const ReadFile& file, WipeProgressSink* sink)
     cut.end = ranges.at(1).end;
     while (cut.begin > 0 && QByteArrayView(" \t\r\n").contains(file.data.at(cut.begin - 1)))
         --cut.begin;
-    rewrite(file, cutRanges(file.data, {cut}), sink);
+    rewriteCut(file, cutRanges(file.data, {cut}), doc, {key, array}, sink);
 }
 
 // VLC media player -----------------------------------------------------------

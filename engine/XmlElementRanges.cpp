@@ -43,7 +43,7 @@ qsizetype tagEnd(const QByteArray& text, qsizetype from)
 }
 
 // After a "<!DOCTYPE": its internal subset may hold ">" in declarations,
-// comments and quoted texts.
+// comments, processing instructions and quoted texts.
 qsizetype afterDoctype(const QByteArray& text, qsizetype from)
 {
     int depth = 0;
@@ -55,8 +55,11 @@ qsizetype afterDoctype(const QByteArray& text, qsizetype from)
                 quote = 0;
         } else if (c == '"' || c == '\'') {
             quote = c;
-        } else if (startsAt(text, i, "<!--")) {
-            const qsizetype end = after(text, i + 4, "-->");
+        } else if (startsAt(text, i, "<!--") || startsAt(text, i, "<?")) {
+            // Comments and processing instructions are plain text to the
+            // subset: a quote in them ("it's") opens no quoted text.
+            const bool comment = text.at(i + 1) == '!';
+            const qsizetype end = after(text, i + (comment ? 4 : 2), comment ? "-->" : "?>");
             if (end < 0)
                 return -1;
             i = end - 1;

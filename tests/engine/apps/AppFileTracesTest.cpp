@@ -195,6 +195,54 @@ TEST(OpenOfficeTraces, CleanCutsTheHistoryItemsOutOfTheTextAndKeepsEveryOtherByt
     EXPECT_EQ(entriesOf(AppFile::OpenOffice), QStringList());
 }
 
+// Texts around a history item that a reader of the bytes could take for
+// markup, or miss: the item goes and every other byte stays.
+struct AroundRow
+{
+    const char* label;
+    QByteArray before;
+    QByteArray after;
+};
+
+void PrintTo(const AroundRow& row, std::ostream* os) { *os << row.label; }
+
+class OpenOfficeTextAround : public ::testing::TestWithParam<AroundRow>
+{};
+
+const QByteArray kRoot = "<oor:items xmlns:oor=\"u\">";
+
+const AroundRow kAroundRows[] = {
+    {"Comment", kRoot + "<!-- <item oor:path=\"/x\"> -->", "</oor:items>"},
+    {"Cdata", kRoot + "<v><![CDATA[ <item> ]] > ]]></v>", "<v><![CDATA[</v>]]></v></oor:items>"},
+    {"ProcessingInstruction", kRoot + "<?pi a > '<b>' ?>", "<?pi it's?></oor:items>"},
+    {"QuotedGreaterThan", kRoot + "<v a='>' b=\"'>\"/>", "<v c=\"/>\"></v></oor:items>"},
+    {"Entities", kRoot + "<v>&lt;item&gt; &#60;x/&#62; &amp;</v>", "</oor:items>"},
+    {"BomAndCrLf", "\xef\xbb\xbf<?xml version=\"1.0\"?>\r\n" + kRoot + "\r\n", "\r\n</oor:items>\r\n"},
+    {"SelfClosingItemBefore", kRoot + "<item oor:path=\"/x\"/>", "<item oor:path=\"/y\"/></oor:items>"},
+    // A processing instruction inside the document type with a quote in
+    // it: read as a quoted text, it would carry the reader into the CDATA
+    // below, where the same names stand in a different place.
+    {"QuoteInTheDocumentType", "<!DOCTYPE oor:items [<?c it's?>]>\n" + kRoot,
+     "<v><![CDATA[ ] ] ] > <oor:items><item><node/></item><value> ]]></v></oor:items>"},
+};
+
+TEST_P(OpenOfficeTextAround, TheCleanCutsTheItemAloneOrNothing)
+{
+    qortest::ScopedTestEnvironment env;
+    const QString file = settingsFile("LibreOffice", "4");
+    const QByteArray history = item(kHistory + QByteArray("['PickList']/ItemList"), "file:///C:/it's.odt");
+    ASSERT_TRUE(qortest::writeFile(file, GetParam().before + history + GetParam().after));
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(qortest::readFile(file), false));
+    ASSERT_EQ(entriesOf(AppFile::OpenOffice), QStringList("C:/it's.odt"));
+
+    EXPECT_EQ(clean(AppFile::OpenOffice), QStringList());
+    EXPECT_EQ(qortest::readFile(file), GetParam().before + GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OpenOfficeTextAround, ::testing::ValuesIn(kAroundRows),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 TEST(OpenOfficeTraces, AFileWithoutHistoryItemsIsNotRewritten)
 {
     qortest::ScopedTestEnvironment env;
