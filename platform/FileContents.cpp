@@ -9,6 +9,16 @@
 
 namespace platform {
 
+namespace {
+
+FsStatus tooLarge()
+{
+    return FsStatus::refused(win::ERROR_CANT_ACCESS_FILE,
+                             QStringLiteral("larger than %1 MiB").arg(kReadFileLimit / (1024 * 1024)));
+}
+
+}  // namespace
+
 FsStatus readFileAt(const Directory& dir, const QByteArray& name, QByteArray* out)
 {
     out->clear();
@@ -29,7 +39,10 @@ FsStatus readFileAt(const Directory& dir, const QByteArray& name, QByteArray* ou
         status = FsStatus::fromErrno(errno);
     } else if (!S_ISREG(st.st_mode)) {
         status = FsStatus::refused(win::ERROR_ACCESS_DENIED, QStringLiteral("not a regular file"));
+    } else if (st.st_size > kReadFileLimit) {
+        status = tooLarge();
     } else {
+        out->reserve(qsizetype(st.st_size));
         char buffer[65536];
         for (;;) {
             const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -42,6 +55,11 @@ FsStatus readFileAt(const Directory& dir, const QByteArray& name, QByteArray* ou
             }
             if (n == 0)
                 break;
+            if (out->size() + n > kReadFileLimit) {
+                status = tooLarge();
+                out->clear();
+                break;
+            }
             out->append(buffer, qsizetype(n));
         }
     }

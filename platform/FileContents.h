@@ -11,10 +11,16 @@
 
 namespace platform {
 
+// The most a read takes in: the files read this way are small settings
+// files, and one that is larger (or grows past this while it is read) is
+// refused rather than held in memory whole.
+constexpr qint64 kReadFileLimit = qint64(64) * 1024 * 1024;
+
 // The bytes of the regular file `name` (raw, D51) in an open folder. The
 // entry itself is never followed: a link in its place gives
 // ERROR_CANT_RESOLVE_FILENAME, a folder or a device ERROR_ACCESS_DENIED, a
-// missing file ERROR_FILE_NOT_FOUND; *out is empty then.
+// missing file ERROR_FILE_NOT_FOUND, more than kReadFileLimit bytes
+// ERROR_CANT_ACCESS_FILE; *out is empty then.
 FsStatus readFileAt(const Directory& dir, const QByteArray& name, QByteArray* out);
 
 // The same for a path below a root folder (openContainingFolderBelowRoot on

@@ -56,8 +56,11 @@ TEST_F(FileContents, ReadsARegularFileAndHandsBackItsFolder)
     EXPECT_EQ(data, content);
 }
 
-TEST_F(FileContents, ReadsNothingThroughALinkOrFromWhatIsNoRegularFile)
+TEST_F(FileContents, ReadsNothingThroughALinkOrFromWhatIsNoRegularFileOrTooLarge)
 {
+    // Sparse: one byte past what a read takes in.
+    ASSERT_TRUE(qortest::writeFile(root + "/a/huge.bin", "x"));
+    ASSERT_EQ(::truncate(native(root + "/a/huge.bin").constData(), platform::kReadFileLimit + 1), 0);
     const struct
     {
         const char* relative;
@@ -68,6 +71,7 @@ TEST_F(FileContents, ReadsNothingThroughALinkOrFromWhatIsNoRegularFile)
         {"a/fifo", win::ERROR_ACCESS_DENIED},
         {"a/sub", win::ERROR_ACCESS_DENIED},
         {"a/missing.bin", win::ERROR_FILE_NOT_FOUND},
+        {"a/huge.bin", win::ERROR_CANT_ACCESS_FILE},
         {"../root/a/file.bin", win::ERROR_INVALID_PARAMETER},
     };
     for (const auto& row : rows) {
