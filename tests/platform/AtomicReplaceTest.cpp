@@ -162,6 +162,20 @@ TEST(AtomicReplace, AWriteFailingHalfWayLeavesTheOriginalAndNoTemporaryFile)
     ::close(dir);
 }
 
+// A test that ends with the fault still on does not hand it to the next one:
+// the test world turns it off when it goes.
+TEST(AtomicReplace, TheWriteFaultEndsWithTheTestWorld)
+{
+    qortest::ScopedTestEnvironment outer;
+    {
+        qortest::ScopedTestEnvironment env;
+        platform::setAtomicReplaceFailAfterBytesForTest(0);
+    }
+    const QString target = outer.path() + QStringLiteral("/data.ini");
+    EXPECT_EQ(platform::replaceFileAtomically(target, "written"), 0);
+    EXPECT_EQ(qortest::readFile(target), QByteArray("written"));
+}
+
 // The open-folder form works on the folder it was given, however its path
 // changes meanwhile, refuses names that leave it, and keeps the link rule.
 TEST(AtomicReplace, InAnOpenFolderWritesThatFolderAndRefusesNamesThatLeaveIt)

@@ -1,5 +1,6 @@
 #include "support/TestEnvironment.h"
 
+#include "platform/AtomicReplace.h"
 #include "platform/KnownFolders.h"
 #include "platform/SystemFacts.h"
 
@@ -48,6 +49,9 @@ ScopedTestEnvironment::ScopedTestEnvironment()
     ::unsetenv("QOR_DRIVES");
     platform::resetKnownFolders();
     platform::resetSystemFactOverrides();
+    // A test that stops before turning its write fault off must not pass it
+    // on to the next one.
+    platform::setAtomicReplaceFailAfterBytesForTest(-1);
 }
 
 ScopedTestEnvironment::~ScopedTestEnvironment()
@@ -56,6 +60,9 @@ ScopedTestEnvironment::~ScopedTestEnvironment()
         setEnv(name.c_str(), value);
     platform::resetKnownFolders();
     platform::resetSystemFactOverrides();
+    // A test that stops before turning its write fault off must not pass it
+    // on to the next one.
+    platform::setAtomicReplaceFailAfterBytesForTest(-1);
 }
 
 QString ScopedTestEnvironment::path() const { return m_dir->path(); }
