@@ -127,7 +127,12 @@ public:
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return false;
-        QByteArray data = file.readAll();
+        parse(file.readAll());
+        return true;
+    }
+
+    void parse(QByteArray data)
+    {
         if (data.startsWith("\xFF\xFE")) {
             m_encoding = Encoding::Utf16Le;
             QStringDecoder decode(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
@@ -148,7 +153,7 @@ public:
                 m_lines.append(line);
                 start = nl < 0 ? all.size() : nl + 1;
             }
-            return true;
+            return;
         }
         if (data.startsWith("\xEF\xBB\xBF")) {
             m_encoding = Encoding::Utf8Bom;
@@ -170,7 +175,6 @@ public:
             m_lines.append(line);
             start = nl < 0 ? data.size() : nl + 1;
         }
-        return true;
     }
 
     QByteArray serialize() const
@@ -434,18 +438,45 @@ win::DWORD copyList(const QStringList& names, win::WCHAR* out, win::DWORD size)
     return size - 2;
 }
 
-}  // namespace
-
-QString profileString(const QString& fileName, const QString& section, const QString& key,
-                      const QString& defaultValue)
+QString lookupOrDefault(const IniDocument& doc, const QString& section, const QString& key,
+                        const QString& defaultValue)
 {
     QString value;
-    if (readDocument(fileName).lookup(section, key, &value))
+    if (doc.lookup(section, key, &value))
         return value;
     QString fallback = defaultValue.isNull() ? QString(QLatin1String("")) : defaultValue;
     while (!fallback.isEmpty() && fallback.back() == u' ')
         fallback.chop(1);
     return fallback;
+}
+
+}  // namespace
+
+QString profileString(const QString& fileName, const QString& section, const QString& key,
+                      const QString& defaultValue)
+{
+    return lookupOrDefault(readDocument(fileName), section, key, defaultValue);
+}
+
+QString profileStringInText(const QByteArray& text, const QString& section, const QString& key,
+                            const QString& defaultValue)
+{
+    IniDocument doc;
+    doc.parse(text);
+    return lookupOrDefault(doc, section, key, defaultValue);
+}
+
+bool editProfileText(QByteArray* text, const QString& section, const QString& key, const QString& value)
+{
+    if (!isWritable(section, key, value)) {
+        win::SetLastError(win::ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    IniDocument doc;
+    doc.parse(*text);
+    if (doc.edit(section, key, value))
+        *text = doc.serialize();
+    return true;
 }
 
 quint32 profileInt(const QString& fileName, const QString& section, const QString& key, qint32 defaultValue)

@@ -22,6 +22,7 @@
 // (0600); an existing one keeps its mode. A file that is a symbolic link is
 // not replaced (the write fails).
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -77,6 +78,13 @@ quint32 profileInt(const QString& fileName, const QString& section, const QStrin
 // A null value removes the key; a null key removes the section. Refuses what
 // WritePrivateProfileStringW refuses, the same way.
 bool writeProfileString(const QString& fileName, const QString& section, const QString& key, const QString& value);
+// The same read and write over a file's bytes the caller holds (read below
+// its root without a link, D45, and written back by it through the atomic
+// replace): editProfileText changes *text as writeProfileString would change
+// the file, and refuses the same way (false, *text unchanged).
+QString profileStringInText(const QByteArray& text, const QString& section, const QString& key,
+                            const QString& defaultValue = QString());
+bool editProfileText(QByteArray* text, const QString& section, const QString& key, const QString& value);
 QStringList profileSectionNames(const QString& fileName);
 QStringList profileKeyNames(const QString& fileName, const QString& section);
 

@@ -188,10 +188,19 @@ TEST(ProfileWrite, KeepsEveryLineItDoesNotChange)
                               "[Tasks]\n"
                               "Task1Name=Manual task\n";
     ASSERT_TRUE(qortest::writeFile(file, before));
+    // The same edits on the bytes in memory give the same bytes.
+    QByteArray text = before;
+    auto write = [&](const QString& section, const QString& key, const QString& value) {
+        EXPECT_TRUE(platform::editProfileText(&text, section, key, value));
+        return platform::writeProfileString(file, section, key, value);
+    };
 
-    EXPECT_TRUE(platform::writeProfileString(file, "settings", "wipecluster", "2"));
-    EXPECT_TRUE(platform::writeProfileString(file, "Settings", "EnableLogging", "2"));
-    EXPECT_TRUE(platform::writeProfileString(file, "Fresh", "Key", "v"));
+    EXPECT_TRUE(write("settings", "wipecluster", "2"));
+    EXPECT_TRUE(write("Settings", "EnableLogging", "2"));
+    EXPECT_TRUE(write("Fresh", "Key", "v"));
+    EXPECT_EQ(text, qortest::readFile(file));
+    EXPECT_EQ(platform::profileStringInText(text, "SETTINGS", "enablelogging", "x"), "2");
+    EXPECT_EQ(platform::profileStringInText(text, "Settings", "Missing", "dflt  "), "dflt");
     EXPECT_EQ(qortest::readFile(file), QByteArray("; comment \xFF\xFE not UTF-8\r\n"
                                                   "[Settings]\r\n"
                                                   "WipeCluster=2\r\n"
@@ -206,9 +215,10 @@ TEST(ProfileWrite, KeepsEveryLineItDoesNotChange)
 
     // A null value removes the key, a null key the section; removing what is
     // not there changes nothing.
-    EXPECT_TRUE(platform::writeProfileString(file, "Settings", "Odd", QString()));
-    EXPECT_TRUE(platform::writeProfileString(file, "Fresh", QString(), QString()));
-    EXPECT_TRUE(platform::writeProfileString(file, "Nowhere", "Key", QString()));
+    EXPECT_TRUE(write("Settings", "Odd", QString()));
+    EXPECT_TRUE(write("Fresh", QString(), QString()));
+    EXPECT_TRUE(write("Nowhere", "Key", QString()));
+    EXPECT_EQ(text, qortest::readFile(file));
     EXPECT_EQ(qortest::readFile(file), QByteArray("; comment \xFF\xFE not UTF-8\r\n"
                                                   "[Settings]\r\n"
                                                   "WipeCluster=2\r\n"
@@ -253,6 +263,11 @@ TEST_P(ProfileWriteRefused, LeavesTheFileAsItWas)
     EXPECT_FALSE(platform::writeProfileString(file, c.section, c.key, c.value));
     EXPECT_EQ(win::GetLastError(), win::DWORD(win::ERROR_INVALID_PARAMETER));
     EXPECT_EQ(qortest::readFile(file), before);
+    QByteArray text = before;
+    win::SetLastError(0);
+    EXPECT_FALSE(platform::editProfileText(&text, c.section, c.key, c.value));
+    EXPECT_EQ(win::GetLastError(), win::DWORD(win::ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(text, before);
 
     const std::u16string f = w(file), section = w(c.section), key = w(c.key), value = w(c.value);
     win::SetLastError(0);
