@@ -15,7 +15,6 @@
 #include "platform/FileContents.h"
 #include "platform/FileSystem.h"
 #include "platform/KnownFolders.h"
-#include "platform/LastError.h"
 #include "platform/ProfileIni.h"
 
 #include <QDomDocument>
@@ -349,52 +348,28 @@ const QString kJournalFile = QStringLiteral("Microsoft/Journal/Cache/msnb.dat");
 const QString kNoEntry = QStringLiteral("QorNoEntry");
 const int kJournalKeys = 50;
 
-// The host path of the Journal's file once it is known to be a regular file
-// reached without a link (D45); empty otherwise. The profile functions take
-// a path, so this is checked just before they run. The path is never cut to
-// a fixed length (D5).
-QString journalFile(WipeProgressSink* sink)
-{
-    const QString local = platform::knownFolderPath(KnownFolder::LocalAppData);
-    if (local.isEmpty())
-        return QString();
-    const QString path = platform::joinBelowRoot(local, kJournalFile);
-    platform::FileSystem& fs = platform::fileSystem();
-    Directory dir;
-    QByteArray name;
-    platform::EntryInfo info;
-    FsStatus status = platform::openContainingFolderBelowRoot(fs, local, kJournalFile, &dir, &name);
-    if (status.ok())
-        status = fs.entryInfo(dir, name, &info);
-    if (status.ok() && info.type != platform::EntryType::File)
-        status = FsStatus::refused(win::ERROR_CANT_RESOLVE_FILENAME, info.type == platform::EntryType::Symlink
-                                                                         ? QStringLiteral("a symbolic link")
-                                                                         : QStringLiteral("not a regular file"));
-    if (status.ok())
-        return path;
-    if (!isAbsent(status))
-        tellNotRemoved(sink, path, status.reason());
-    return QString();
-}
-
 // Key i of section, or a null text at the first gap: no characters, an
 // empty value or the marker (any case).
-QString journalValue(const QString& file, const QString& section, int i)
+QString journalValue(const QByteArray& text, const QString& section, int i)
 {
-    const QString value = platform::profileString(file, section, QString::number(i), kNoEntry);
+    const QString value = platform::profileStringInText(text, section, QString::number(i), kNoEntry);
     if (value.isEmpty() || value.compare(kNoEntry, Qt::CaseInsensitive) == 0)
         return QString();
     return value;
 }
 
+// The profile functions run on the bytes read below the folder without a
+// link (D45), and the result goes back once, into the folder that was read:
+// no path is opened again after the check. The path is never cut to a
+// fixed length (D5).
 void listJournal(QStringList* entries)
 {
-    const QString file = journalFile(nullptr);
-    if (file.isEmpty())
+    ReadFile file;
+    if (!readBelow(KnownFolder::LocalAppData, kJournalFile, &file, nullptr))
         return;
     const QString section = QStringLiteral("NBNoteMRU");
     for (int i = 0; i < kJournalKeys; ++i) {
-        const QString value = journalValue(file, section, i);
+        const QString value = journalValue(file.data, section, i);
         if (value.isNull())
             break;
         entries->append(value);
@@ -403,30 +378,26 @@ void listJournal(QStringList* entries)
 
 void cleanJournal(WipeProgressSink* sink)
 {
-    const QString file = journalFile(sink);
-    if (file.isEmpty())
+    ReadFile file;
+    if (!readBelow(KnownFolder::LocalAppData, kJournalFile, &file, sink))
         return;
+    QByteArray text = file.data;
     const QString emptyText(QStringLiteral(""));
-    auto failed = [&] { tellNotRemoved(sink, file, QStringLiteral("the file could not be rewritten")); };
     for (const QString& section : {QStringLiteral("NBNoteMRU"), QStringLiteral("NBFolderMRU")}) {
         const bool folders = section == QLatin1String("NBFolderMRU");
         for (int i = 0; i < kJournalKeys; ++i) {
-            const QString value = journalValue(file, section, i);
+            const QString value = journalValue(text, section, i);
             if (value.isNull())
                 break;
-            if (!platform::writeProfileString(file, section, QString::number(i), emptyText)) {
-                failed();
-                return;
-            }
+            platform::editProfileText(&text, section, QString::number(i), emptyText);
             // The section a folder entry names goes too; a name the format
-            // cannot hold names no section of the file.
-            if (folders && !platform::writeProfileString(file, value, QString(), QString()) &&
-                win::GetLastError() != win::ERROR_INVALID_PARAMETER) {
-                failed();
-                return;
-            }
+            // cannot hold names no section of the file (the edit is refused).
+            if (folders)
+                platform::editProfileText(&text, value, QString(), QString());
         }
     }
+    if (text != file.data)
+        rewrite(file, text, sink);
 }
 
 }  // namespace

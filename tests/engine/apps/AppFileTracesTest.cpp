@@ -373,7 +373,7 @@ TEST(JournalTraces, ListsUpToTheFirstGapAndTheCleanEmptiesThoseKeysAndDropsTheSe
     ASSERT_GT(file.size(), 260);
     const QByteArray text = "[NBNoteMRU]\r\n0=C:\\Notes\\a.jnt\r\n1=C:\\Notes\\b.jnt\r\n2=D:\\c.jnt\r\n"
                             "3=qornoentry\r\n5=C:\\Notes\\later.jnt\r\n"
-                            "[NBFolderMRU]\r\n0=FolderA\r\n1=folderb\r\n2=\r\n3=FolderC\r\n"
+                            "[NBFolderMRU]\r\n0=FolderA\r\n1=x]y\r\n2=folderb\r\n3=\r\n4=FolderC\r\n"
                             "[FolderA]\r\nx=1\r\n[FolderB]\r\ny=2\r\n[FolderC]\r\nz=3\r\n[Other]\r\nw=4\r\n";
     ASSERT_TRUE(qortest::writeFile(file, text));
 
@@ -382,7 +382,7 @@ TEST(JournalTraces, ListsUpToTheFirstGapAndTheCleanEmptiesThoseKeysAndDropsTheSe
 
     EXPECT_EQ(qortest::readFile(file), QByteArray("[NBNoteMRU]\r\n0=\r\n1=\r\n2=\r\n"
                                                   "3=qornoentry\r\n5=C:\\Notes\\later.jnt\r\n"
-                                                  "[NBFolderMRU]\r\n0=\r\n1=\r\n2=\r\n3=FolderC\r\n"
+                                                  "[NBFolderMRU]\r\n0=\r\n1=\r\n2=\r\n3=\r\n4=FolderC\r\n"
                                                   "[FolderC]\r\nz=3\r\n[Other]\r\nw=4\r\n"));
     EXPECT_EQ(entriesOf(AppFile::Journal), QStringList());
 }
