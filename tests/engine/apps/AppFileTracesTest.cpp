@@ -222,8 +222,8 @@ const AroundRow kAroundRows[] = {
     // A processing instruction inside the document type with a quote in
     // it: read as a quoted text, it would carry the reader into the CDATA
     // below, where the same names stand in a different place.
-    {"QuoteInTheDocumentType", "<!DOCTYPE oor:items [<?c it's?>]>\n" + kRoot,
-     "<v><![CDATA[ ] ] ] > <oor:items><item><node/></item><value> ]]></v></oor:items>"},
+    {"QuoteInTheDocumentType", "<!DOCTYPE oor:items [<?c it's?>]>\n" + kRoot + "<v>'</v>",
+     "<v><![CDATA[ ] ] ] > <oor:items><v/><item><node><prop><value/></prop></node></item><v> ]]></v></oor:items>"},
 };
 
 TEST_P(OpenOfficeTextAround, TheCleanCutsTheItemAloneOrNothing)
