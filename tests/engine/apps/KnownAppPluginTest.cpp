@@ -326,6 +326,14 @@ const RegistryRow kRegistryRows[] = {
       {"", "Other", "o"}},
      {"C:\\x.iso", "C:\\a.iso"},
      QStringList{"|Reopen=r", "|Reopen1=", "|Reopen2=", "|Other=o", "[Reopen]", "Reopen|x="}},
+    // A "/" in a subkey name is listed as "\", as the settings object lists
+    // it, so "Reopen\x/v" sorts after "Reopen1".
+    {"PowerIsoSubkeyNameWithSlashListedAsBackslash",
+     "PowerISO",
+     "Software\\PowerISO",
+     {{"", "Reopen1", "C:\\a.iso"}, {"Reopen/x", "v", "C:\\b.iso"}},
+     {"C:\\a.iso", "C:\\b.iso"},
+     QStringList{"|Reopen1=", "[Reopen/x]", "Reopen/x|v="}},
     {"KmPlayerLastValues",
      "The KMPlayer",
      "Software\\KMPlayer\\KMP2.0",
