@@ -20,7 +20,6 @@
 #include "platform/com/ItemIdList.h"
 
 #include <QList>
-#include <QtEndian>
 
 #include <algorithm>
 #include <iterator>
