@@ -63,14 +63,8 @@ QIcon* AppPlugin::setIconFromExe(const QString& exePath)
     QString path = exePath;
     path.replace(QLatin1String("\\\\"), QLatin1String("\\"));
 
-    if (path.contains(QLatin1Char(':')) || path.startsWith(QLatin1Char('/'))) {
-        const QString host = programHostPath(path);
-        if (host.isEmpty())
-            return new QIcon;
-        if (QFile::exists(host))
-            setInstalled();
-        return new QIcon(programIcon(host));
-    }
+    if (path.contains(QLatin1Char(':')) || path.startsWith(QLatin1Char('/')))
+        return iconOfProgram(path);
 
     // A program file name: where the system's App Paths say it lives, else a
     // file of that name in the current folder.
@@ -85,7 +79,12 @@ QIcon* AppPlugin::setIconFromExe(const QString& exePath)
         if (!expanded.isEmpty())
             text = expanded;
     }
-    const QString host = programHostPath(text);
+    return iconOfProgram(text);
+}
+
+QIcon* AppPlugin::iconOfProgram(const QString& path)
+{
+    const QString host = programHostPath(path);
     if (host.isEmpty())
         return new QIcon;
     if (QFile::exists(host))

@@ -61,6 +61,10 @@ protected:
     void clearEntries() { m_entries.clear(); }
 
 private:
+    // The icon of a program path in Windows (or host) form; sets installed
+    // when the file exists.
+    QIcon* iconOfProgram(const QString& path);
+
     QString m_name;
     std::unique_ptr<QIcon> m_icon;
     bool m_loaded = false;

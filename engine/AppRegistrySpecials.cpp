@@ -10,12 +10,12 @@
 #include "engine/AppTraces.h"
 
 #include "core/SystemUtils.h"
+#include "engine/AppPlugin.h"
+#include "engine/RegistryValues.h"
 #include "platform/Registry.h"
 #include "platform/RegistrySettings.h"
-#include "platform/RegistryText.h"
 
 #include <QList>
-#include <QVariant>
 #include <QtEndian>
 
 #include <algorithm>
@@ -23,6 +23,7 @@
 
 using namespace win;
 using platform::RegistrySettings;
+using regvalues::Value;
 
 namespace apptraces {
 namespace {
@@ -60,186 +61,26 @@ const OfficeApp* officeApp(RegistrySpecial special)
     return nullptr;
 }
 
-QString joinKey(const QString& key, const QString& sub)
-{
-    if (key.isEmpty())
-        return sub;
-    return sub.isEmpty() ? key : key + QLatin1Char('\\') + sub;
-}
-
-// Listed text and the registry's own trade "\" and "/".
-QString swapSeparators(QString text)
-{
-    for (QChar& c : text) {
-        if (c == QLatin1Char('\\'))
-            c = QLatin1Char('/');
-        else if (c == QLatin1Char('/'))
-            c = QLatin1Char('\\');
-    }
-    return text;
-}
-
-// One value, by its own name, with the path the settings object lists it
-// under relative to the key that was listed.
-struct Value
-{
-    HKEY root = nullptr;
-    QString subKey;  // the key that holds the value, below root
-    QString name;    // its own name ("" for the default value)
-    QString listed;  // e.g. "Sub/Item 1", "." for the default value
-};
-
-class OpenKey
-{
-public:
-    OpenKey(HKEY root, const QString& subKey, REGSAM sam) { m_rc = RegOpenKeyExW(root, subKey, 0, sam, &m_key); }
-    ~OpenKey()
-    {
-        if (m_rc == ERROR_SUCCESS)
-            RegCloseKey(m_key);
-    }
-    OpenKey(const OpenKey&) = delete;
-    OpenKey& operator=(const OpenKey&) = delete;
-
-    bool isOpen() const { return m_rc == ERROR_SUCCESS; }
-    HKEY get() const { return m_key; }
-
-private:
-    HKEY m_key = nullptr;
-    LONG m_rc = ERROR_INVALID_HANDLE;
-};
-
-// The own names of a key's values, or of its subkeys, in enumeration order.
-QStringList enumerate(HKEY key, bool subkeys)
-{
-    QStringList names;
-    DWORD longestKey = 0;
-    DWORD longestValue = 0;
-    if (RegQueryInfoKeyW(key, nullptr, &longestKey, nullptr, &longestValue, nullptr) != ERROR_SUCCESS)
-        return names;
-    std::vector<WCHAR> buffer(std::size_t(subkeys ? longestKey : longestValue) + 1);
-    for (DWORD i = 0;; ++i) {
-        DWORD chars = DWORD(buffer.size());
-        const LONG rc = subkeys ? RegEnumKeyExW(key, i, buffer.data(), &chars)
-                                : RegEnumValueW(key, i, buffer.data(), &chars, nullptr, nullptr, nullptr);
-        if (rc == ERROR_SUCCESS)
-            names << QString::fromUtf16(buffer.data(), qsizetype(chars));
-        else if (rc != ERROR_MORE_DATA)  // a name that grew meanwhile is passed over
-            break;
-    }
-    return names;
-}
-
-// The values of root\subKey (with those of all its subkeys when `deep`),
+// The values of HKCU\subKey (with those of all its subkeys when `deep`),
 // in the order the settings object lists them.
-QList<Value> listValues(HKEY root, const QString& subKey, bool deep)
+QList<Value> listValues(const QString& subKey, bool deep)
 {
+    if (deep)
+        return regvalues::allValues(HKEY_CURRENT_USER, subKey);
     QList<Value> values;
-    // The listing shows a subkey path with "/" between names and, inside a
-    // name, a "\" as "/" and a "/" as "\": the whole path swapped at once.
-    auto walk = [&](auto&& self, const QString& relative) -> void {
-        const QString key = joinKey(subKey, relative);
-        const OpenKey open(root, key, KEY_READ);
-        if (!open.isOpen())
-            return;
-        for (const QString& name : enumerate(open.get(), false)) {
-            const QString listedName = name.isEmpty() ? QStringLiteral(".") : name;
-            values << Value{root, key, name, swapSeparators(joinKey(relative, listedName))};
-        }
-        if (!deep)
-            return;
-        for (const QString& sub : enumerate(open.get(), true))
-            self(self, joinKey(relative, sub));
-    };
-    walk(walk, QString());
-    std::stable_sort(values.begin(), values.end(), [](const Value& a, const Value& b) { return a.listed < b.listed; });
+    for (const QString& name : regvalues::valueNames(HKEY_CURRENT_USER, subKey))
+        values.append({subKey, name, regvalues::listedName(name)});
     return values;
 }
 
-// The settings object's view of the data: REG_SZ up to its first NUL,
-// numbers as numbers, binary data as bytes.
-QVariant toVariant(DWORD type, const std::vector<BYTE>& data)
-{
-    auto unit = [&](std::size_t i) { return qFromLittleEndian<quint16>(data.data() + 2 * i); };
-    const std::size_t units = data.size() / 2;
-    switch (type) {
-        case REG_SZ:
-        case REG_EXPAND_SZ: {
-            QString text;
-            for (std::size_t i = 0; i < units && unit(i) != 0; ++i)
-                text.append(QChar(unit(i)));
-            return text;
-        }
-        case REG_MULTI_SZ: {
-            QStringList list;
-            QString current;
-            for (std::size_t i = 0; i < units; ++i) {
-                if (unit(i) != 0) {
-                    current.append(QChar(unit(i)));
-                    continue;
-                }
-                if (current.isEmpty())
-                    break;
-                list << current;
-                current.clear();
-            }
-            if (!current.isEmpty())
-                list << current;
-            return list;
-        }
-        case REG_DWORD:
-        case REG_QWORD: {
-            quint64 number = 0;
-            const std::size_t width = type == REG_DWORD ? 4 : 8;
-            for (std::size_t i = 0; i < width && i < data.size(); ++i)
-                number |= quint64(data[i]) << (8 * i);
-            return type == REG_DWORD ? QVariant(qint32(quint32(number))) : QVariant(qint64(number));
-        }
-        default:
-            return QByteArray(reinterpret_cast<const char*>(data.data()), qsizetype(data.size()));
-    }
-}
-
-// A value's data as text, as the settings object gives it; empty when the
-// value cannot be read.
 QString valueText(const Value& value)
 {
-    const OpenKey open(value.root, value.subKey, KEY_QUERY_VALUE);
-    if (!open.isOpen())
-        return QString();
-    DWORD type = REG_NONE;
-    DWORD size = 0;
-    if (RegQueryValueExW(open.get(), value.name, &type, nullptr, &size) != ERROR_SUCCESS)
-        return QString();
-    std::vector<BYTE> data;
-    LONG rc = ERROR_MORE_DATA;
-    while (rc == ERROR_MORE_DATA) {  // the value may grow between the calls
-        data.resize(std::size_t(size) + 1);
-        rc = RegQueryValueExW(open.get(), value.name, &type, data.data(), &size);
-    }
-    if (rc != ERROR_SUCCESS)
-        return QString();
-    data.resize(size);
-    return toVariant(type, data).toString();
+    return regvalues::valueText(HKEY_CURRENT_USER, value.subKey, value.name);
 }
 
-// Writes the empty text over a value (REG_SZ, as the settings object empties
-// one); a key that is gone is not created again.
 void emptyValue(const Value& value)
 {
-    const OpenKey open(value.root, value.subKey, KEY_SET_VALUE);
-    if (!open.isOpen())
-        return;
-    const QByteArray empty = platform::registryUtf16(QString());
-    RegSetValueExW(open.get(), value.name, REG_SZ, reinterpret_cast<const BYTE*>(empty.constData()),
-                   DWORD(empty.size()));
-}
-
-// The text of a value read through a settings object on the key; empty
-// when the key or the value is missing.
-QString readText(const QString& keyPath, const QString& valueName)
-{
-    return RegistrySettings(keyPath).value(valueName).toString();
+    regvalues::emptyValue(HKEY_CURRENT_USER, value.subKey, value.name);
 }
 
 void deleteKeyWhenItExists(const QString& keyPath)
@@ -305,7 +146,7 @@ void findOffice(const OfficeApp& app, QStringList* entries)
         const QString key = userOfficeKey(version, app.listKey);
         if (!regKeyExists(kUserRoot + key))
             continue;
-        for (const Value& value : listValues(HKEY_CURRENT_USER, key, true)) {
+        for (const Value& value : listValues(key, true)) {
             const QString text = valueText(value);
             if (text.isEmpty())
                 continue;
@@ -364,15 +205,9 @@ void findWordViewer(QStringList* entries)
         DWORD largest = 0;
         if (regMaxValueSize(HKEY_CURRENT_USER, key, &largest) != ERROR_SUCCESS || largest == 0)
             continue;
-        std::vector<BYTE> buffer(std::size_t(largest) + 1);
-        DWORD size = largest;
-        DWORD type = REG_NONE;
-        if (regReadValue(HKEY_CURRENT_USER, key, QStringLiteral("Settings"), &type, buffer.data(), &size, false) !=
-                ERROR_SUCCESS ||
-            size > largest)
-            continue;
-        // Exactly the data: a scan that strays past it is seen by the sanitizer build.
-        scanWordViewerRecord(std::vector<BYTE>(buffer.begin(), buffer.begin() + size), entries);
+        std::vector<BYTE> data;
+        if (regvalues::readData(HKEY_CURRENT_USER, key, QStringLiteral("Settings"), largest, false, &data))
+            scanWordViewerRecord(data, entries);
     }
 }
 
@@ -403,7 +238,8 @@ void findRealPlayer(QStringList* entries)
     for (const QString& version : subkeysOf(kUserRoot + kRealPlayer)) {
         const QString preferences = realPlayerPreferences(version);
         for (const QString& clip : realPlayerClips(preferences))
-            *entries << readText(preferences + QLatin1Char('\\') + clip, QStringLiteral("Default"));
+            *entries << AppPlugin::readRegistryString(preferences + QLatin1Char('\\') + clip,
+                                                      QStringLiteral("Default"));
     }
 }
 
@@ -431,8 +267,9 @@ QList<UltraIsoGroup> ultraIsoGroups()
     QStringList names = subkeysOf(kUserRoot + kUltraIso);
     std::sort(names.begin(), names.end());
     for (const QString& name : names) {
-        UltraIsoGroup group{joinKey(kUltraIso, name), {}};
-        for (const Value& value : listValues(HKEY_CURRENT_USER, group.subKey, false)) {
+        UltraIsoGroup group{regvalues::joinKey(kUltraIso, name), {}};
+        for (const Value& value : listValues(group.subKey, false)) {
+            // Names are taken as the settings object lists them, so the default value, listed ".", is one of them.
             if (value.listed.size() == 1)
                 group.values << value;
         }
@@ -459,22 +296,21 @@ void cleanUltraIso()
     }
 }
 
-void cleanDvdMaker()
+// The "MRU" values are the row's own (emptied by it); these go as well.
+void deleteDvdMakerBrowseValues()
 {
-    for (const Value& value : listValues(HKEY_CURRENT_USER, kDvdMaker, true)) {
-        if (value.listed.size() >= 4 && value.listed.startsWith(QLatin1String("MRU")))
-            emptyValue(value);
-        else if (value.listed.size() >= 7 && value.listed.startsWith(QLatin1String("Browse")) &&
-                 value.subKey == kDvdMaker)
-            regDeleteValue(HKEY_CURRENT_USER, kDvdMaker, value.name);
+    for (const QString& name : regvalues::valueNames(HKEY_CURRENT_USER, kDvdMaker)) {
+        const QString listed = regvalues::listedName(name);
+        if (listed.size() >= 7 && listed.startsWith(QLatin1String("Browse")))
+            regDeleteValue(HKEY_CURRENT_USER, kDvdMaker, name);
     }
 }
 
-void cleanMediaPlayerClassic()
+// The recent-file list key is the row's own (deleted by it); the player
+// keeps the last files in its settings too.
+void emptyMediaPlayerClassicFileNames()
 {
-    deleteKeyWhenItExists(kUserRoot + kMediaPlayerClassic + QStringLiteral("\\Recent File List"));
-    const QString settings = kMediaPlayerClassic + QStringLiteral("\\Settings");
-    for (const Value& value : listValues(HKEY_CURRENT_USER, settings, true)) {
+    for (const Value& value : listValues(kMediaPlayerClassic + QStringLiteral("\\Settings"), true)) {
         if (value.listed.size() >= 10 && value.listed.startsWith(QLatin1String("File Name")))
             emptyValue(value);
     }
@@ -501,7 +337,7 @@ void findRegistrySpecial(RegistrySpecial special, QStringList* entries)
         case RegistrySpecial::UltraIso:
             findUltraIso(entries);
             break;
-        default:  // the Office family above; DvdMaker and MediaPlayerClassic are read by their rows
+        default:  // the Office family above
             break;
     }
 }
@@ -525,13 +361,21 @@ void cleanRegistrySpecial(RegistrySpecial special)
         case RegistrySpecial::UltraIso:
             cleanUltraIso();
             break;
-        case RegistrySpecial::DvdMaker:
-            cleanDvdMaker();
-            break;
-        case RegistrySpecial::MediaPlayerClassic:
-            cleanMediaPlayerClassic();
-            break;
         default:  // the Office family above
+            break;
+    }
+}
+
+void runCleanStep(CleanStep step)
+{
+    switch (step) {
+        case CleanStep::None:
+            break;
+        case CleanStep::DvdMakerBrowse:
+            deleteDvdMakerBrowseValues();
+            break;
+        case CleanStep::MediaPlayerClassicSettings:
+            emptyMediaPlayerClassicFileNames();
             break;
     }
 }

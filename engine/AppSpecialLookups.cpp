@@ -8,11 +8,11 @@
 #include "engine/AppTraces.h"
 
 #include "core/SystemUtils.h"
+#include "engine/AppPlugin.h"
+#include "engine/RegistryValues.h"
 #include "platform/KnownFolders.h"
 #include "platform/Registry.h"
 #include "platform/RegistrySettings.h"
-
-#include <QtEndian>
 
 #include <vector>
 
@@ -30,9 +30,6 @@ const QString kWinRar = QStringLiteral("SOFTWARE\\WinRAR");
 const QString kPaintNet = QStringLiteral("SOFTWARE\\Paint.NET");
 const QString kWordpadAppPath = QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\WORDPAD.EXE");
 
-// The size of the buffer the short program paths are read into.
-constexpr DWORD kShortTextBytes = 520;
-
 // The program file of each Office application, appended to an installation
 // folder.
 struct OfficeProgram
@@ -47,43 +44,16 @@ const OfficeProgram kOfficePrograms[] = {
     {LookupSpecial::MicrosoftExcelViewer, "XLVIEW.EXE"},
 };
 
-// The text of a value read through a settings object on the key; empty
-// when the key or the value is missing.
-QString readText(const QString& keyPath, const QString& valueName)
-{
-    return RegistrySettings(keyPath).value(valueName).toString();
-}
-
-// The UTF-16 text at the start of `data` up to its terminating NUL, which
-// must lie within the data (D17).
-bool terminatedText(const std::vector<BYTE>& data, QString* text)
-{
-    const std::size_t units = data.size() / 2;
-    for (std::size_t i = 0; i < units; ++i) {
-        if (qFromLittleEndian<quint16>(data.data() + 2 * i) != 0)
-            continue;
-        text->clear();
-        for (std::size_t j = 0; j < i; ++j)
-            text->append(QChar(qFromLittleEndian<quint16>(data.data() + 2 * j)));
-        return true;
-    }
-    return false;
-}
-
 // A program path of HKLM read into 520 bytes; only the size the read
 // returned counts, and a text without its NUL there gives nothing (D17).
 QString shortMachineText(const QString& subKey, const QString& name, bool view64)
 {
-    std::vector<BYTE> buffer(kShortTextBytes);
-    DWORD size = kShortTextBytes;
-    DWORD type = REG_NONE;
-    if (regReadValue(HKEY_LOCAL_MACHINE, subKey, name, &type, buffer.data(), &size, view64) != ERROR_SUCCESS ||
-        size > kShortTextBytes)
-        return QString();
-    // Exactly the data: a parser that strays past it is seen by the sanitizer build.
-    const std::vector<BYTE> data(buffer.begin(), buffer.begin() + size);
+    std::vector<BYTE> data;
     QString text;
-    return terminatedText(data, &text) ? text : QString();
+    if (!regvalues::readData(HKEY_LOCAL_MACHINE, subKey, name, regvalues::kShortTextBytes, view64, &data) ||
+        !regvalues::terminatedText(data, &text))
+        return QString();
+    return text;
 }
 
 // Whether a Windows-form path from data names an existing file; a path the
@@ -100,9 +70,9 @@ QString officeProgram(const QString& below, const char* program)
     QStringList versions;
     regEnumSubkeys(kMachineRoot + kMachineOffice, &versions);
     for (const QString& version : versions) {
-        const QString folder =
-            readText(kMachineRoot + kMachineOffice + QLatin1Char('\\') + version + QLatin1Char('\\') + below,
-                     QStringLiteral("Path"));
+        const QString folder = AppPlugin::readRegistryString(
+            kMachineRoot + kMachineOffice + QLatin1Char('\\') + version + QLatin1Char('\\') + below,
+            QStringLiteral("Path"));
         if (folder.isEmpty())
             continue;
         const QString path = folder + QLatin1String(program);
@@ -116,7 +86,7 @@ QString paintNetProgram()
 {
     const QString program = QStringLiteral("\\PaintDotNet.exe");
     const QString underProgramFiles = QStringLiteral("\\Paint.NET") + program;
-    QString path = readText(kMachineRoot + kPaintNet, QStringLiteral("TARGETDIR")) + program;
+    QString path = AppPlugin::readRegistryString(kMachineRoot + kPaintNet, QStringLiteral("TARGETDIR")) + program;
     if (path == program)
         path = platform::environmentVariable(QStringLiteral("ProgramW6432"), platform::PathForm::Windows) +
                underProgramFiles;
@@ -137,7 +107,7 @@ QString mediaPlayerClassicProgram()
 
 QString winRarProgram()
 {
-    QString path = readText(kMachineRoot + kWinRar, QStringLiteral("exeName"));
+    QString path = AppPlugin::readRegistryString(kMachineRoot + kWinRar, QStringLiteral("exeName"));
     if (path.isEmpty() && isWow64())
         path = shortMachineText(kWinRar, QStringLiteral("exe64"), true);
     if (path.isEmpty())
@@ -160,7 +130,7 @@ QString ultraIsoProgram()
 
 QString wordpadProgram()
 {
-    QString path = readText(kMachineRoot + kWordpadAppPath, QStringLiteral("Default"));
+    QString path = AppPlugin::readRegistryString(kMachineRoot + kWordpadAppPath, QStringLiteral("Default"));
     if (path.isEmpty())
         return path;
     if (path.startsWith(QLatin1Char('"')))

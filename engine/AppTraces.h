@@ -17,27 +17,34 @@ class WipeProgressSink;
 namespace apptraces {
 
 // Registry stores whose reading or cleaning is more than a row
-// (AppRegistrySpecials.cpp).
+// (AppRegistrySpecials.cpp). The special both finds and cleans.
 enum class RegistrySpecial {
-    AdobeReader,        // "tDIText" of the "c" subkeys of each version's cRecentFiles
-    MicrosoftAccess,    // the Office family: "File MRU" of every version listed
+    AdobeReader,      // "tDIText" of the "c" subkeys of each version's cRecentFiles
+    MicrosoftAccess,  // the Office family: "File MRU" of every version listed
     MicrosoftExcel,
     MicrosoftPowerpoint,
     MicrosoftWord,
     MicrosoftExcelViewer,  // "Excel Viewer\Viewer File MRU"
-    WordViewer,         // the drive-letter texts of each version's "Settings" record
-    RealPlayer,         // the default values of each version's MostRecentClips subkeys
-    UltraIso,           // the one-character values of each subkey
-    DvdMaker,           // clean only: "MRU" values emptied, "Browse" values deleted
-    MediaPlayerClassic, // clean only: the list key deleted, "File Name" values emptied
+    WordViewer,            // the drive-letter texts of each version's "Settings" record
+    RealPlayer,            // the default values of each version's MostRecentClips subkeys
+    UltraIso,              // the one-character values of each subkey
 };
-// Appends the special's entries in the order found (DvdMaker and
-// MediaPlayerClassic find nothing here: their rows read them).
+// Appends the special's entries in the order found.
 void findRegistrySpecial(RegistrySpecial special, QStringList* entries);
 // Removes the special's traces; failures pass silently.
 void cleanRegistrySpecial(RegistrySpecial special);
 
-// Program lookups that are more than a recipe.
+// What a row's clean does after its own action, for the rows whose traces
+// reach beyond the key they list (AppRegistrySpecials.cpp).
+enum class CleanStep {
+    None,
+    DvdMakerBrowse,              // the "Browse" values of the key itself deleted
+    MediaPlayerClassicSettings,  // the "File Name" values of "Settings" emptied
+};
+// Runs the step; failures pass silently.
+void runCleanStep(CleanStep step);
+
+// Program lookups that are more than a recipe (AppSpecialLookups.cpp).
 enum class LookupSpecial {
     MicrosoftAccess,  // the Office installation: the first InstallRoot that holds the program
     MicrosoftExcel,

@@ -21,6 +21,7 @@
 
 using namespace win;
 using apptraces::AppFile;
+using apptraces::CleanStep;
 using namespace applookup;
 using apptraces::RegistrySpecial;
 
@@ -101,39 +102,38 @@ struct Traces
     Selection selection;
     RegistrySpecial special;
     AppFile file;
+    // What the clean does after the row's own action.
+    CleanStep then;
 };
 
 constexpr Selection kNoSelection = {false, NameTest::Any, nullptr, 0, nullptr, false};
 
 constexpr Traces keyValues(const char* key, Selection selection)
 {
-    return {Source::Key, key, {}, false, selection, RegistrySpecial::AdobeReader, AppFile::OpenOffice};
+    return {Source::Key, key, {}, false, selection, RegistrySpecial::AdobeReader, AppFile::OpenOffice, CleanStep::None};
 }
-// Listed from the row's key, cleaned by a special.
-constexpr Traces keyValuesCleanedBy(const char* key, Selection selection, RegistrySpecial special)
+// Listed from the row's key; the clean goes on beyond it.
+constexpr Traces keyValuesThen(const char* key, Selection selection, CleanStep then)
 {
-    return {Source::Key, key, {}, false, selection, special, AppFile::OpenOffice};
+    return {Source::Key, key, {}, false, selection, RegistrySpecial::AdobeReader, AppFile::OpenOffice, then};
 }
 constexpr Traces keysValues(const char* key, Variants variants, Selection selection)
 {
-    return {Source::Key, key, variants, false, selection, RegistrySpecial::AdobeReader, AppFile::OpenOffice};
+    return {Source::Key,    key, variants, false, selection, RegistrySpecial::AdobeReader, AppFile::OpenOffice,
+            CleanStep::None};
 }
 constexpr Traces passesValues(const char* key, Variants passes, Selection selection)
 {
-    return {Source::Key, key, passes, true, selection, RegistrySpecial::AdobeReader, AppFile::OpenOffice};
+    return {Source::Key,    key, passes, true, selection, RegistrySpecial::AdobeReader, AppFile::OpenOffice,
+            CleanStep::None};
 }
 constexpr Traces specialReading(RegistrySpecial special)
 {
-    return {Source::RegistrySpecial, nullptr, {}, false, kNoSelection, special, AppFile::OpenOffice};
-}
-// Found by the special reading, removed as the row's keys.
-constexpr Traces specialReadingOfKeys(RegistrySpecial special, const char* key, Variants variants)
-{
-    return {Source::RegistrySpecial, key, variants, false, kNoSelection, special, AppFile::OpenOffice};
+    return {Source::RegistrySpecial, nullptr, {}, false, kNoSelection, special, AppFile::OpenOffice, CleanStep::None};
 }
 constexpr Traces profileFile(AppFile file)
 {
-    return {Source::File, nullptr, {}, false, kNoSelection, RegistrySpecial::AdobeReader, file};
+    return {Source::File, nullptr, {}, false, kNoSelection, RegistrySpecial::AdobeReader, file, CleanStep::None};
 }
 
 // What the clean does, after the log line.
@@ -141,7 +141,7 @@ enum class Clean {
     DeleteValues,  // every selected value
     EmptyValues,   // every selected value gets the empty text
     DeleteKey,     // each of the row's keys, when it exists
-    Special,       // the row's registry special
+    Special,       // the row's registry special, which finds and cleans
     File,          // the row's file
 };
 
@@ -162,10 +162,8 @@ struct AppRow
 
 // In the order the names are listed.
 const AppRow kApps[] = {
-    {"Adobe Reader", 3, "Deleting links to Adobe Reader Recent Files",
-     specialReadingOfKeys(RegistrySpecial::AdobeReader,
-                          "Software\\Adobe\\Acrobat Reader\\%1.0\\AVGeneral\\cRecentFiles", {"8", "9", "10", "11"}),
-     appPathsName("AcroRd32.exe"), Clean::DeleteKey},
+    {"Adobe Reader", 3, "Deleting links to Adobe Reader Recent Files", specialReading(RegistrySpecial::AdobeReader),
+     appPathsName("AcroRd32.exe"), Clean::Special},
     {"Foxit Reader", 9, "Deleting links to Foxit Reader Recent Files",
      keyValues("Software\\Foxit Software\\Foxit Reader\\Recent File List", directBeginning("File")),
      environmentFolder("%1\\Foxit Software\\Foxit Reader\\Foxit Reader.exe", "ProgramFiles"), Clean::DeleteValues},
@@ -201,9 +199,9 @@ const AppRow kApps[] = {
      keyValues("Software\\KMPlayer\\KMP2.0", directBeginning("Last")),
      registryProgram("HKEY_CURRENT_USER\\Software\\KMPlayer\\KMP2.0\\OptionArea", "InstallPath"), Clean::DeleteValues},
     {"Media Player Classic", 27, "Deleting links to Media Player Classic Recent Files",
-     keyValuesCleanedBy("Software\\Tovrik\\Media Player Classic\\Recent File List", allOfThem(),
-                        RegistrySpecial::MediaPlayerClassic),
-     specialLookup(LookupSpecial::MediaPlayerClassic), Clean::Special},
+     keyValuesThen("Software\\Tovrik\\Media Player Classic\\Recent File List", allOfThem(),
+                   CleanStep::MediaPlayerClassicSettings),
+     specialLookup(LookupSpecial::MediaPlayerClassic), Clean::DeleteKey},
     {"Microsoft Access", 12, "Deleting links to Microsoft Access Recent Files",
      specialReading(RegistrySpecial::MicrosoftAccess), specialLookup(LookupSpecial::MicrosoftAccess), Clean::Special},
     {"Microsoft Excel", 14, "Deleting links to Microsoft Excel Recent Files",
@@ -241,9 +239,9 @@ const AppRow kApps[] = {
     {"VLC media player", 30, "Deleting links to VLC media player Recent Files", profileFile(AppFile::Vlc),
      registryProgram(QOR_HKLM "VideoLAN\\VLC", "Default"), Clean::File},
     {"Windows DVD Maker", 5, "Deleting links to Windows DVD Maker Recent Files",
-     keyValuesCleanedBy("Software\\Microsoft\\Microsoft DVD Wizard Settings", allNumbered("MRU", 4),
-                        RegistrySpecial::DvdMaker),
-     programFilesMapping("dvdmaker.exe"), Clean::Special},
+     keyValuesThen("Software\\Microsoft\\Microsoft DVD Wizard Settings", allNumbered("MRU", 4),
+                   CleanStep::DvdMakerBrowse),
+     programFilesMapping("dvdmaker.exe"), Clean::EmptyValues},
     {"Windows Journal", 6, "Deleting links to Windows Journal Recent Files", profileFile(AppFile::Journal),
      programFilesMapping("Journal.exe"), Clean::File},
     {"Windows Live Movie Maker", 21, "Deleting links to Windows Live Movie Maker Recent Projects",
@@ -378,16 +376,13 @@ void KnownAppPlugin::load()
                     }
                 }
                 break;
-            case Source::RegistrySpecial: {
-                QStringList found;
-                apptraces::findRegistrySpecial(row->traces.special, &found);
-                for (const QString& entry : found)
-                    addEntry(entry);
-                break;
-            }
+            case Source::RegistrySpecial:
             case Source::File: {
                 QStringList found;
-                apptraces::findFileEntries(row->traces.file, &found);
+                if (row->traces.source == Source::File)
+                    apptraces::findFileEntries(row->traces.file, &found);
+                else
+                    apptraces::findRegistrySpecial(row->traces.special, &found);
                 for (const QString& entry : found)
                     addEntry(entry);
                 break;
@@ -434,6 +429,7 @@ bool KnownAppPlugin::clean(WipingThread* thread)
                 }
                 break;
         }
+        apptraces::runCleanStep(row->traces.then);
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "engine/RegistryValues.h"
 
+#include "core/SystemUtils.h"
 #include "platform/RegistryText.h"
 
 #include <QByteArray>
@@ -70,11 +71,6 @@ QStringList enumSubkeyNames(HKEY key)
     return names;
 }
 
-QString joinKey(const QString& key, const QString& sub)
-{
-    return key.isEmpty() ? sub : key + QLatin1Char('\\') + sub;
-}
-
 void collect(HKEY root, const QString& subKey, const QString& listedPrefix, QList<Value>* out)
 {
     OpenKey key(root, subKey, KEY_READ);
@@ -83,7 +79,7 @@ void collect(HKEY root, const QString& subKey, const QString& listedPrefix, QLis
     for (const QString& name : enumValueNames(key.get()))
         out->append({subKey, name, listedPrefix + listedName(name)});
     for (const QString& sub : enumSubkeyNames(key.get()))
-        collect(root, joinKey(subKey, sub), listedPrefix + sub + QLatin1Char('/'), out);
+        collect(root, joinKey(subKey, sub), listedPrefix + swapSeparators(sub) + QLatin1Char('/'), out);
 }
 
 // UTF-16LE text up to its first NUL, or to the end of the data.
@@ -137,6 +133,13 @@ QString swapSeparators(QString text)
 QString listedName(const QString& name)
 {
     return name.isEmpty() ? QStringLiteral(".") : swapSeparators(name);
+}
+
+QString joinKey(const QString& key, const QString& sub)
+{
+    if (key.isEmpty())
+        return sub;
+    return sub.isEmpty() ? key : key + QLatin1Char('\\') + sub;
 }
 
 QStringList valueNames(HKEY root, const QString& subKey)
@@ -196,6 +199,37 @@ QString valueText(HKEY root, const QString& subKey, const QString& name)
         default:
             return QVariant(data).toString();
     }
+}
+
+bool readData(HKEY root, const QString& subKey, const QString& name, DWORD capacity, bool view64,
+              std::vector<BYTE>* data)
+{
+    // One spare byte, so that the buffer is never empty (an empty buffer
+    // would ask only for the size).
+    std::vector<BYTE> buffer(std::size_t(capacity) + 1);
+    DWORD size = capacity;
+    DWORD type = REG_NONE;
+    if (regReadValue(root, subKey, name, &type, buffer.data(), &size, view64) != ERROR_SUCCESS || size > capacity)
+        return false;
+    *data = std::vector<BYTE>(buffer.begin(), buffer.begin() + size);
+    return true;
+}
+
+bool terminatedText(const std::vector<BYTE>& data, QString* text, std::size_t* end)
+{
+    const std::size_t units = data.size() / 2;
+    for (std::size_t i = 0; i < units; ++i) {
+        if (qFromLittleEndian<quint16>(data.data() + 2 * i) != 0)
+            continue;
+        text->clear();
+        text->reserve(qsizetype(i));
+        for (std::size_t j = 0; j < i; ++j)
+            text->append(QChar(qFromLittleEndian<quint16>(data.data() + 2 * j)));
+        if (end)
+            *end = 2 * (i + 1);
+        return true;
+    }
+    return false;
 }
 
 bool emptyValue(HKEY root, const QString& subKey, const QString& name)

@@ -20,7 +20,6 @@
 #include "platform/com/ItemIdList.h"
 
 #include <QList>
-#include <QtEndian>
 
 #include <algorithm>
 #include <iterator>
@@ -28,6 +27,7 @@
 
 using namespace win;
 using platform::RegistrySettings;
+using regvalues::joinKey;
 using regvalues::listedName;
 using regvalues::swapSeparators;
 using regvalues::valueNames;
@@ -138,9 +138,6 @@ const RegistryRow kRows[] = {
 const char* const kSortedItems[] = {"Shell Extension Cache", "Application Description List",
                                     "Folder's Explorer View Settings"};
 
-// The size of the buffer a short text is read into; a longer value is passed over.
-constexpr DWORD kShortTextBytes = 520;
-
 HKEY rootOf(Hive hive)
 {
     return hive == Hive::Machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
@@ -150,11 +147,6 @@ QString settingsPath(Hive hive, const QString& subKey)
 {
     return (hive == Hive::Machine ? QStringLiteral("HKEY_LOCAL_MACHINE\\") : QStringLiteral("HKEY_CURRENT_USER\\")) +
            subKey;
-}
-
-QString joinKey(const QString& key, const QString& sub)
-{
-    return sub.isEmpty() ? key : key + QLatin1Char('\\') + sub;
 }
 
 // One value a row visits, or one listed path.
@@ -263,20 +255,10 @@ QList<Visit> find(const RegistryRow& row)
 // the end is seen by the sanitizer build.
 using Bytes = std::vector<BYTE>;
 
-// The value's data, read into a buffer of `capacity` bytes. False when it
-// cannot be read or does not fit.
+// The value's data, read into a buffer of `capacity` bytes (D17).
 bool readValue(const Visit& visit, DWORD capacity, Bytes* data)
 {
-    // One spare byte, so that the buffer is never empty (an empty buffer
-    // would ask only for the size).
-    Bytes buffer(std::size_t(capacity) + 1);
-    DWORD size = capacity;
-    DWORD type = REG_NONE;
-    if (regReadValue(visit.root, visit.subKey, visit.name, &type, buffer.data(), &size, false) != ERROR_SUCCESS ||
-        size > capacity)
-        return false;
-    *data = Bytes(buffer.begin(), buffer.begin() + size);
-    return true;
+    return regvalues::readData(visit.root, visit.subKey, visit.name, capacity, false, data);
 }
 
 // The key's largest value size plus `extra` bytes: a buffer any value read
@@ -287,25 +269,6 @@ DWORD keyBufferSize(const Visit& visit, DWORD extra)
     if (regMaxValueSize(visit.root, visit.subKey, &largest) != ERROR_SUCCESS)
         return 0;
     return largest + extra;
-}
-
-// The UTF-16 text at the start of `data` up to its terminating zero, which
-// must lie within the data (D17); *end is the byte offset after the zero.
-bool leadingText(const Bytes& data, QString* text, std::size_t* end = nullptr)
-{
-    const std::size_t units = data.size() / 2;
-    for (std::size_t i = 0; i < units; ++i) {
-        if (qFromLittleEndian<quint16>(data.data() + 2 * i) != 0)
-            continue;
-        text->clear();
-        text->reserve(qsizetype(i));
-        for (std::size_t j = 0; j < i; ++j)
-            text->append(QChar(qFromLittleEndian<quint16>(data.data() + 2 * j)));
-        if (end)
-            *end = 2 * (i + 1);
-        return true;
-    }
-    return false;
 }
 
 // The path of the item-ID list in `data`, parsed within its size (D17), as
@@ -355,26 +318,28 @@ bool read(const RegistryRow& row, const Visit& visit, QString* entry)
             return true;
         }
         case Reading::LeadingText:
-            if (!readValue(visit, keyBufferSize(visit, 2), &data) || !leadingText(data, &text) || text.isEmpty())
+            if (!readValue(visit, keyBufferSize(visit, 2), &data) || !regvalues::terminatedText(data, &text) ||
+                text.isEmpty())
                 return false;
             *entry = text;
             return true;
         case Reading::TextThenIdList:
-            if (!readValue(visit, keyBufferSize(visit, 0), &data) || !leadingText(data, &text, &end) ||
+            if (!readValue(visit, keyBufferSize(visit, 0), &data) || !regvalues::terminatedText(data, &text, &end) ||
                 !idListPath(data, end, entry))
                 return false;
             return true;
         case Reading::IdList:
             return readValue(visit, keyBufferSize(visit, 0), &data) && idListPath(data, 0, entry);
         case Reading::RunCommand: {
-            if (!readValue(visit, keyBufferSize(visit, 0), &data) || !leadingText(data, &text))
+            if (!readValue(visit, keyBufferSize(visit, 0), &data) || !regvalues::terminatedText(data, &text))
                 return false;
             const qsizetype slash = text.indexOf(QLatin1Char('\\'));
             *entry = slash > 0 ? text.left(slash) : text;
             return true;
         }
         case Reading::ShortText:
-            if (!readValue(visit, kShortTextBytes, &data) || !leadingText(data, &text) || text.isEmpty())
+            if (!readValue(visit, regvalues::kShortTextBytes, &data) || !regvalues::terminatedText(data, &text) ||
+                text.isEmpty())
                 return false;
             *entry = text;
             return true;

@@ -5,10 +5,9 @@
 
 #include "engine/AppTraces.h"
 
-#include "platform/KnownFolders.h"
+#include "AppTestSupport.h"
+
 #include "platform/RegistrySettings.h"
-#include "platform/RegistryTestUtil.h"
-#include "support/TestEnvironment.h"
 
 #include <QStringList>
 
@@ -17,82 +16,25 @@
 
 #include <gtest/gtest.h>
 
-// Texts in failure messages as text, not as UTF-16 units.
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
-using namespace regtest;
+using namespace apptest;
 using apptraces::LookupSpecial;
 using apptraces::RegistrySpecial;
 
 namespace {
 
-const QString kOffice = QStringLiteral("Software\\Microsoft\\Office\\");
 const QString kAdobe = QStringLiteral("Software\\Adobe\\Acrobat Reader\\");
 const QString kRealPlayer = QStringLiteral("Software\\RealNetworks\\RealPlayer\\");
 const QString kUltraIso = QStringLiteral("SOFTWARE\\EasyBoot Systems\\UltraISO\\");
-const QString kDvdMaker = QStringLiteral("Software\\Microsoft\\Microsoft DVD Wizard Settings");
-const QString kMpc = QStringLiteral("Software\\Tovrik\\Media Player Classic\\");
-
-void putUserText(const QString& key, const QString& name, const QString& text)
-{
-    ASSERT_EQ(putText(HKEY_CURRENT_USER, key, name, text), ERROR_SUCCESS) << qPrintable(key + "\\" + name);
-}
 
 void putMachineText(const QString& key, const QString& name, const QString& text, REGSAM view = 0)
 {
     ASSERT_EQ(putText(HKEY_LOCAL_MACHINE, key, name, text, view), ERROR_SUCCESS) << qPrintable(key + "\\" + name);
 }
 
-void putBinary(HKEY root, const QString& key, const QString& name, const QByteArray& data, REGSAM view = 0)
-{
-    ASSERT_EQ(put(root, key, name, REG_BINARY, data, view), ERROR_SUCCESS) << qPrintable(key + "\\" + name);
-}
-
-bool userExists(const QString& key)
-{
-    return exists(HKEY_CURRENT_USER, key);
-}
-
 QByteArray hives()
 {
     return qortest::readFile(platform::hkcuHivePath()) + qortest::readFile(platform::hklmHivePath());
 }
-
-// Versions 9.0 and 12.0, each with Word's and the Excel viewer's lists, and
-// a version 14.0 that has neither.
-void seedOffice()
-{
-    for (const char* version : {"9.0", "12.0"}) {
-        for (const char* list : {"\\Word\\File MRU", "\\Excel Viewer\\Viewer File MRU"}) {
-            const QString key = kOffice + QLatin1String(version) + QLatin1String(list);
-            putUserText(key, QStringLiteral("Item 2"), QStringLiteral("C:\\b.docx"));
-            putUserText(key, QStringLiteral("Item 1"), QStringLiteral("[F00000000][T01D1]*C:\\a.docx"));
-            putUserText(key, QStringLiteral("Item 3"), QString());
-        }
-    }
-    putUserText(kOffice + QStringLiteral("14.0\\Common"), QStringLiteral("Theme"), QStringLiteral("1"));
-}
-
-void expectOfficeListsLeft(const char* list, bool left)
-{
-    for (const char* version : {"9.0", "12.0"})
-        EXPECT_EQ(userExists(kOffice + QLatin1String(version) + QLatin1String(list)), left) << version << list;
-    EXPECT_FALSE(userExists(kOffice + QStringLiteral("14.0\\Word")));
-    EXPECT_FALSE(userExists(kOffice + QStringLiteral("14.0\\Excel Viewer")));
-}
-
-const QStringList kOfficeEntries{"C:\\a.docx", "C:\\b.docx", "C:\\a.docx", "C:\\b.docx"};
-
-// UTF-16LE text without a terminator.
-QByteArray utf16(const QString& text)
-{
-    return sz(text).chopped(2);
-}
-
-const QByteArray kNul(2, '\0');
 
 struct SpecialRow
 {
@@ -224,41 +166,6 @@ const SpecialRow kSpecialRows[] = {
          EXPECT_EQ(valueNames(HKEY_CURRENT_USER, kUltraIso + QStringLiteral("Other")), QStringList{"Keep"});
          EXPECT_EQ(valueNames(HKEY_CURRENT_USER, kUltraIso.chopped(1)), QStringList{"1"});
      }},
-    {"DvdMakerEmptiesMruAndDeletesBrowseValues",
-     RegistrySpecial::DvdMaker,
-     [] {
-         putUserText(kDvdMaker, QStringLiteral("MRU0"), QString());
-         putUserText(kDvdMaker, QStringLiteral("MRU1"), QStringLiteral("C:\\a.msdvd"));
-         putUserText(kDvdMaker, QStringLiteral("MRU"), QStringLiteral("three characters"));
-         putUserText(kDvdMaker, QStringLiteral("BrowseDir"), QStringLiteral("C:\\Videos"));
-         putUserText(kDvdMaker, QStringLiteral("Browse"), QStringLiteral("six characters"));
-         putUserText(kDvdMaker, QStringLiteral("Other"), QStringLiteral("o"));
-     },
-     {},
-     [] {
-         EXPECT_EQ(valueNames(HKEY_CURRENT_USER, kDvdMaker), (QStringList{"MRU0", "MRU1", "MRU", "Browse", "Other"}));
-         EXPECT_EQ(getText(HKEY_CURRENT_USER, kDvdMaker, QStringLiteral("MRU0")), QString(""));
-         EXPECT_EQ(getText(HKEY_CURRENT_USER, kDvdMaker, QStringLiteral("MRU1")), QString(""));
-         EXPECT_EQ(getText(HKEY_CURRENT_USER, kDvdMaker, QStringLiteral("MRU")), QStringLiteral("three characters"));
-         EXPECT_EQ(getText(HKEY_CURRENT_USER, kDvdMaker, QStringLiteral("Browse")), QStringLiteral("six characters"));
-     }},
-    {"MediaPlayerClassicListKeyAndFileNames",
-     RegistrySpecial::MediaPlayerClassic,
-     [] {
-         putUserText(kMpc + QStringLiteral("Recent File List"), QStringLiteral("File1"), QStringLiteral("C:\\a.avi"));
-         putUserText(kMpc + QStringLiteral("Settings"), QStringLiteral("File Name"), QStringLiteral("nine"));
-         putUserText(kMpc + QStringLiteral("Settings"), QStringLiteral("File Name1"), QStringLiteral("C:\\b.avi"));
-         putUserText(kMpc + QStringLiteral("Settings"), QStringLiteral("Volume"), QStringLiteral("80"));
-     },
-     {},
-     [] {
-         EXPECT_FALSE(userExists(kMpc + QStringLiteral("Recent File List")));
-         const QString settings = kMpc + QStringLiteral("Settings");
-         EXPECT_EQ(valueNames(HKEY_CURRENT_USER, settings), (QStringList{"File Name", "File Name1", "Volume"}));
-         EXPECT_EQ(getText(HKEY_CURRENT_USER, settings, QStringLiteral("File Name")), QStringLiteral("nine"));
-         EXPECT_EQ(getText(HKEY_CURRENT_USER, settings, QStringLiteral("File Name1")), QString(""));
-         EXPECT_EQ(getText(HKEY_CURRENT_USER, settings, QStringLiteral("Volume")), QStringLiteral("80"));
-     }},
 };
 
 class RegistrySpecialTraces : public ::testing::TestWithParam<SpecialRow>
@@ -294,7 +201,7 @@ TEST(RegistrySpecialTraces, EmptyRegistryGivesNothingAndStaysUntouched)
 {
     qortest::ScopedTestEnvironment env;
     const QByteArray before = hives();
-    for (int i = 0; i <= int(RegistrySpecial::MediaPlayerClassic); ++i) {
+    for (int i = 0; i <= int(RegistrySpecial::UltraIso); ++i) {
         const auto special = RegistrySpecial(i);
         QStringList entries;
         apptraces::findRegistrySpecial(special, &entries);

@@ -96,4 +96,58 @@ inline void putProgram(const QString& windowsPath)
     ASSERT_TRUE(qortest::writeFile(host, "MZ")) << qPrintable(host);
 }
 
+// Registry fixtures in HKEY_CURRENT_USER -----------------------------------------------------------------------------
+
+inline void putUserText(const QString& key, const QString& name, const QString& text)
+{
+    ASSERT_EQ(putText(HKEY_CURRENT_USER, key, name, text), ERROR_SUCCESS) << qPrintable(key + "\\" + name);
+}
+
+inline void putBinary(HKEY root, const QString& key, const QString& name, const QByteArray& data, REGSAM view = 0)
+{
+    ASSERT_EQ(put(root, key, name, REG_BINARY, data, view), ERROR_SUCCESS) << qPrintable(key + "\\" + name);
+}
+
+inline bool userExists(const QString& key)
+{
+    return exists(HKEY_CURRENT_USER, key);
+}
+
+// UTF-16LE text without a terminator.
+inline QByteArray utf16(const QString& text)
+{
+    return sz(text).chopped(2);
+}
+
+const QByteArray kNul(2, '\0');
+
+const QString kOffice = QStringLiteral("Software\\Microsoft\\Office\\");
+
+// Versions 9.0 and 12.0, each with Word's and the Excel viewer's lists, and
+// a version 14.0 that has neither.
+inline void seedOffice()
+{
+    for (const char* version : {"9.0", "12.0"}) {
+        for (const char* list : {"\\Word\\File MRU", "\\Excel Viewer\\Viewer File MRU"}) {
+            const QString key = kOffice + QLatin1String(version) + QLatin1String(list);
+            putUserText(key, QStringLiteral("Item 2"), QStringLiteral("C:\\b.docx"));
+            putUserText(key, QStringLiteral("Item 1"), QStringLiteral("[F00000000][T01D1]*C:\\a.docx"));
+            putUserText(key, QStringLiteral("Item 3"), QString());
+        }
+    }
+    putUserText(kOffice + QStringLiteral("14.0\\Common"), QStringLiteral("Theme"), QStringLiteral("1"));
+}
+
+// What seedOffice() gives for either list: per version, the path after the star, then the plain one.
+const QStringList kOfficeEntries{"C:\\a.docx", "C:\\b.docx", "C:\\a.docx", "C:\\b.docx"};
+
+// Whether the list (e.g. "\\Word\\File MRU") of versions 9.0 and 12.0 is left.
+inline void expectOfficeListsLeft(const char* list, bool left)
+{
+    for (const char* version : {"9.0", "12.0"})
+        EXPECT_EQ(userExists(kOffice + QLatin1String(version) + QLatin1String(list)), left) << version << list;
+    EXPECT_FALSE(userExists(kOffice + QStringLiteral("14.0\\Word")));
+    EXPECT_FALSE(userExists(kOffice + QStringLiteral("14.0\\Excel Viewer")));
+}
+
 }  // namespace apptest

@@ -18,7 +18,6 @@
 
 #include <cctype>
 #include <map>
-#include <optional>
 #include <vector>
 
 using namespace apptest;
@@ -192,9 +191,8 @@ struct RegistryRow
     const char* key;
     std::vector<Seed> seed;
     QStringList entries;
-    // What is left below the key after the clean (dump()); none for a row
-    // whose clean is a special of its own.
-    std::optional<QStringList> left;
+    // What is left below the key after the clean (dump()).
+    QStringList left;
 };
 
 void PrintTo(const RegistryRow& row, std::ostream* os)
@@ -279,13 +277,18 @@ const RegistryRow kRegistryRows[] = {
      {{"", "1", "C:\\b.rar"}, {"", "0", "C:\\a.rar"}, {"", "", "default"}},
      {"C:\\a.rar", "C:\\b.rar"},
      QStringList{"|=default"}},
-    // Listed from its key; its clean is a special of its own.
-    {"MediaPlayerClassicAllValues",
+    // The list key goes; in the player's settings only the "File Name<n>"
+    // values are emptied, "File Name" itself is too short.
+    {"MediaPlayerClassicListKeyAndSettingsFileNames",
      "Media Player Classic",
-     "Software\\Tovrik\\Media Player Classic\\Recent File List",
-     {{"", "File1", "C:\\a.avi"}, {"", "File2", ""}},
+     "Software\\Tovrik\\Media Player Classic",
+     {{"Recent File List", "File1", "C:\\a.avi"},
+      {"Recent File List", "File2", ""},
+      {"Settings", "File Name", "nine"},
+      {"Settings", "File Name1", "C:\\b.avi"},
+      {"Settings", "Volume", "80"}},
      {"C:\\a.avi", ""},
-     std::nullopt},
+     QStringList{"[Settings]", "Settings|File Name=nine", "Settings|File Name1=", "Settings|Volume=80"}},
     {"DirectXBothKeys",
      "Microsoft Direct X",
      "Software\\Microsoft",
@@ -323,6 +326,14 @@ const RegistryRow kRegistryRows[] = {
       {"", "Other", "o"}},
      {"C:\\x.iso", "C:\\a.iso"},
      QStringList{"|Reopen=r", "|Reopen1=", "|Reopen2=", "|Other=o", "[Reopen]", "Reopen|x="}},
+    // A "/" in a subkey name is listed as "\", as the settings object lists
+    // it, so "Reopen\x/v" sorts after "Reopen1".
+    {"PowerIsoSubkeyNameWithSlashListedAsBackslash",
+     "PowerISO",
+     "Software\\PowerISO",
+     {{"", "Reopen1", "C:\\a.iso"}, {"Reopen/x", "v", "C:\\b.iso"}},
+     {"C:\\a.iso", "C:\\b.iso"},
+     QStringList{"|Reopen1=", "[Reopen/x]", "Reopen/x|v="}},
     {"KmPlayerLastValues",
      "The KMPlayer",
      "Software\\KMPlayer\\KMP2.0",
@@ -336,14 +347,19 @@ const RegistryRow kRegistryRows[] = {
      {{"archives", "MRUList", "ba"}, {"archives", "b", "C:\\b.zip"}, {"archives", "a", "C:\\a.zip"}, {"", "Keep", "k"}},
      {"C:\\a.zip", "C:\\b.zip"},
      QStringList{"|Keep=k"}},
-    // An empty "MRU" value is not listed, nor are the "Browse" values; the
-    // clean is a special of its own.
-    {"DvdMakerNonEmptyMruValues",
+    // An empty "MRU" value is not listed but emptied again; "BrowseDir" is
+    // deleted without being listed, "MRU" and "Browse" are too short.
+    {"DvdMakerMruEmptiedBrowseDeleted",
      "Windows DVD Maker",
      "Software\\Microsoft\\Microsoft DVD Wizard Settings",
-     {{"", "MRU0", ""}, {"", "MRU1", "C:\\a.wmv"}, {"", "MRU", "short"}, {"", "BrowseDir", "C:\\"}},
+     {{"", "MRU0", ""},
+      {"", "MRU1", "C:\\a.wmv"},
+      {"", "MRU", "short"},
+      {"", "BrowseDir", "C:\\"},
+      {"", "Browse", "six"},
+      {"", "Other", "o"}},
      {"C:\\a.wmv"},
-     std::nullopt},
+     QStringList{"|MRU0=", "|MRU1=", "|MRU=short", "|Browse=six", "|Other=o"}},
     {"MovieMakerKeyDeleted",
      "Windows Live Movie Maker",
      "Software\\Microsoft\\Windows Live\\Movie Maker",
@@ -356,7 +372,7 @@ const RegistryRow kRegistryRows[] = {
      {{"Recent File List", "File1", "C:\\a.rtf"}, {"", "Keep", "k"}},
      {"C:\\a.rtf"},
      QStringList{"|Keep=k"}},
-    // Listed by a special reading; the clean deletes versions 8 to 11.
+    // The special reads and cleans: the clean deletes versions 8 to 11.
     {"AdobeReaderVersionKeysDeleted",
      "Adobe Reader",
      "Software\\Adobe\\Acrobat Reader",
@@ -391,14 +407,12 @@ TEST_P(RegistryApp, ListsItsValuesInOrderAndCleansOnlyThem)
     KnownAppPlugin plugin(QString::fromLatin1(row.app));
     EXPECT_EQ(*plugin.entries(), row.entries);
     EXPECT_EQ(dump(key), before);  // the detector changes nothing
-    if (!row.left)
-        return;
 
     {
         LogCapture log;
         EXPECT_TRUE(plugin.clean(nullptr));
     }
-    EXPECT_EQ(dump(key), *row.left);
+    EXPECT_EQ(dump(key), row.left);
     KnownAppPlugin again(QString::fromLatin1(row.app));
     EXPECT_TRUE(again.entries()->isEmpty()) << again.entries()->join(QLatin1Char('\n')).toStdString();
 }
@@ -452,6 +466,27 @@ const LookupRow kLookupRows[] = {
     {"Windows Journal",
      {{kAppPaths + "Journal.exe|", "%ProgramFiles%\\Windows Journal\\Journal.exe"}},
      "C:\\Program Files\\Windows Journal\\Journal.exe"},
+    // The Office installation: the first version whose folder holds the
+    // program (11.0's does not).
+    {"Microsoft Word",
+     {{kHklm + "Microsoft\\Office\\11.0\\Common\\InstallRoot|Path", "C:\\Office11\\"},
+      {kHklm + "Microsoft\\Office\\12.0\\Common\\InstallRoot|Path", "C:\\Office12\\"}},
+     "C:\\Office12\\winword.exe"},
+    {"Microsoft Excel Viewer",
+     {{kHklm + "Microsoft\\Office\\12.0\\Common\\InstallRoot|Path", "C:\\Office12\\"}},
+     "C:\\Office12\\XLVIEW.EXE"},
+    {"Microsoft Word Viewer",
+     {{kHklm + "Microsoft\\Office\\11.0\\Wordview\\InstallRoot|Path", "C:\\Viewer\\"}},
+     "C:\\Viewer\\wordview.exe"},
+    {"Paint .NET", {{kHklm + "Paint.NET|TARGETDIR", "C:\\PDN"}}, "C:\\PDN\\PaintDotNet.exe"},
+    {"WinRAR", {{kHklm + "WinRAR|exeName", "C:\\Tools\\WinRAR.exe"}}, "C:\\Tools\\WinRAR.exe"},
+    {"Media Player Classic",
+     {{kHklm + "Tovrik\\Media Player Classic|ExePath", "C:\\MPC\\mplayerc.exe"}},
+     "C:\\MPC\\mplayerc.exe"},
+    {"UltraISO", {{kHklm + "EasyBoot Systems\\UltraISO\\5.0|", "C:\\UltraISO"}}, "C:\\UltraISO\\UltraISO.exe"},
+    {"Wordpad",
+     {{kAppPaths + "WORDPAD.EXE|", "\"%ProgramFiles%\\Windows NT\\Accessories\\WORDPAD.EXE\""}},
+     "C:\\Program Files\\Windows NT\\Accessories\\WORDPAD.EXE"},
 };
 
 class ProgramLookup : public ::testing::TestWithParam<LookupRow>
