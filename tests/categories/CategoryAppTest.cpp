@@ -14,6 +14,7 @@
 #include "core/SettingsStore.h"
 #include "engine/CoreController.h"
 #include "engine/KnownAppPlugin.h"
+#include "platform/RegistrySettings.h"
 
 #include <QBrush>
 #include <QStandardItemModel>
@@ -502,6 +503,76 @@ TEST_F(AppCategoryFixture, StopEndsTheRunAfterThePluginBeingCleaned)
         EXPECT_TRUE(app.run(&worker.thread, worker.thread.snapshot()));
         EXPECT_EQ(worker.lines.mid(kBar.size()), row.lines);
     }
+}
+
+// The discovery controller's own plug-ins over a registry holding the recent
+// files of two applications: the run cleans the ticked one's values only,
+// and the counts after the rescan say so.
+class KnownAppsCategoryFixture : public qortest::CategoryFixture
+{
+protected:
+    void SetUp() override
+    {
+        CategoryFixture::SetUp();
+        CoreController::destroyForTest();
+    }
+    void TearDown() override
+    {
+        CoreController::destroyForTest();
+        CategoryFixture::TearDown();
+    }
+
+    static QStringList valuesOf(const QString& key) { return platform::RegistrySettings(key).childKeys(); }
+
+    const QString paintKey = QStringLiteral(
+        "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Applets\\Paint\\Recent File List");
+    const QString rarKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\WinRAR\\ArcHistory");
+};
+
+TEST_F(KnownAppsCategoryFixture, RunCleansOnlyTheTickedApplicationsValues)
+{
+    {
+        platform::RegistrySettings paint(paintKey);
+        paint.setValue(QStringLiteral("File1"), QStringLiteral("C:\\a.bmp"));
+        paint.setValue(QStringLiteral("File2"), QStringLiteral("C:\\b.bmp"));
+        platform::RegistrySettings rar(rarKey);
+        rar.setValue(QStringLiteral("0"), QStringLiteral("C:\\a.rar"));
+    }
+    CategoryApp app;
+    app.buildModel();
+    QStandardItemModel* model = app.model;
+    ASSERT_NE(model, nullptr);
+    // Neither program is there: their traces remain.
+    EXPECT_EQ(qortest::describeRows(model), QStringList({"MS Paint", "WinRAR"}));
+    ASSERT_EQ(model->columnCount(), 4);
+    QStringList counts;
+    for (int r = 0; r < model->rowCount(); ++r)
+        counts << model->item(r, 1)->text() + " / " + model->item(r, 3)->text();
+    EXPECT_EQ(counts, QStringList({"2 entries / Application not detected, traces remain",
+                                   "1 entry / Application not detected, traces remain"}));
+
+    model->item(1, 0)->setCheckState(Qt::Checked);
+    QStringList ticked;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        if (model->item(r, 0)->checkState() == Qt::Checked)
+            ticked << model->item(r, 0)->text();
+    }
+    RecordedWorker worker(snapshotTicking(ticked));
+    EXPECT_TRUE(app.run(&worker.thread, worker.thread.snapshot()));
+    EXPECT_EQ(worker.lines.mid(kBar.size()), QStringList({
+                                                 "NL",
+                                                 "1|Application plugins cleaning: started",
+                                                 "2|" + cleanLine("WinRAR"),
+                                                 "1|Application plugins cleaning finished successfully",
+                                             }));
+    EXPECT_EQ(valuesOf(rarKey), QStringList());
+    EXPECT_EQ(valuesOf(paintKey), QStringList({"File1", "File2"}));
+
+    // What the task controller does after a run.
+    app.rescan();
+    app.updateEntryCounts();
+    EXPECT_EQ(model->item(0, 1)->text(), QStringLiteral("2 entries"));
+    EXPECT_EQ(model->item(1, 1)->text(), QStringLiteral("No entries"));
 }
 
 // The session-end run: a task on the GUI thread, without a worker, takes its
