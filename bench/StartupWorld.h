@@ -233,7 +233,8 @@ inline bool seedApplications(const QString& base)
     const QString paint = "Software\\Microsoft\\Windows\\CurrentVersion\\Applets\\Paint\\Recent File List";
     const QString wordMru = "Software\\Microsoft\\Office\\12.0\\Word\\File MRU";
     for (int i = 1; i <= 4; ++i) {
-        ok = reg.text(HKEY_CURRENT_USER, paint, QString("File%1").arg(i), QString("C:\\Pictures\\p%1.png").arg(i)) && ok;
+        ok =
+            reg.text(HKEY_CURRENT_USER, paint, QString("File%1").arg(i), QString("C:\\Pictures\\p%1.png").arg(i)) && ok;
         ok = reg.text(HKEY_CURRENT_USER, "Software\\WinRAR\\ArcHistory", QString::number(i - 1),
                       QString("C:\\Downloads\\a%1.rar").arg(i)) &&
              ok;
