@@ -6,6 +6,7 @@
 
 #include "CategoryRunRecorder.h"
 #include "CategoryTestSupport.h"
+#include "GuiThreadTaskRun.h"
 
 #include "categories/Task.h"
 #include "core/Controller.h"
@@ -580,7 +581,12 @@ TEST_F(KnownAppsCategoryFixture, RunCleansOnlyTheTickedApplicationsValues)
 TEST(AppCategoryInTask, RunOnTheGuiThreadCleansTheModelsTickedRows)
 {
     qortest::ScopedTestEnvironment world;
-    CoreController::destroyForTest();
+    // The fake plug-ins' source outlives the program that uses them.
+    struct SourceReset
+    {
+        ~SourceReset() { CoreController::setApplicationSourceForTest(nullptr, nullptr); }
+    } sourceReset;
+    qortest::GuiThreadTaskRun program;
     AppSpecs specs = kApps;
     int loads = 0;
     CoreController::setApplicationSourceForTest(
@@ -591,25 +597,7 @@ TEST(AppCategoryInTask, RunOnTheGuiThreadCleansTheModelsTickedRows)
             return names;
         },
         [&specs, &loads](const QString& name) -> AppPlugin* { return new FakeApp(name, &specs, &loads); });
-    qortest::FakeUserInterface ui;
-    // Whatever happens, the next test finds no controller of this one (the
-    // controller goes before the window it uses).
-    struct Teardown
-    {
-        ~Teardown()
-        {
-            Controller::deleteInstance();
-            TaskController::setTaskFactory(nullptr);
-            delete g_settingsStore;
-            g_settingsStore = nullptr;
-            CoreController::destroyForTest();
-            CoreController::setApplicationSourceForTest(nullptr, nullptr);
-        }
-    } teardown;
-    TaskController::setTaskFactory([](int i, const QString& name) -> AbstractTask* { return new Task(name, i); });
-    Controller* controller = Controller::createInstance(nullptr, &ui);
-    ASSERT_TRUE(controller->start(true));
-    auto* task = dynamic_cast<Task*>(TaskController::instance()->task(0));
+    Task* task = program.start();
     ASSERT_NE(task, nullptr);
     QStandardItemModel* model = task->categoryModel(3);
     ASSERT_NE(model, nullptr);
@@ -618,23 +606,17 @@ TEST(AppCategoryInTask, RunOnTheGuiThreadCleansTheModelsTickedRows)
         if (name == QLatin1String("Microsoft Word Viewer") || name == QLatin1String("PowerISO"))
             model->item(r, 0)->setCheckState(Qt::Checked);
     }
-    ui.window.events.clear();
 
-    task->run(nullptr);
-
-    const QStringList events = ui.window.events;
-    // The categories before it show their own bars first.
-    const qsizetype bar = events.indexOf(QStringLiteral("bar init 0 1 Process: Application plugins")) - 1;
-    ASSERT_GE(bar, 0) << events.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(events.mid(bar, 7), QStringList({
-                                      "bar shown 1",
-                                      "bar init 0 1 Process: Application plugins",
-                                      "log:",
-                                      "log:  Application plugins cleaning: started",
-                                      "log:    " + cleanLine("Microsoft Word Viewer"),
-                                      "log:    " + cleanLine("PowerISO"),
-                                      "log:  Application plugins cleaning finished successfully",
-                                  }));
+    EXPECT_EQ(program.runFromBar(task, QStringLiteral("Process: Application plugins"), 7),
+              QStringList({
+                  "bar shown 1",
+                  "bar init 0 1 Process: Application plugins",
+                  "log:",
+                  "log:  Application plugins cleaning: started",
+                  "log:    " + cleanLine("Microsoft Word Viewer"),
+                  "log:    " + cleanLine("PowerISO"),
+                  "log:  Application plugins cleaning finished successfully",
+              }));
 }
 
 }  // namespace
