@@ -3,7 +3,7 @@
 // The private worlds the start-up benchmarks run in: a fresh home, XDG
 // folders and system root like the tests', optionally with the browser
 // fixtures as the user's profile and the traces of the twenty system items
-// beside them.
+// and of a few applications beside them.
 
 #include "platform/KnownFolders.h"
 #include "platform/Registry.h"
@@ -215,6 +215,36 @@ inline bool seedSystemItems(const QString& base)
     return ok;
 }
 
+// A few applications' recent files, so that the application detectors the
+// start-up runs meet something: MS Paint with its program, WinRAR's archive
+// history, an Office "File MRU", a VLC list of recent media.
+inline bool seedApplications(const QString& base)
+{
+    const QString root = base + "/C";
+    const QString profile = root + "/Users/" + platform::loginName();
+    bool ok = writeFile(root + "/Windows/System32/mspaint.exe", "MZ");
+    ok = writeFile(profile + "/AppData/Roaming/vlc/vlc-qt-interface.ini",
+                   "[General]\r\nfiledialog-path=C:/Users\r\n\r\n[RecentsMRL]\r\n"
+                   "list=C:/Videos/a.mkv, C:/Videos/b.mp4, C:/Videos/c.avi\r\n") &&
+         ok;
+
+    RegistrySeed reg(root);
+    using namespace win;
+    const QString paint = "Software\\Microsoft\\Windows\\CurrentVersion\\Applets\\Paint\\Recent File List";
+    const QString wordMru = "Software\\Microsoft\\Office\\12.0\\Word\\File MRU";
+    for (int i = 1; i <= 4; ++i) {
+        ok =
+            reg.text(HKEY_CURRENT_USER, paint, QString("File%1").arg(i), QString("C:\\Pictures\\p%1.png").arg(i)) && ok;
+        ok = reg.text(HKEY_CURRENT_USER, "Software\\WinRAR\\ArcHistory", QString::number(i - 1),
+                      QString("C:\\Downloads\\a%1.rar").arg(i)) &&
+             ok;
+        ok = reg.text(HKEY_CURRENT_USER, wordMru, QString("Item %1").arg(i),
+                      QString("[F00000000][T01D1]*C:\\Documents\\d%1.docx").arg(i)) &&
+             ok;
+    }
+    return ok;
+}
+
 // A private world like the tests': its own home, XDG folders and root.
 struct World
 {
@@ -249,7 +279,7 @@ struct World
         const QString profile = base + "/C/Users/" + platform::loginName();
         if (!copyTree(QStringLiteral(QOR_FIXTURES_DIR "/browsers/public"), profile))
             return false;
-        return !withSystemItems || seedSystemItems(base);
+        return !withSystemItems || (seedSystemItems(base) && seedApplications(base));
     }
 
     // The world's environment as this process's own, for a benchmark that

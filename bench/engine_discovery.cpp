@@ -21,6 +21,7 @@
 #include "StartupWorld.h"
 
 #include "core/SettingsStore.h"
+#include "engine/AppPlugin.h"
 #include "engine/CoreController.h"
 #include "engine/DiskInfo.h"
 #include "engine/SystemInfo.h"
@@ -28,6 +29,7 @@
 
 #include <QCoreApplication>
 #include <QDirIterator>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
@@ -76,15 +78,23 @@ int main(int argc, char** argv)
         CoreController* core = CoreController::instance();
         for (int i = 0; i < core->systemInfoCount(); ++i)
             core->systemInfo(i)->entries();
-        core->loadApplications();
+        const int applications = core->loadApplications();
         const double discovery = bench::seconds(started);
         const int browsers = core->browserCount();
+        QStringList applicationNames;
+        for (int i = 0; i < applications; ++i)
+            applicationNames << core->application(i)->name();
         CoreController::destroyForTest();
         delete g_settingsStore;
         g_settingsStore = nullptr;
 
         if (browsers != 6) {
             std::fprintf(stderr, "discovery found %d browsers, not the world's 6\n", browsers);
+            return 1;
+        }
+        if (applications != 4) {
+            std::fprintf(stderr, "discovery kept %d applications, not the world's 4: %s\n", applications,
+                         qPrintable(applicationNames.join(QStringLiteral(", "))));
             return 1;
         }
         if (round == 0)

@@ -12,7 +12,8 @@
 //   - the program on that profile with the traces of the twenty system items
 //     beside it: a few files in each of their folders, Opera, Internet
 //     Explorer and Safari installs, a few values in each of their registry
-//     keys, a Trash with two items.
+//     keys, a Trash with two items, and a few applications' recent files
+//     (MS Paint with its program, WinRAR, an Office "File MRU", VLC).
 // A start is timed until the program reports "window shown" (the test hooks'
 // event, QOR_TEST_EVENTS=1); it is then ended. Prints each round, the median
 // time of each kind, the median of the per-round ratios to the baseline and

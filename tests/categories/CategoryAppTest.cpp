@@ -6,6 +6,7 @@
 
 #include "CategoryRunRecorder.h"
 #include "CategoryTestSupport.h"
+#include "GuiThreadTaskRun.h"
 
 #include "categories/Task.h"
 #include "core/Controller.h"
@@ -14,6 +15,7 @@
 #include "core/SettingsStore.h"
 #include "engine/CoreController.h"
 #include "engine/KnownAppPlugin.h"
+#include "platform/RegistrySettings.h"
 
 #include <QBrush>
 #include <QStandardItemModel>
@@ -504,12 +506,87 @@ TEST_F(AppCategoryFixture, StopEndsTheRunAfterThePluginBeingCleaned)
     }
 }
 
+// The discovery controller's own plug-ins over a registry holding the recent
+// files of two applications: the run cleans the ticked one's values only,
+// and the counts after the rescan say so.
+class KnownAppsCategoryFixture : public qortest::CategoryFixture
+{
+protected:
+    void SetUp() override
+    {
+        CategoryFixture::SetUp();
+        CoreController::destroyForTest();
+    }
+    void TearDown() override
+    {
+        CoreController::destroyForTest();
+        CategoryFixture::TearDown();
+    }
+
+    static QStringList valuesOf(const QString& key) { return platform::RegistrySettings(key).childKeys(); }
+
+    const QString paintKey = QStringLiteral(
+        "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Applets\\Paint\\Recent File List");
+    const QString rarKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\WinRAR\\ArcHistory");
+};
+
+TEST_F(KnownAppsCategoryFixture, RunCleansOnlyTheTickedApplicationsValues)
+{
+    {
+        platform::RegistrySettings paint(paintKey);
+        paint.setValue(QStringLiteral("File1"), QStringLiteral("C:\\a.bmp"));
+        paint.setValue(QStringLiteral("File2"), QStringLiteral("C:\\b.bmp"));
+        platform::RegistrySettings rar(rarKey);
+        rar.setValue(QStringLiteral("0"), QStringLiteral("C:\\a.rar"));
+    }
+    CategoryApp app;
+    app.buildModel();
+    QStandardItemModel* model = app.model;
+    ASSERT_NE(model, nullptr);
+    // Neither program is there: their traces remain.
+    EXPECT_EQ(qortest::describeRows(model), QStringList({"MS Paint", "WinRAR"}));
+    ASSERT_EQ(model->columnCount(), 4);
+    QStringList counts;
+    for (int r = 0; r < model->rowCount(); ++r)
+        counts << model->item(r, 1)->text() + " / " + model->item(r, 3)->text();
+    EXPECT_EQ(counts, QStringList({"2 entries / Application not detected, traces remain",
+                                   "1 entry / Application not detected, traces remain"}));
+
+    model->item(1, 0)->setCheckState(Qt::Checked);
+    QStringList ticked;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        if (model->item(r, 0)->checkState() == Qt::Checked)
+            ticked << model->item(r, 0)->text();
+    }
+    RecordedWorker worker(snapshotTicking(ticked));
+    EXPECT_TRUE(app.run(&worker.thread, worker.thread.snapshot()));
+    EXPECT_EQ(worker.lines.mid(kBar.size()), QStringList({
+                                                 "NL",
+                                                 "1|Application plugins cleaning: started",
+                                                 "2|" + cleanLine("WinRAR"),
+                                                 "1|Application plugins cleaning finished successfully",
+                                             }));
+    EXPECT_EQ(valuesOf(rarKey), QStringList());
+    EXPECT_EQ(valuesOf(paintKey), QStringList({"File1", "File2"}));
+
+    // What the task controller does after a run.
+    app.rescan();
+    app.updateEntryCounts();
+    EXPECT_EQ(model->item(0, 1)->text(), QStringLiteral("2 entries"));
+    EXPECT_EQ(model->item(1, 1)->text(), QStringLiteral("No entries"));
+}
+
 // The session-end run: a task on the GUI thread, without a worker, takes its
 // ticks from its own model and reports to the window and the log directly.
 TEST(AppCategoryInTask, RunOnTheGuiThreadCleansTheModelsTickedRows)
 {
     qortest::ScopedTestEnvironment world;
-    CoreController::destroyForTest();
+    // The fake plug-ins' source outlives the program that uses them.
+    struct SourceReset
+    {
+        ~SourceReset() { CoreController::setApplicationSourceForTest(nullptr, nullptr); }
+    } sourceReset;
+    qortest::GuiThreadTaskRun program;
     AppSpecs specs = kApps;
     int loads = 0;
     CoreController::setApplicationSourceForTest(
@@ -520,25 +597,7 @@ TEST(AppCategoryInTask, RunOnTheGuiThreadCleansTheModelsTickedRows)
             return names;
         },
         [&specs, &loads](const QString& name) -> AppPlugin* { return new FakeApp(name, &specs, &loads); });
-    qortest::FakeUserInterface ui;
-    // Whatever happens, the next test finds no controller of this one (the
-    // controller goes before the window it uses).
-    struct Teardown
-    {
-        ~Teardown()
-        {
-            Controller::deleteInstance();
-            TaskController::setTaskFactory(nullptr);
-            delete g_settingsStore;
-            g_settingsStore = nullptr;
-            CoreController::destroyForTest();
-            CoreController::setApplicationSourceForTest(nullptr, nullptr);
-        }
-    } teardown;
-    TaskController::setTaskFactory([](int i, const QString& name) -> AbstractTask* { return new Task(name, i); });
-    Controller* controller = Controller::createInstance(nullptr, &ui);
-    ASSERT_TRUE(controller->start(true));
-    auto* task = dynamic_cast<Task*>(TaskController::instance()->task(0));
+    Task* task = program.start();
     ASSERT_NE(task, nullptr);
     QStandardItemModel* model = task->categoryModel(3);
     ASSERT_NE(model, nullptr);
@@ -547,23 +606,17 @@ TEST(AppCategoryInTask, RunOnTheGuiThreadCleansTheModelsTickedRows)
         if (name == QLatin1String("Microsoft Word Viewer") || name == QLatin1String("PowerISO"))
             model->item(r, 0)->setCheckState(Qt::Checked);
     }
-    ui.window.events.clear();
 
-    task->run(nullptr);
-
-    const QStringList events = ui.window.events;
-    // The categories before it show their own bars first.
-    const qsizetype bar = events.indexOf(QStringLiteral("bar init 0 1 Process: Application plugins")) - 1;
-    ASSERT_GE(bar, 0) << events.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(events.mid(bar, 7), QStringList({
-                                      "bar shown 1",
-                                      "bar init 0 1 Process: Application plugins",
-                                      "log:",
-                                      "log:  Application plugins cleaning: started",
-                                      "log:    " + cleanLine("Microsoft Word Viewer"),
-                                      "log:    " + cleanLine("PowerISO"),
-                                      "log:  Application plugins cleaning finished successfully",
-                                  }));
+    EXPECT_EQ(program.runFromBar(task, QStringLiteral("Process: Application plugins"), 7),
+              QStringList({
+                  "bar shown 1",
+                  "bar init 0 1 Process: Application plugins",
+                  "log:",
+                  "log:  Application plugins cleaning: started",
+                  "log:    " + cleanLine("Microsoft Word Viewer"),
+                  "log:    " + cleanLine("PowerISO"),
+                  "log:  Application plugins cleaning finished successfully",
+              }));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "CategoryRunRecorder.h"
 #include "CategoryTestSupport.h"
+#include "GuiThreadTaskRun.h"
 
 #include "categories/Task.h"
 #include "core/Controller.h"
@@ -374,25 +375,8 @@ TEST(InternetCategoryInTask, RunOnTheGuiThreadCleansTheKindsTickedInTheModel)
     const QString programFiles = platform::knownFolderPath(platform::KnownFolder::ProgramFiles);
     ASSERT_TRUE(qortest::writeFile(programFiles + "/Safari/Safari.exe", "MZ"));
     ASSERT_TRUE(qortest::writeFile(profile + "/AppData/Local/Google/Chrome/Application/chrome.exe", "MZ"));
-    CoreController::destroyForTest();
-    qortest::FakeUserInterface ui;
-    // Whatever happens, the next test finds no controller of this one (the
-    // controller goes before the window it uses).
-    struct Teardown
-    {
-        ~Teardown()
-        {
-            Controller::deleteInstance();
-            TaskController::setTaskFactory(nullptr);
-            delete g_settingsStore;
-            g_settingsStore = nullptr;
-            CoreController::destroyForTest();
-        }
-    } teardown;
-    TaskController::setTaskFactory([](int i, const QString& name) -> AbstractTask* { return new Task(name, i); });
-    Controller* controller = Controller::createInstance(nullptr, &ui);
-    ASSERT_TRUE(controller->start(true));
-    auto* task = dynamic_cast<Task*>(TaskController::instance()->task(0));
+    qortest::GuiThreadTaskRun program;
+    Task* task = program.start();
     ASSERT_NE(task, nullptr);
     QStandardItemModel* model = task->categoryModel(1);
     ASSERT_NE(model, nullptr);
@@ -401,23 +385,18 @@ TEST(InternetCategoryInTask, RunOnTheGuiThreadCleansTheKindsTickedInTheModel)
     ASSERT_EQ(model->item(1, 0)->text(), QStringLiteral("Safari"));
     model->item(0, 0)->child(4, 0)->setCheckState(Qt::Checked);
     model->item(1, 0)->child(0, 0)->setCheckState(Qt::Checked);
-    ui.window.events.clear();
 
-    task->run(nullptr);
-
-    const QStringList events = ui.window.events;
-    const qsizetype bar = events.indexOf(QStringLiteral("bar init 0 1 Process: Internet")) - 1;
-    ASSERT_GE(bar, 0) << events.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(events.mid(bar, 10), QStringList({
-                                       "bar shown 1",
-                                       "bar init 0 1 Process: Internet",
-                                       "log:",
-                                       "log:  Internet cleaning: started",
-                                       "log:",
-                                       "log:    " + WipeInternet::kindMessage(QStringLiteral("Google Chrome"), 4),
-                                       "log:",
-                                       "log:    " + WipeInternet::kindMessage(QStringLiteral("Safari"), 0),
-                                       "log:",
-                                       "log:  Internet cleaning finished successfully",
-                                   }));
+    EXPECT_EQ(program.runFromBar(task, QStringLiteral("Process: Internet"), 10),
+              QStringList({
+                  "bar shown 1",
+                  "bar init 0 1 Process: Internet",
+                  "log:",
+                  "log:  Internet cleaning: started",
+                  "log:",
+                  "log:    " + WipeInternet::kindMessage(QStringLiteral("Google Chrome"), 4),
+                  "log:",
+                  "log:    " + WipeInternet::kindMessage(QStringLiteral("Safari"), 0),
+                  "log:",
+                  "log:  Internet cleaning finished successfully",
+              }));
 }

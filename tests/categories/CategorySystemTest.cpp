@@ -4,6 +4,7 @@
 
 #include "CategoryRunRecorder.h"
 #include "CategoryTestSupport.h"
+#include "GuiThreadTaskRun.h"
 
 #include "categories/Task.h"
 #include "core/Controller.h"
@@ -301,25 +302,8 @@ TEST(SystemCategoryInTask, RunOnTheGuiThreadCleansTheModelsTickedRows)
 {
     qortest::ScopedTestEnvironment world;
     world.setVar("QOR_ELEVATED", QStringLiteral("0"));
-    CoreController::destroyForTest();
-    qortest::FakeUserInterface ui;
-    // Whatever happens, the next test finds no controller of this one (the
-    // controller goes before the window it uses).
-    struct Teardown
-    {
-        ~Teardown()
-        {
-            Controller::deleteInstance();
-            TaskController::setTaskFactory(nullptr);
-            delete g_settingsStore;
-            g_settingsStore = nullptr;
-            CoreController::destroyForTest();
-        }
-    } teardown;
-    TaskController::setTaskFactory([](int i, const QString& name) -> AbstractTask* { return new Task(name, i); });
-    Controller* controller = Controller::createInstance(nullptr, &ui);
-    ASSERT_TRUE(controller->start(true));
-    auto* task = dynamic_cast<Task*>(TaskController::instance()->task(0));
+    qortest::GuiThreadTaskRun program;
+    Task* task = program.start();
     ASSERT_NE(task, nullptr);
     QStandardItemModel* model = task->categoryModel(2);
     ASSERT_NE(model, nullptr);
@@ -328,23 +312,17 @@ TEST(SystemCategoryInTask, RunOnTheGuiThreadCleansTheModelsTickedRows)
         if (name == QLatin1String("Run History") || name == QLatin1String("Icon Cache"))
             model->item(r, 0)->setCheckState(Qt::Checked);
     }
-    ui.window.events.clear();
 
-    task->run(nullptr);
-
-    const QStringList events = ui.window.events;
-    // The categories before it show their own bars first.
-    const qsizetype bar = events.indexOf(QStringLiteral("bar init 0 1 Process: System")) - 1;
-    ASSERT_GE(bar, 0) << events.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(events.mid(bar, 7), QStringList({
-                                      "bar shown 1",
-                                      "bar init 0 1 Process: System",
-                                      "log:",
-                                      "log:  System cleaning: started",
-                                      "log:    Deleting Icon Cache",
-                                      "log:    Cleaning Run History",
-                                      "log:  System cleaning finished successfully",
-                                  }));
+    EXPECT_EQ(program.runFromBar(task, QStringLiteral("Process: System"), 7),
+              QStringList({
+                  "bar shown 1",
+                  "bar init 0 1 Process: System",
+                  "log:",
+                  "log:  System cleaning: started",
+                  "log:    Deleting Icon Cache",
+                  "log:    Cleaning Run History",
+                  "log:  System cleaning finished successfully",
+              }));
 }
 
 // ---------------------------------------------------------------- counts
