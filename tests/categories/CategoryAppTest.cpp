@@ -29,20 +29,20 @@ using qortest::RecordedWorker;
 namespace {
 
 // What a plug-in's detector finds: that many entries, and its program or not.
-struct AppSpec
+struct Findings
 {
     int entries;
     bool installed;
 };
-using AppSpecs = std::map<QString, AppSpec>;
+using FakeApps = std::map<QString, Findings>;
 
 // A known application whose detector reads its findings from the test's
 // table, each time it runs; its cleaner is the real one.
 class FakeApp : public KnownAppPlugin
 {
 public:
-    FakeApp(const QString& name, const AppSpecs* specs, int* loads)
-        : KnownAppPlugin(name), m_specs(specs), m_loads(loads)
+    FakeApp(const QString& name, const FakeApps* fakes, int* loads)
+        : KnownAppPlugin(name), m_fakes(fakes), m_loads(loads)
     {}
 
     void load() override
@@ -52,20 +52,20 @@ public:
         setLoaded();
         ++*m_loads;
         clearEntries();
-        const AppSpec spec = m_specs->at(name());
-        for (int i = 0; i < spec.entries; ++i)
+        const Findings fake = m_fakes->at(name());
+        for (int i = 0; i < fake.entries; ++i)
             addEntry(QStringLiteral("C:\\%1\\%2.txt").arg(name()).arg(i));
-        if (spec.installed)
+        if (fake.installed)
             setInstalled();
     }
 
 private:
-    const AppSpecs* m_specs;
+    const FakeApps* m_fakes;
     int* m_loads;
 };
 
 // PowerISO's traces without its program give the model its "Notes" column.
-const AppSpecs kApps = {
+const FakeApps kApps = {
     {"Adobe Reader", {1, false}},  {"Corel Paint Shop Pro", {0, true}},
     {"Microsoft Word", {3, true}}, {"Microsoft Word Viewer", {1, true}},
     {"PowerISO", {2, false}},      {"UltraISO", {0, true}},
@@ -88,11 +88,11 @@ protected:
         CoreController::setApplicationSourceForTest(
             [this] {
                 QStringList names;
-                for (const auto& [name, spec] : specs)
+                for (const auto& [name, fake] : fakes)
                     names << name;
                 return names;
             },
-            [this](const QString& name) -> AppPlugin* { return new FakeApp(name, &specs, &loads); });
+            [this](const QString& name) -> AppPlugin* { return new FakeApp(name, &fakes, &loads); });
     }
     void TearDown() override
     {
@@ -108,7 +108,7 @@ protected:
     {
         CoreController* core = CoreController::instance();
         core->loadApplications();
-        specs[name].entries = 0;
+        fakes[name].entries = 0;
         core->rescan(3);
     }
 
@@ -119,7 +119,7 @@ protected:
         return category->model;
     }
 
-    AppSpecs specs = kApps;
+    FakeApps fakes = kApps;
     int loads = 0;
     std::unique_ptr<CategoryApp> category;
 };
@@ -139,7 +139,7 @@ struct CellsRow
 struct ModelCase
 {
     const char* name;
-    AppSpecs specs;
+    FakeApps fakes;
     // Plug-ins that lost their traces before the model was built.
     QStringList gone;
     QStringList headers;
@@ -175,7 +175,7 @@ TEST_F(AppCategoryFixture, RowsShowEachPluginAndANoteOnlyForTracesWithoutTheirPr
     for (const ModelCase& c : cases) {
         SCOPED_TRACE(c.name);
         CoreController::destroyForTest();
-        specs = c.specs;
+        fakes = c.fakes;
         for (const QString& name : c.gone)
             loseTraces(name);
         QStandardItemModel* model = build();
@@ -243,9 +243,9 @@ TEST_F(AppCategoryFixture, CountsFollowEachRowsPluginAfterARescan)
     QStandardItemModel* model = build();
     for (int r = 0; r < model->rowCount(); ++r)
         model->item(r, 1)->setText(QStringLiteral("stale"));
-    specs["Microsoft Word"].entries = 0;
-    specs["PowerISO"].entries = 1;
-    specs["Corel Paint Shop Pro"].entries = 5;
+    fakes["Microsoft Word"].entries = 0;
+    fakes["PowerISO"].entries = 1;
+    fakes["Corel Paint Shop Pro"].entries = 5;
 
     // What the task controller does after a run.
     category->rescan();
@@ -290,7 +290,7 @@ TEST_F(AppCategoryFixture, TicksSaveTheBitsOfTheirNamesAndReadBack)
         {"NothingTickedSavesZeros", {}, "0", "0"},
     };
     QStringList untickedRows;
-    for (const auto& [name, spec] : kApps)
+    for (const auto& [name, fake] : kApps)
         untickedRows << name;
     for (const SaveRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -587,16 +587,16 @@ TEST(AppCategoryInTask, RunOnTheGuiThreadCleansTheModelsTickedRows)
         ~SourceReset() { CoreController::setApplicationSourceForTest(nullptr, nullptr); }
     } sourceReset;
     qortest::GuiThreadTaskRun program;
-    AppSpecs specs = kApps;
+    FakeApps fakes = kApps;
     int loads = 0;
     CoreController::setApplicationSourceForTest(
         [] {
             QStringList names;
-            for (const auto& [name, spec] : kApps)
+            for (const auto& [name, fake] : kApps)
                 names << name;
             return names;
         },
-        [&specs, &loads](const QString& name) -> AppPlugin* { return new FakeApp(name, &specs, &loads); });
+        [&fakes, &loads](const QString& name) -> AppPlugin* { return new FakeApp(name, &fakes, &loads); });
     Task* task = program.start();
     ASSERT_NE(task, nullptr);
     QStandardItemModel* model = task->categoryModel(3);
