@@ -243,7 +243,7 @@ void Task::updateTitle()
     view->setLabelText(QStringLiteral("label_HeaderTaskInfo"), info);
 }
 
-void Task::applyPrivacyLevel(int) {}
+void Task::applyPrivacyLevel(int, int) {}
 
 void Task::showCategory(int category)
 {

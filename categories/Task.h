@@ -30,8 +30,8 @@ public:
     int categoryItemStates(int category, QList<bool>* out, bool* flag = nullptr);
     void setCategoryItemStates(int category, const QList<bool>* states);
     // The privacy-level presets keep the user's own ticks aside here.
-    void saveManualTicks();
-    void restoreManualTicks();
+    void saveManualTicks() override;
+    void restoreManualTicks() override;
     // Sets the page title ("<name> (not scheduled)", the bare name for the
     // manual task, "<name> (<schedule>)" when scheduled) and the header's
     // schedule line.
@@ -60,7 +60,7 @@ public:
     int sliderPos() const override { return m_sliderPos; }
     void setSliderPos(int position) override { m_sliderPos = position; }
     bool sliderMode() const override { return m_sliderMode; }
-    void applyPrivacyLevel(int level) override;
+    void applyPrivacyLevel(int level, int target) override;
     void showCategory(int category) override;
     void rescanCategory(int category) override;
     void updateCategoryEntryCounts(int category) override;

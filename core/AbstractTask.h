@@ -63,8 +63,13 @@ public:
     virtual int sliderPos() const { return 0; }
     virtual void setSliderPos(int position) {}
     virtual bool sliderMode() const { return true; }
-    // Ticks the level's preset.
-    virtual void applyPrivacyLevel(int level) {}
+    // Ticks the level's preset in the task's own models and sets the
+    // switches of the task numbered target (a negative target: the task
+    // whose page is shown).
+    virtual void applyPrivacyLevel(int level, int target) {}
+    // The user's own ticks, kept aside while a preset is in force.
+    virtual void saveManualTicks() {}
+    virtual void restoreManualTicks() {}
     // Shows that category's model in the tree and its description.
     virtual void showCategory(int category) {}
     // After a run: the system items (2) and applications (3) scan again; the

@@ -202,11 +202,11 @@ void TaskController::loadSliderPosition(int index)
         task->setSliderPos(level);
         if (m_mainWindow)
             m_mainWindow->setPrivacySliderPosition(level);
-        task->applyPrivacyLevel(level);
+        task->applyPrivacyLevel(level, index);
     } else if (stored == kSliderPosManual) {
         task->setSliderMode(false);
     } else {
-        task->applyPrivacyLevel(0);
+        task->applyPrivacyLevel(0, index);
     }
 }
 

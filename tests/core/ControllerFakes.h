@@ -287,7 +287,7 @@ public:
     void loadSchedule(int n) override { scheduleLoads << n; }
     void save(int n) override { saves << n; }
     QString scheduleText() const override { return schedule; }
-    void applyPrivacyLevel(int level) override { appliedLevels << level; }
+    void applyPrivacyLevel(int level, int) override { appliedLevels << level; }
     void showCategory(int c) override { shownCategories << c; }
     void rescanCategory(int c) override { rescans << c; }
     void updateCategoryEntryCounts(int c) override { entryCountUpdates << c; }
