@@ -240,7 +240,9 @@ TEST_F(AgentRun, HungAgentIsEndedAtTheTimeOut)
 {
     setControl("hang", "");
     setControl("874ui123", utf16le("C:\\late\r\n"));
-    setHelperAgentTimeout(300);
+    // Long enough for the agent to start and note its call on a loaded
+    // machine (a sanitizer build starts slowly), far below the default.
+    setHelperAgentTimeout(3000);
     QElapsedTimer clock;
     clock.start();
     QStringList entries;
