@@ -51,13 +51,13 @@ private:
 // discovery lists them afresh.
 void makeDrives(qortest::ScopedTestEnvironment& world, const QString& letters)
 {
-    QStringList spec;
+    QStringList table;
     for (const QChar letter : letters) {
         const QString root = world.path() + QStringLiteral("/drive-") + letter;
         ASSERT_TRUE(QDir().mkpath(root));
-        spec << QStringLiteral("%1=%2").arg(letter, root);
+        table << QStringLiteral("%1=%2").arg(letter, root);
     }
-    world.setVar("QOR_DRIVES", spec.join(QLatin1Char(';')));
+    world.setVar("QOR_DRIVES", table.join(QLatin1Char(';')));
     forgetFixedDrives();
     CoreController::destroyForTest();
 }
