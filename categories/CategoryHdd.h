@@ -20,7 +20,12 @@ public:
     // Builds the model when missing, shows it in the category tree and loads
     // the current task's ticks.
     void show();
-    // The category's part of a run; it reads only the snapshot. True.
+    // The category's part of a run: wipes the free space of every drive that
+    // a ticked row of the snapshot names, in the drive records' order, with
+    // the snapshot's free-space and file methods, between a "started" and a
+    // "finished successfully" (or, after a stop, "stopped") line. A stop ends
+    // it after the drive being wiped. It reads only the snapshot; a null
+    // thread reports straight to the window and the log. True.
     bool run(WipingThread* thread, const RunSnapshot& snapshot);
     // The ticks of the model under "<prefix>StateDrv"; nothing without a model.
     void saveStates(const QString& prefix);

@@ -12,8 +12,10 @@ public:
     CategoryHddModel(const CategoryHddModel&) = delete;
     CategoryHddModel& operator=(const CategoryHddModel&) = delete;
 
-    // Replaces the model with a new one with the category's object name,
-    // columns and headers; its rows come from discovery, none so far.
+    // One row per drive record of discovery, sorted by its text "C:  (Label)"
+    // (user role + 2: the record's id; unchecked, user-checkable), then its
+    // type, file system, total and free size; nothing editable. A model that
+    // exists is kept, rows and ticks, unless discovery has no drive.
     void buildModel();
     // Null until built.
     QStandardItemModel* model = nullptr;

@@ -52,6 +52,12 @@ std::function<void(const QString&)>& fillEndedHook()
     return hook;
 }
 
+DiskInfo::WipeFreeSpaceStandIn& wipeFreeSpaceStandIn()
+{
+    static DiskInfo::WipeFreeSpaceStandIn standIn;
+    return standIn;
+}
+
 QMutex fixedDrivesMutex;
 bool fixedDrivesListed = false;
 QStringList fixedDriveRoots;
@@ -120,8 +126,15 @@ void DiskInfo::setFillEndedHook(std::function<void(const QString& folder)> hook)
     fillEndedHook() = std::move(hook);
 }
 
+void DiskInfo::setWipeFreeSpaceStandIn(WipeFreeSpaceStandIn standIn)
+{
+    wipeFreeSpaceStandIn() = std::move(standIn);
+}
+
 int DiskInfo::wipeFreeSpace(WipingThread* thread, WipeAlgorithmId spaceId, WipeAlgorithmId mftId)
 {
+    if (wipeFreeSpaceStandIn())
+        return wipeFreeSpaceStandIn()(*this, thread, spaceId, mftId);
     if (m_rootPath.isEmpty())
         return 1;
     DirectLogSink directSink(kLogLevel);

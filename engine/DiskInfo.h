@@ -67,6 +67,11 @@ public:
     // Tests: called with the fill folder's path once the fill has gone as far
     // as it can, before its files are wiped and removed. Empty: none.
     static void setFillEndedHook(std::function<void(const QString& folder)> hook);
+    // Tests: wipeFreeSpace calls this in its place and returns its result, so
+    // that a test of a caller fills no disk. Empty: the real wipe.
+    using WipeFreeSpaceStandIn =
+        std::function<int(const DiskInfo& drive, WipingThread* thread, WipeAlgorithmId spaceId, WipeAlgorithmId mftId)>;
+    static void setWipeFreeSpaceStandIn(WipeFreeSpaceStandIn standIn);
 
 private:
     int m_id = 0;

@@ -181,7 +181,8 @@ TEST_F(CategoryFixture, LoadingGoesToTheIndexedCategoryThenTheWipeListSwitch)
     Categories categories(0);
     for (int index = 0; index <= 4; ++index)
         categories.model(index);
-    qortest::addRows(categories.model(0), {QStringLiteral("C:  (Local Disk)"), QStringLiteral("D:  (Data)")});
+    // Discovery gives C:, the test adds D:.
+    qortest::addRows(categories.model(0), {QStringLiteral("D:  (Data)")});
     for (int index = 0; index < 4; ++index)
         categories.loadStates(0, index);
 

@@ -86,15 +86,15 @@ struct ModelRow
     bool elevated;
     const char* objectName;
     std::vector<const char*> headers;
-    // There are always twenty system items; the other models get no rows in
-    // this world.
+    // There are always twenty system items and the drive C:; the other
+    // models get no rows in this world.
     int rows;
 };
 
 TEST_F(CategoryFixture, ModelsCarryTheirNamesAndHeaders)
 {
     const ModelRow rows[] = {
-        {0, false, "CategoryHddModel", {"Name", "Type", "File System", "Total Size", "Free Space"}, 0},
+        {0, false, "CategoryHddModel", {"Name", "Type", "File System", "Total Size", "Free Space"}, 1},
         {1, false, "CategoryInternetModel", {"Items to burn", "Tune"}, 0},
         {2, false, "CategorySystemModel", {"Name", "Entry count", "Details", "Notes"}, 20},
         {2, true, "CategorySystemModel", {"Name", "Entry count", "Details"}, 20},
