@@ -1,4 +1,5 @@
 #include "core/Controller.h"
+#include "core/ProgressController.h"
 #include "platform/InstanceChannel.h"
 #include "ui/ClarvexApp.h"
 #include "ui/DesktopUserInterface.h"
@@ -27,6 +28,7 @@ int main(int argc, char* argv[])
     const bool autorun = argc >= 2 && QString::fromLocal8Bit(argv[1]) == QLatin1String("-autorun");
     TestHooks::install(&app);
     DesktopUserInterface ui;
+    ProgressController::setUserInterface(&ui);
     Controller* controller = Controller::createInstance(&app, &ui);
     int result = 0;
     if (controller->start(autorun)) {
@@ -37,6 +39,7 @@ int main(int argc, char* argv[])
     // Whichever way led here, a running worker is stopped and waited for
     // before the program ends.
     Controller::deleteInstance();
+    ProgressController::setUserInterface(nullptr);
     TestHooks::print(QStringLiteral("controller deleted"));
     return result;
 }

@@ -94,6 +94,13 @@ public:
     virtual void setStackedWidgetPage(const QString& name, int page) {}
     // The Info pane (`textEdit_Info`), as rich text.
     virtual void setInfoText(const QString& html) {}
+    // The Info pane given a text as QTextEdit::setText takes it: rich text
+    // when it looks like markup, else plain text with its line feeds.
+    virtual void setInfoTextAutoFormat(const QString& text) {}
+    // Brings the Info tab (tab 1 of `LogInfo`) to the front, while it is there.
+    virtual void selectInfoTab() {}
+    // Whether `radioButton_SliderSettings` is ticked.
+    virtual bool isSliderModeButtonChecked() const { return false; }
     // The notification-area icon's tool tip; callable from any thread (it is
     // queued to the GUI thread), kept until the icon shows.
     virtual void setTrayToolTip(const QString& text) {}

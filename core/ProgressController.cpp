@@ -1,6 +1,15 @@
 #include "core/ProgressController.h"
 
+#include "core/AbstractTask.h"
+#include "core/Controller.h"
+#include "core/DescriptionTexts.h"
 #include "core/LogView.h"
+#include "core/MainWindowView.h"
+#include "core/SettingKind.h"
+#include "core/SettingsStore.h"
+#include "core/SystemUtils.h"
+#include "core/TaskController.h"
+#include "core/UserInterface.h"
 #include "platform/KnownFolders.h"
 #include "platform/PrivateFiles.h"
 
@@ -10,6 +19,20 @@
 namespace {
 
 ProgressController* g_progressController = nullptr;
+UserInterface* g_userInterface = nullptr;
+
+// The tip flag of the mode tips; cleared, no mode tip shows again.
+constexpr int kModeTipsFlag = 2;
+
+// Kinds of showDescription: 0 a category's overview, else CategoryIndex + 1.
+constexpr int kKindOverview = 0;
+constexpr int kKindFreeSpace = 1;
+constexpr int kKindInternet = 2;
+constexpr int kKindSystem = 3;
+constexpr int kKindApplications = 4;
+constexpr int kFreeSpaceCategory = 0;
+constexpr int kInternetCategory = 1;
+constexpr int kApplicationsCategory = 3;
 
 const QString kLogFileName = QStringLiteral("Fendrel.log");
 
@@ -60,6 +83,12 @@ void ProgressController::openLogFileObject()
 void ProgressController::attachMainWindow(LogView* view)
 {
     mainWindow = view;
+    windowView = dynamic_cast<MainWindowView*>(view);
+}
+
+void ProgressController::setUserInterface(UserInterface* ui)
+{
+    g_userInterface = ui;
 }
 
 void ProgressController::showLogTab()
@@ -130,6 +159,90 @@ void ProgressController::slotClearLogFile()
         platform::removePrivateFile(logFolder, kLogFileName);
 }
 
-void ProgressController::showDescription(int, int, bool, const QString&) {}
+void ProgressController::showDescription(int kind, int index, bool hasChildren, const QString& name)
+{
+    if (!windowView)
+        return;
+    QString text;
+    switch (kind) {
+        case kKindOverview:
+            text = index == kFreeSpaceCategory ? freeSpaceText() : DescriptionTexts::categoryOverview(index);
+            break;
+        case kKindFreeSpace:
+            text = freeSpaceText();
+            break;
+        case kKindInternet:
+            text = hasChildren ? DescriptionTexts::categoryOverview(kInternetCategory)
+                               : DescriptionTexts::browserTrace(index, name);
+            break;
+        case kKindSystem:
+            text = DescriptionTexts::systemItem(index, isElevatedAdmin());
+            break;
+        case kKindApplications:
+            text = DescriptionTexts::categoryOverview(kApplicationsCategory);
+            break;
+        default:
+            text = DescriptionTexts::anotherWipingContext();
+            break;
+    }
+    windowView->selectInfoTab();
+    windowView->setInfoTextAutoFormat(text);
+}
 
-void ProgressController::switchSliderManual() {}
+QString ProgressController::freeSpaceText() const
+{
+    return DescriptionTexts::freeSpace(
+        windowView->getWidgetText(QStringLiteral("comboBox_WipingSpaceAlgorithm"), SettingKindComboBox),
+        windowView->getWidgetText(QStringLiteral("comboBox_WipingFilesAlgorithm"), SettingKindComboBox));
+}
+
+void ProgressController::showModeTip(const QString& text)
+{
+    if (!g_userInterface || !g_settingsStore || !g_settingsStore->showTips(kModeTipsFlag))
+        return;
+    bool showAgain = true;
+    if (g_userInterface->runTips(DescriptionTexts::tipsTitle(), text, &showAgain))
+        g_settingsStore->setShowTips(kModeTipsFlag, showAgain);
+}
+
+void ProgressController::switchSliderManual()
+{
+    if (!windowView || !windowView->isSliderModeButtonChecked())
+        return;
+    // Ticking by code sends no clicked(): slotShowInfo stays out of it.
+    windowView->setSliderModeButtons(false);
+    showModeTip(DescriptionTexts::switchToManualTip());
+}
+
+void ProgressController::slotShowInfo()
+{
+    const QString button = sender() ? sender()->objectName() : QString();
+    TaskController* tasks = TaskController::instance();
+    AbstractTask* task = tasks->currentTask();
+    QString text;
+    if (button == QLatin1String("radioButton_ManualSettings")) {
+        if (task)
+            task->restoreManualTicks();
+        tasks->restoreSwitchStates();
+        if (task)
+            task->setSliderMode(false);
+        text = DescriptionTexts::manualModeText();
+        showModeTip(DescriptionTexts::manualModeTip());
+    } else if (button == QLatin1String("radioButton_SliderSettings")) {
+        // In slider mode the ticks are a preset's: keeping them aside again
+        // (the button clicked twice) would put them in place of the user's own.
+        const bool wasSliderMode = task && task->sliderMode();
+        if (task)
+            task->setSliderMode(true);
+        text = DescriptionTexts::sliderModeText();
+        if (task && !wasSliderMode) {
+            task->saveManualTicks();
+            tasks->saveSwitchStates();
+        }
+        showModeTip(DescriptionTexts::sliderModeTip());
+        if (Controller* controller = Controller::instance())
+            controller->slotSliderMoved();
+    }
+    if (windowView)
+        windowView->setInfoTextAutoFormat(text);
+}

@@ -4,6 +4,8 @@
 #include <QString>
 
 class LogView;
+class MainWindowView;
+class UserInterface;
 
 // The activity log. Every line goes to the log pane of the attached view and,
 // while the view's "Enable Logging" box is ticked, to the log file
@@ -16,6 +18,10 @@ class LogView;
 // folder is created owner-only (0700) and the file owner-only (0600); an
 // existing file is made 0600 before it takes a line. A link in the place of
 // the QOR folder or of the file is never followed: no line is written then.
+//
+// It also fills the window's Info pane (`textEdit_Info`) and moves the
+// current task between slider mode and manual mode when a mode radio button
+// is clicked or ticks are changed by hand, with a tip while tip flag 2 is set.
 class ProgressController : public QObject
 {
     Q_OBJECT
@@ -30,8 +36,13 @@ public:
     ~ProgressController() override;
 
     // The view that shows the log and tells whether file logging is on. Lines
-    // written before a view is attached go nowhere.
+    // written before a view is attached go nowhere. When the view is the main
+    // window's (a MainWindowView) it also takes the Info pane and the mode
+    // radio buttons; without one those do nothing.
     void attachMainWindow(LogView* view);
+    // The dialogs of the program, for the mode tips; main sets it before the
+    // start-up, and it outlives every instance (null: no tips are shown).
+    static void setUserInterface(UserInterface* ui);
 
     // Selects the log tab of the view.
     void showLogTab();
@@ -51,9 +62,12 @@ public:
     // format.
     void writeSessionHeader();
 
-    // Describes an item of the category tree in the Info panel: the category
-    // kind (category index + 1), the item's row, whether it has a child at its
-    // own position, and its parent's name. Not built yet: shows nothing.
+    // Brings the Info tab to the front and describes in it a category (kind
+    // 0, index the category) or a row of a category's tree (kind: category
+    // index + 1; index: the row within its parent; hasChildren: the row has a
+    // child at its own position, as a browser row has; name: the parent's
+    // text, a trace row's browser). The free-space text names the algorithms
+    // chosen at this moment.
     void showDescription(int kind, int index, bool hasChildren, const QString& name);
 
     // The log file's path; empty while the roaming app-data folder is unknown.
@@ -63,9 +77,18 @@ public slots:
     // Removes the log file; the view keeps its lines. When the app-data folder
     // cannot be found any more, file logging stays off until the next start.
     void slotClearLogFile();
-    // The user starts to change ticks by hand: the window leaves slider mode
-    // for manual mode (with its one-time tip). Not built yet: does nothing.
+    // The user starts to change ticks by hand: while the slider radio button
+    // is ticked, the manual one is ticked in its place (by code, so that
+    // slotShowInfo does not run) and the switch tip shows under tip flag 2.
+    // The caller puts the task into manual mode.
     void switchSliderManual();
+    // A mode radio button was clicked, told by the sender's object name:
+    // "radioButton_ManualSettings" brings back the current task's own ticks
+    // and switch states and leaves slider mode; "radioButton_SliderSettings"
+    // keeps them aside, enters slider mode and applies the slider's level.
+    // Each shows its tip under tip flag 2; the Info pane then shows the mode
+    // (empty for another sender).
+    void slotShowInfo();
 
 private:
     ProgressController();
@@ -75,8 +98,15 @@ private:
     bool fileLoggingOn() const;
     // Appends raw bytes to the file; a file that cannot be opened loses them.
     void appendToFile(const QByteArray& bytes);
+    // Shows a mode tip while tip flag 2 is set; accepting it sets the flag to
+    // the dialog's "show again".
+    void showModeTip(const QString& text);
+    // The free-space text with the algorithms the option page shows now.
+    QString freeSpaceText() const;
 
     LogView* mainWindow = nullptr;
+    // The same view as the main window's, or null.
+    MainWindowView* windowView = nullptr;
     QString logFolder;  // "<roaming app data>/QOR"; empty while that folder is unknown
     bool logUsable = false;
 };

@@ -98,6 +98,9 @@ MainWindow::MainWindow(QWidget* parent)
     connect(comboBox_WipingFilesAlgorithm, &QComboBox::activated, this, &MainWindow::slotSetPrivacyCustom);
     connect(slider_PrivacySettings, &QAbstractSlider::valueChanged, this, &MainWindow::slotSetPrivacySettings);
     connect(pushButton_ClearLog, &QPushButton::clicked, progressController, &ProgressController::slotClearLogFile);
+    // The controller tells the two buttons apart by their object names.
+    connect(radioButton_ManualSettings, &QRadioButton::clicked, progressController, &ProgressController::slotShowInfo);
+    connect(radioButton_SliderSettings, &QRadioButton::clicked, progressController, &ProgressController::slotShowInfo);
     connect(checkBox_WipeBeforeDeleteManualTask, &QCheckBox::clicked, this,
             &MainWindow::slotWipeBeforeDeleteManualTaskClicked);
     connect(checkBox_WipeBeforeDeleteScheduledTask, &QCheckBox::clicked, this,
@@ -761,6 +764,23 @@ void MainWindow::setStackedWidgetPage(const QString& name, int page)
 void MainWindow::setInfoText(const QString& html)
 {
     textEdit_Info->setHtml(html);
+}
+
+void MainWindow::setInfoTextAutoFormat(const QString& text)
+{
+    textEdit_Info->setText(text);
+}
+
+void MainWindow::selectInfoTab()
+{
+    // Once the user closed the tab, index 1 is gone and the tab widget
+    // ignores it.
+    LogInfo->setCurrentIndex(kInfoPanelTab);
+}
+
+bool MainWindow::isSliderModeButtonChecked() const
+{
+    return radioButton_SliderSettings->isChecked();
 }
 
 void MainWindow::setTrayToolTip(const QString& text)

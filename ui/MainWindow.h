@@ -125,6 +125,9 @@ public:
     int stackedWidgetPage(const QString& name) const override;
     void setStackedWidgetPage(const QString& name, int page) override;
     void setInfoText(const QString& html) override;
+    void setInfoTextAutoFormat(const QString& text) override;
+    void selectInfoTab() override;
+    bool isSliderModeButtonChecked() const override;
     // Always queued to the window's thread, so that tool tips set by a
     // worker and by the GUI thread apply in the order they were set.
     void setTrayToolTip(const QString& text) override;

@@ -145,6 +145,12 @@ public:
     QTreeView* categoryTree() override { return tree; }
     int stackedWidgetPage(const QString& name) const override { return stackedPages.value(name, -1); }
     void setStackedWidgetPage(const QString& name, int page) override { stackedPages[name] = page; }
+    // The Info pane: every text given, in order; the Info tab's selections.
+    void setInfoTextAutoFormat(const QString& text) override { infoTexts << text; }
+    void selectInfoTab() override { ++infoTabSelections; }
+    // The slider radio button is ticked when the last setSliderModeButtons
+    // said so.
+    bool isSliderModeButtonChecked() const override { return !sliderModeButtons.isEmpty() && sliderModeButtons.last(); }
     // Any thread, as the window's own.
     void setTrayToolTip(const QString& text) override
     {
@@ -176,6 +182,8 @@ public:
     // A widget test may give the fake a real tree.
     QTreeView* tree = nullptr;
     QHash<QString, int> stackedPages;
+    QStringList infoTexts;
+    int infoTabSelections = 0;
     // Shared by copies: the window is assigned afresh between rows.
     std::shared_ptr<QMutex> toolTipsMutex = std::make_shared<QMutex>();
     QStringList toolTips;
