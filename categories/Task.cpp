@@ -90,6 +90,11 @@ void Task::saveManualTicks()
     }
 }
 
+QList<bool> Task::manualTicks(int category) const
+{
+    return category >= 0 && category < int(m_manualTicks.size()) ? m_manualTicks[size_t(category)] : QList<bool>();
+}
+
 void Task::restoreManualTicks()
 {
     // Rows the list does not reach (a browser found since) keep their state,

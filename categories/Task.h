@@ -36,6 +36,8 @@ public:
     // checked row as it is.
     void saveManualTicks() override;
     void restoreManualTicks() override;
+    // The kept ticks of category 0 to 3; empty for any other.
+    QList<bool> manualTicks(int category) const;
     // Sets the page title ("<name> (not scheduled)", the bare name for the
     // manual task, "<name> (<schedule>)" when scheduled) and the header's
     // schedule line.
