@@ -18,6 +18,7 @@
 
 #include <array>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -144,6 +145,11 @@ const PresetRow kPresetRows[] = {
     {3, "222222", false, kLevel3System, true, false, {"0", "2", "1", "2", "2"}},
     {4, "222222", true, {}, true, true, {"2", "2", "2", "2", "2"}},
 };
+
+void PrintTo(const PresetRow& row, std::ostream* os)
+{
+    *os << "level " << row.level;
+}
 
 // The system rows after a preset: a row the process lacks the rights for
 // keeps what it had (Font Cache ticked by the user, the others partly
