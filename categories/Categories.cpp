@@ -78,11 +78,11 @@ struct Preset
 };
 
 const Preset kPresets[] = {
-    {true, false, false, false, false, {0, 1, 1, 0, 0}},
-    {true, false, false, true, false, {0, 1, 1, 2, 0}},
-    {true, true, false, true, false, {0, 2, 1, 2, 0}},
-    {true, true, false, true, false, {0, 2, 1, 2, 2}},
-    {false, true, true, true, true, {2, 2, 2, 2, 2}},
+    {true, false, false, false, false, {0, 1, 1, 0, 0}},  // 0 freeing disk space
+    {true, false, false, true, false, {0, 1, 1, 2, 0}},   // 1 casual snooping
+    {true, true, false, true, false, {0, 2, 1, 2, 0}},    // 2 advanced snooping
+    {true, true, false, true, false, {0, 2, 1, 2, 2}},    // 3 advanced inspection
+    {false, true, true, true, true, {2, 2, 2, 2, 2}},     // 4 forensic investigation
 };
 
 bool namedAtLevel(const NamedRow* first, const NamedRow* last, const QString& text, int level)

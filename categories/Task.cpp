@@ -111,7 +111,8 @@ void Task::restoreManualTicks()
                 item->setCheckState(Qt::Checked);
             else if (item && item->checkState() != Qt::PartiallyChecked)
                 item->setCheckState(Qt::Unchecked);
-            for (int child = 0; item && category == kInternet && child < item->rowCount() && next < ticks.size(); ++child) {
+            for (int child = 0; item && category == kInternet && child < item->rowCount() && next < ticks.size();
+                 ++child) {
                 QStandardItem* trace = item->child(child, 0);
                 const bool traceTick = ticks.at(next++);
                 if (trace)

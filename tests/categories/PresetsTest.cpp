@@ -133,9 +133,8 @@ struct PresetRow
 const QStringList kLevel0System = {"Clipboard Content", "Invalid Desktop Shortcuts", "User's Temporary Files",
                                    "System Temporary Files"};
 const QStringList kLevel1System = kLevel0System + QStringList{"Recently Opened Files", "Recent Documents"};
-const QStringList kLevel2System =
-    kLevel1System +
-    QStringList{"Run History", "Thumbnail Cache", "MFU Registry Traces", "Lists of Taskbar/Start menu files"};
+const QStringList kLevel2System = kLevel1System + QStringList{"Run History", "Thumbnail Cache", "MFU Registry Traces",
+                                                              "Lists of Taskbar/Start menu files"};
 const QStringList kLevel3System = kLevel2System + QStringList{"Recycle Bin", "Icon Cache"};
 
 const PresetRow kPresetRows[] = {
@@ -179,8 +178,7 @@ TEST_P(PresetLevels, TickTheLevelsRowsAndSetTheSwitches)
     task->applyPrivacyLevel(row.level, 0);
 
     const QString children = QString::fromLatin1(row.children);
-    EXPECT_EQ(describeRows(model(kInternet)),
-              QStringList({"+Mozilla Firefox:" + children, "+Opera:" + children}));
+    EXPECT_EQ(describeRows(model(kInternet)), QStringList({"+Mozilla Firefox:" + children, "+Opera:" + children}));
     EXPECT_EQ(describeRows(model(kSystem)), systemRowsAfter(row, elevated));
     // Adobe Reader is found but neither installed nor holding traces: it
     // keeps its state through the clearing and every level.
@@ -217,8 +215,7 @@ TEST_F(PresetsFixture, ModelsNotYetBuiltAreBuiltFirst)
     world.setVar("QOR_ELEVATED", QStringLiteral("1"));
     Categories categories(0);
     categories.presetCasualSnooping(0);
-    EXPECT_EQ(describeRows(categories.model(kInternet)),
-              QStringList({"+Mozilla Firefox:002022", "+Opera:002022"}));
+    EXPECT_EQ(describeRows(categories.model(kInternet)), QStringList({"+Mozilla Firefox:002022", "+Opera:002022"}));
     EXPECT_EQ(describeRows(categories.model(kApps)), QStringList({"~!Adobe Reader", "+PowerISO", "+WinZip"}));
     EXPECT_TRUE(rowNamed(categories.model(kSystem), QStringLiteral("System Temporary Files"))->checkState() ==
                 Qt::Checked);
@@ -269,8 +266,8 @@ TEST_F(PresetsFixture, SavedManualTicksHoldEachRowAndEachBrowsersChildren)
         ->setCheckState(Qt::Checked);
     task->saveManualTicks();
 
-    const QList<bool> internet = {true,  true,  false, false, false, true,  false,   // Mozilla Firefox
-                                  false, false, false, false, false, false, true};   // Opera
+    const QList<bool> internet = {true,  true,  false, false, false, true,  false,  // Mozilla Firefox
+                                  false, false, false, false, false, false, true};  // Opera
     EXPECT_EQ(task->manualTicks(kInternet), internet);
     EXPECT_EQ(task->manualTicks(kDrives), QList<bool>({false, true}));
     EXPECT_EQ(task->manualTicks(kApps), QList<bool>({false, false, true}));
