@@ -52,11 +52,28 @@ public:
     // 2 and 3: refresh the model's entry counts; others nothing.
     void updateEntryCounts(int index);
 
+    // Unticks what the user may tick: every internet row and child, every
+    // system row but those this process lacks the rights for, every
+    // application row the user may tick, every drive. Models are built first.
+    void clearAllTicks();
+    // The privacy levels 0 to 4. Each ticks its set of rows in this task's
+    // models (levels 0 to 3 clear first, level 4 ticks on top of what is
+    // there) and sets the five switches of task `target`, or of the task on
+    // show when `target` is negative. GUI thread only (D18).
+    void presetFreeingDiskSpace(int target);
+    void presetCasualSnooping(int target);
+    void presetAdvancedSnooping(int target);
+    void presetAdvancedInspection(int target);
+    void presetForensicInvestigation(int target);
+
 protected:
     // The run of one category (0 to 4); tests put fakes in its place.
     virtual bool runCategory(int index, WipingThread* thread, const RunSnapshot& snapshot);
 
 private:
+    // Level 0 to 4 as the five presets describe it.
+    void applyPreset(int level, int target);
+
     int m_taskNumber;
     // Storage order, not CategoryIndex order.
     CategoryHdd* m_hdd;

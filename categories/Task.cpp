@@ -23,6 +23,7 @@ constexpr int kSliderPosManual = 1;
 constexpr int kSliderPosLevelBase = 2;
 // The Internet model's trace kinds under each browser row.
 constexpr int kBrowserChildren = 6;
+constexpr int kInternet = 1;
 constexpr int kStarLineLength = 39;
 
 // A stored number outside [low, high] becomes `fallback` (D16).
@@ -72,9 +73,54 @@ void Task::setCategoryItemStates(int category, const QList<bool>* states)
     m_categories->setItemStates(category, states);
 }
 
-void Task::saveManualTicks() {}
+void Task::saveManualTicks()
+{
+    // The internet rows' children follow their browser's entry.
+    const auto isChecked = [](const QStandardItem* item) { return item && item->checkState() == Qt::Checked; };
+    for (int category = 0; category < int(m_manualTicks.size()); ++category) {
+        QList<bool>& ticks = m_manualTicks[size_t(category)];
+        ticks.clear();
+        const QStandardItemModel* model = m_categories->model(category);
+        for (int row = 0; model && row < model->rowCount(); ++row) {
+            const QStandardItem* item = model->item(row, 0);
+            ticks.append(isChecked(item));
+            for (int child = 0; item && category == kInternet && child < item->rowCount(); ++child)
+                ticks.append(isChecked(item->child(child, 0)));
+        }
+    }
+}
 
-void Task::restoreManualTicks() {}
+QList<bool> Task::manualTicks(int category) const
+{
+    return category >= 0 && category < int(m_manualTicks.size()) ? m_manualTicks[size_t(category)] : QList<bool>();
+}
+
+void Task::restoreManualTicks()
+{
+    // Rows the list does not reach (a browser found since) keep their state,
+    // entries no row takes (a browser gone) are dropped. A row the user
+    // cannot tick shows partly checked and stays so.
+    for (int category = 0; category < int(m_manualTicks.size()); ++category) {
+        const QList<bool>& ticks = m_manualTicks[size_t(category)];
+        QStandardItemModel* model = m_categories->model(category);
+        qsizetype next = 0;
+        for (int row = 0; model && row < model->rowCount() && next < ticks.size(); ++row) {
+            QStandardItem* item = model->item(row, 0);
+            const bool tick = ticks.at(next++);
+            if (item && tick)
+                item->setCheckState(Qt::Checked);
+            else if (item && item->checkState() != Qt::PartiallyChecked)
+                item->setCheckState(Qt::Unchecked);
+            for (int child = 0; item && category == kInternet && child < item->rowCount() && next < ticks.size();
+                 ++child) {
+                QStandardItem* trace = item->child(child, 0);
+                const bool traceTick = ticks.at(next++);
+                if (trace)
+                    trace->setCheckState(traceTick ? Qt::Checked : Qt::Unchecked);
+            }
+        }
+    }
+}
 
 bool Task::run(WipingThread* thread)
 {
@@ -243,7 +289,28 @@ void Task::updateTitle()
     view->setLabelText(QStringLiteral("label_HeaderTaskInfo"), info);
 }
 
-void Task::applyPrivacyLevel(int, int) {}
+void Task::applyPrivacyLevel(int level, int target)
+{
+    switch (level) {
+        case 0:
+            m_categories->presetFreeingDiskSpace(target);
+            break;
+        case 1:
+            m_categories->presetCasualSnooping(target);
+            break;
+        case 2:
+            m_categories->presetAdvancedSnooping(target);
+            break;
+        case 3:
+            m_categories->presetAdvancedInspection(target);
+            break;
+        case 4:
+            m_categories->presetForensicInvestigation(target);
+            break;
+        default:
+            break;
+    }
+}
 
 void Task::showCategory(int category)
 {

@@ -29,9 +29,15 @@ public:
     QStandardItemModel* categoryModel(int category);
     int categoryItemStates(int category, QList<bool>* out, bool* flag = nullptr);
     void setCategoryItemStates(int category, const QList<bool>* states);
-    // The privacy-level presets keep the user's own ticks aside here.
+    // The user's own ticks, kept aside while a preset is in force: one entry
+    // per row of categories 0 to 3 (true when checked), each browser row's
+    // entry followed by its children's. Restoring sets the rows from the
+    // start of each list while both last; a false entry leaves a partly
+    // checked row as it is.
     void saveManualTicks() override;
     void restoreManualTicks() override;
+    // The kept ticks of category 0 to 3; empty for any other.
+    QList<bool> manualTicks(int category) const;
     // Sets the page title ("<name> (not scheduled)", the bare name for the
     // manual task, "<name> (<schedule>)" when scheduled) and the header's
     // schedule line.

@@ -6,6 +6,7 @@
 
 #include "CategoryRunRecorder.h"
 #include "CategoryTestSupport.h"
+#include "FakeAppPlugins.h"
 #include "GuiThreadTaskRun.h"
 
 #include "categories/Task.h"
@@ -14,55 +15,18 @@
 #include "core/RunSnapshot.h"
 #include "core/SettingsStore.h"
 #include "engine/CoreController.h"
-#include "engine/KnownAppPlugin.h"
 #include "platform/RegistrySettings.h"
 
 #include <QBrush>
 #include <QStandardItemModel>
 
-#include <map>
 #include <memory>
 
+using qortest::FakeApps;
 using qortest::LogLines;
 using qortest::RecordedWorker;
 
 namespace {
-
-// What a plug-in's detector finds: that many entries, and its program or not.
-struct Findings
-{
-    int entries;
-    bool installed;
-};
-using FakeApps = std::map<QString, Findings>;
-
-// A known application whose detector reads its findings from the test's
-// table, each time it runs; its cleaner is the real one.
-class FakeApp : public KnownAppPlugin
-{
-public:
-    FakeApp(const QString& name, const FakeApps* fakes, int* loads)
-        : KnownAppPlugin(name), m_fakes(fakes), m_loads(loads)
-    {}
-
-    void load() override
-    {
-        if (isLoaded())
-            return;
-        setLoaded();
-        ++*m_loads;
-        clearEntries();
-        const Findings fake = m_fakes->at(name());
-        for (int i = 0; i < fake.entries; ++i)
-            addEntry(QStringLiteral("C:\\%1\\%2.txt").arg(name()).arg(i));
-        if (fake.installed)
-            setInstalled();
-    }
-
-private:
-    const FakeApps* m_fakes;
-    int* m_loads;
-};
 
 // PowerISO's traces without its program give the model its "Notes" column.
 const FakeApps kApps = {
@@ -85,14 +49,7 @@ protected:
     {
         CategoryFixture::SetUp();
         CoreController::destroyForTest();
-        CoreController::setApplicationSourceForTest(
-            [this] {
-                QStringList names;
-                for (const auto& [name, fake] : fakes)
-                    names << name;
-                return names;
-            },
-            [this](const QString& name) -> AppPlugin* { return new FakeApp(name, &fakes, &loads); });
+        qortest::useFakeApps(&fakes, &loads);
     }
     void TearDown() override
     {
@@ -589,14 +546,7 @@ TEST(AppCategoryInTask, RunOnTheGuiThreadCleansTheModelsTickedRows)
     qortest::GuiThreadTaskRun program;
     FakeApps fakes = kApps;
     int loads = 0;
-    CoreController::setApplicationSourceForTest(
-        [] {
-            QStringList names;
-            for (const auto& [name, fake] : kApps)
-                names << name;
-            return names;
-        },
-        [&fakes, &loads](const QString& name) -> AppPlugin* { return new FakeApp(name, &fakes, &loads); });
+    qortest::useFakeApps(&fakes, &loads);
     Task* task = program.start();
     ASSERT_NE(task, nullptr);
     QStandardItemModel* model = task->categoryModel(3);

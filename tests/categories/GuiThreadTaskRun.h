@@ -4,6 +4,7 @@
 // fake window, task 0 run on the GUI thread without a worker, and what the
 // window was shown from a category's progress bar on.
 
+#include "categories/Categories.h"
 #include "categories/Task.h"
 #include "core/Controller.h"
 #include "core/ControllerFakes.h"
@@ -36,8 +37,10 @@ public:
     GuiThreadTaskRun(const GuiThreadTaskRun&) = delete;
     GuiThreadTaskRun& operator=(const GuiThreadTaskRun&) = delete;
 
-    // Starts the program and gives task 0, its category models built; null
-    // (with a failure) when the start did not give it.
+    // Starts the program and gives task 0, its category models built and
+    // nothing ticked (a start without a stored slider position applies the
+    // first privacy level; the tests tick their own rows); null (with a
+    // failure) when the start did not give it.
     Task* start()
     {
         TaskController::setTaskFactory([](int i, const QString& name) -> AbstractTask* { return new Task(name, i); });
@@ -45,6 +48,8 @@ public:
         EXPECT_TRUE(controller->start(true));
         auto* task = dynamic_cast<Task*>(TaskController::instance()->task(0));
         EXPECT_NE(task, nullptr);
+        if (task)
+            task->categories()->clearAllTicks();
         return task;
     }
 

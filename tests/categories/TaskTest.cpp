@@ -1,5 +1,6 @@
 #include "categories/Task.h"
 
+#include "categories/Categories.h"
 #include "core/Controller.h"
 #include "core/ControllerFakes.h"
 #include "core/IniFilePath.h"
@@ -37,6 +38,10 @@ protected:
         TaskController::setTaskFactory([](int i, const QString& name) -> AbstractTask* { return new Task(name, i); });
         controller = Controller::createInstance(nullptr, &ui);
         ASSERT_TRUE(controller->start(true));
+        // The start applied the first privacy level to both tasks; the tests
+        // begin with nothing ticked.
+        for (int i = 0; i < 2; ++i)
+            task(i)->categories()->clearAllTicks();
         ui.window.events.clear();
     }
     void TearDown() override
