@@ -90,6 +90,8 @@ protected:
         world.setVar("QOR_ELEVATED", elevated ? QStringLiteral("1") : QStringLiteral("0"));
         task.reset();
         task = std::make_unique<Task>(QStringLiteral("Manual task"), 0);
+        // The test world's own drive is replaced by the fixture's two.
+        model(kDrives)->removeRows(0, model(kDrives)->rowCount());
         qortest::addRows(model(kDrives), {QStringLiteral("C:  (Local Disk)"), QStringLiteral("+E:  (Data)")});
         rowNamed(model(kInternet), QStringLiteral("Mozilla Firefox"))->setCheckState(Qt::Checked);
         rowNamed(model(kInternet), QStringLiteral("Mozilla Firefox"), QStringLiteral("Cookies"))
