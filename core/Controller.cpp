@@ -427,13 +427,20 @@ void Controller::slotSliderMoved()
     AbstractTask* task = tasks->currentTaskOrNull();
     if (!task || !m_mainWindow)
         return;
+    const int level = m_mainWindow->privacySliderPosition();
+    // The window reports a position set by the program like a user's move:
+    // a page change puts the slider where the new task left it. That is no
+    // move; acting on it would drop a task in manual mode into slider mode.
+    // A user's move always leaves the task's position, and the direct call
+    // of the slider-mode button has no sender.
+    if (sender() && level == task->sliderPos())
+        return;
     // Only on the way into slider mode, so that a second move keeps the
     // user's own ticks, not the first level's preset.
     if (!task->sliderMode()) {
         task->saveManualTicks();
         tasks->saveSwitchStates();
     }
-    const int level = m_mainWindow->privacySliderPosition();
     if (level >= 0 && level < kPrivacyLevels) {
         m_mainWindow->setSliderModeCaption(tr(kLevelCaptions[level]));
         m_mainWindow->setInfoText(tr(kLevelDescriptions[level]));

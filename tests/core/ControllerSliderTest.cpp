@@ -67,7 +67,8 @@ protected:
 TEST_F(SliderTest, EachLevelGivesItsCaptionDescriptionAndPreset)
 {
     showPage(0);
-    for (int level = 0; level < 5; ++level) {
+    // The task starts at level 0, so level 0 comes last.
+    for (int level : {1, 2, 3, 4, 0}) {
         SCOPED_TRACE(level);
         move(level);
         EXPECT_EQ(window().sliderCaption, QLatin1String(kLevels[level].caption));
@@ -120,6 +121,23 @@ TEST_F(SliderTest, OnlyTheMoveIntoSliderModeKeepsTheManualTicks)
     EXPECT_EQ(panel(1).saved, (std::array<int, 5>{2, 1, 0, 0, 2}));
     EXPECT_EQ(task(1).appliedLevels, (QList<int>{1, 4}));
     EXPECT_EQ(task(0).manualTickSaves, 0);
+}
+
+TEST_F(SliderTest, PageChangeThatPutsTheSliderBackIsNoMove)
+{
+    // The window reports the page change's positioning as valueChanged.
+    task(0).inSliderMode = false;
+    task(0).position = 2;
+    showPage(0);
+    move(2);
+    EXPECT_FALSE(task(0).sliderMode());
+    EXPECT_EQ(task(0).manualTickSaves, 0);
+    EXPECT_EQ(task(0).appliedLevels, QList<int>());
+
+    // The slider-mode button calls the slot directly at the same position.
+    controller->slotSliderMoved();
+    EXPECT_TRUE(task(0).sliderMode());
+    EXPECT_EQ(task(0).appliedLevels, QList<int>{2});
 }
 
 TEST_F(SliderTest, PressShowsTheLevelWithoutApplyingIt)
