@@ -54,6 +54,8 @@ public:
     bool isModified() const override { return TaskScheduler::isModified(); }
     void setModified(bool modified) override { TaskScheduler::setModified(modified); }
     void setAutorunPending(bool pending) override { TaskScheduler::setAutorunPending(pending); }
+    bool isApplicationEligible(const QString& name) const override;
+    QString systemItemName(int index) const override;
     QObject* schedulerObject() override { return this; }
     int currentCategory() const override { return m_currentCategory; }
     void setSliderMode(bool sliderMode) override { m_sliderMode = sliderMode; }

@@ -86,4 +86,11 @@ public:
     // through the controller (`window` the session message's window or
     // null; mode 0, 1 log-off, 2 shut-down).
     virtual void runAtSessionEnd(void* window, int mode) {}
+    // What a click in the category tree asks of the discovery: whether the
+    // application of that name counts toward its category's switch (not a
+    // plug-in that is found but neither installed nor holding entries), and
+    // the name of the system item at a 0-based index (empty outside the
+    // list).
+    virtual bool isApplicationEligible(const QString& name) const { return true; }
+    virtual QString systemItemName(int index) const { return QString(); }
 };

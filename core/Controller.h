@@ -87,9 +87,19 @@ public slots:
     void slotContinueAfterSplash();
     // The access question that confirmAccessBeforeShow queued.
     void slotAskAccessPassword();
-    // The category tree and the privacy slider: not wired up yet.
+    // A click in the category tree (the view has toggled a check box it
+    // hit): the current task goes to manual mode, browser and trace ticks
+    // are kept in step, the category's switch follows the ticks, and a cell
+    // that asks for it opens the cookie or details dialog. A click on the
+    // scheduled task marks it changed.
     void slotTreeClicked(const QModelIndex& index);
+    // The privacy slider moved (or slider mode was picked): the current task
+    // applies the slider's level in slider mode, its own ticks and switch
+    // states kept aside on the way in; the level's caption and description
+    // show, and levels 3 and 4 tick the task's wipe-before-delete box.
+    // Nothing on the Tools page.
     void slotSliderMoved();
+    // Shows the description of the slider's level; nothing on the Tools page.
     void slotSliderPressed();
     // Registers or removes the "Wipe with Norquill" menu handler for files
     // and folders of the current user. Registry errors are ignored: the
@@ -114,6 +124,8 @@ private:
     // the rescan of the categories only when asked.
     void finishWorkerRun(bool refreshCategories);
     void disconnectWorker();
+    // Opens the details dialog for the clicked cell and lists its entries.
+    void showDetails(const QModelIndex& index, const QString& caption);
 
     WipingThread* m_thread = nullptr;
     MainWindowView* m_mainWindow = nullptr;

@@ -5,7 +5,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
+class QAbstractItemModel;
 class QObject;
 class QTreeView;
 class QWidget;
@@ -104,4 +107,20 @@ public:
     // The notification-area icon's tool tip; callable from any thread (it is
     // queued to the GUI thread), kept until the icon shows.
     virtual void setTrayToolTip(const QString& text) {}
+
+    // What the category tree's clicks and the privacy slider ask of the
+    // window; each does nothing by default.
+
+    // The model the category tree shows, or null.
+    virtual QAbstractItemModel* categoryTreeModel() { return nullptr; }
+    // The privacy slider's position (0 without a slider).
+    virtual int privacySliderPosition() const { return 0; }
+    // The caption of `radioButton_SliderSettings`.
+    virtual void setSliderModeCaption(const QString& text) {}
+    // The cookie-exclusion dialog for a browser and the details dialog of an
+    // item; `icon` is a decoration as an item model gives it (invalid for no
+    // picture). The details dialog's list is filled by addDetailsEntry.
+    virtual void showCookiesDialog(const QVariant& icon, const QString& browserName) {}
+    virtual void showDetailsDialog(const QVariant& icon, const QStringList& entries, const QString& caption) {}
+    virtual void addDetailsEntry(const QString& text) {}
 };

@@ -795,3 +795,29 @@ void MainWindow::setTrayToolTip(const QString& text)
         },
         Qt::QueuedConnection);
 }
+
+QAbstractItemModel* MainWindow::categoryTreeModel()
+{
+    return treeView->model();
+}
+
+int MainWindow::privacySliderPosition() const
+{
+    return horizontalSlider->value();
+}
+
+void MainWindow::setSliderModeCaption(const QString& text)
+{
+    radioButton_SliderSettings->setText(text);
+}
+
+void MainWindow::showCookiesDialog(const QVariant& icon, const QString& browserName)
+{
+    showCookiesDialog(qvariant_cast<QIcon>(icon), browserName);
+}
+
+void MainWindow::showDetailsDialog(const QVariant& icon, const QStringList&, const QString& caption)
+{
+    // The entries follow one by one through addDetailsEntry.
+    showDetailsDialog(qvariant_cast<QIcon>(icon), caption);
+}

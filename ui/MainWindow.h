@@ -79,7 +79,7 @@ public:
     void showCookiesDialog(const QIcon& icon, const QString& browserName);
     void showDetailsDialog(const QIcon& icon, const QString& caption);
     // One line more in the details dialog; nothing before it was opened.
-    void addDetailsEntry(const QString& text);
+    void addDetailsEntry(const QString& text) override;
 
     // When the Scheduled task is current and changed since its schedule was
     // last closed: offers to apply the changes in the schedule dialog. Either
@@ -133,6 +133,12 @@ public:
     void setTrayToolTip(const QString& text) override;
     // The tray tool tip last applied; the icon gets it whenever it shows.
     QString trayToolTip() const { return m_trayToolTip; }
+    QAbstractItemModel* categoryTreeModel() override;
+    int privacySliderPosition() const override;
+    void setSliderModeCaption(const QString& text) override;
+    // The dialogs above, the icon taken from the decoration.
+    void showCookiesDialog(const QVariant& icon, const QString& browserName) override;
+    void showDetailsDialog(const QVariant& icon, const QStringList& entries, const QString& caption) override;
 
     QorTreeView* treeView = nullptr;  // the category tree, on page_4
     QSystemTrayIcon* trayIcon = nullptr;  // null until the notification-area icon is built

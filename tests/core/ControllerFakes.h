@@ -23,6 +23,7 @@
 #include <QStringList>
 #include <QThread>
 
+class QAbstractItemModel;
 class QTreeView;
 
 #include <array>
@@ -187,6 +188,30 @@ public:
     // Shared by copies: the window is assigned afresh between rows.
     std::shared_ptr<QMutex> toolTipsMutex = std::make_shared<QMutex>();
     QStringList toolTips;
+
+    // The tree's model, the slider's position and caption, and the dialogs
+    // the tree opens ("cookies <browser>", "details <caption> [a|b]",
+    // "entry <text>", in order; the icon of each opening in `dialogIcons`).
+    QAbstractItemModel* categoryTreeModel() override { return treeModel; }
+    int privacySliderPosition() const override { return sliderValue; }
+    void setSliderModeCaption(const QString& text) override { sliderCaption = text; }
+    void showCookiesDialog(const QVariant& icon, const QString& browserName) override
+    {
+        dialogs << QStringLiteral("cookies ") + browserName;
+        dialogIcons << icon;
+    }
+    void showDetailsDialog(const QVariant& icon, const QStringList& entries, const QString& caption) override
+    {
+        dialogs << QStringLiteral("details %1 [%2]").arg(caption, entries.join(QLatin1Char('|')));
+        dialogIcons << icon;
+    }
+    void addDetailsEntry(const QString& text) override { dialogs << QStringLiteral("entry ") + text; }
+
+    QAbstractItemModel* treeModel = nullptr;
+    int sliderValue = 0;
+    QString sliderCaption;
+    QStringList dialogs;
+    QList<QVariant> dialogIcons;
 };
 
 class FakeSplash : public SplashView
@@ -336,6 +361,14 @@ public:
     QList<int> entryCountUpdates;
     QList<int> categoryLoads;
     int fills = 0;
+
+    // What the tree's clicks ask: applications named in `ineligibleApps` do
+    // not count; system items are named "item <index>".
+    void saveManualTicks() override { ++manualTickSaves; }
+    bool isApplicationEligible(const QString& name) const override { return !ineligibleApps.contains(name); }
+    QString systemItemName(int index) const override { return QStringLiteral("item %1").arg(index); }
+    int manualTickSaves = 0;
+    QStringList ineligibleApps;
 
 public slots:
     void slotScheduler() { ticks++; }
