@@ -11,7 +11,6 @@
 #include "core/SystemUtils.h"
 #include "core/TaskController.h"
 #include "core/WipingThread.h"
-#include "engine/AppPlugin.h"
 #include "engine/CoreController.h"
 #include "engine/SystemInfo.h"
 
@@ -114,13 +113,9 @@ bool isProtectedSystemRow(int row, bool elevated)
     return info && needsAdminRights(info->name());
 }
 
-// An application row the user may tick: no plug-in bears its text, or the
-// plug-in's program is there, or it left traces. The entries come first:
-// they run the detector, which also finds the program.
 bool isEligibleAppRow(const QStandardItem* item)
 {
-    AppPlugin* plugin = CoreController::instance()->applicationByName(item->text());
-    return !plugin || !plugin->entries()->isEmpty() || plugin->isInstalled();
+    return CategoryApp::isEligible(item->text());
 }
 
 }  // namespace

@@ -22,12 +22,10 @@ int applicationBit(const QStandardItem* item)
 
 // The switch state leaves out a plug-in that is there but has neither its
 // program nor traces (any more: the rows were decided when the model was
-// built, the plug-ins detect again after each run). A row whose text names
-// no plug-in counts.
+// built, the plug-ins detect again after each run).
 bool countsInSwitch(const QStandardItem* item)
 {
-    AppPlugin* plugin = CoreController::instance()->applicationByName(item->text());
-    return !plugin || plugin->isInstalled() || !plugin->entries()->isEmpty();
+    return CategoryApp::isEligible(item->text());
 }
 
 // A saved bit ticks its plug-in even when the user could not.
@@ -52,6 +50,13 @@ bool isTicked(const QList<RunSnapshot::CheckedRow>& checkedRows, const QString& 
 }  // namespace
 
 CategoryApp::CategoryApp() = default;
+
+bool CategoryApp::isEligible(const QString& rowText)
+{
+    AppPlugin* plugin = CoreController::instance()->applicationByName(rowText);
+    // The entries first: they run the detector, which also finds the program.
+    return !plugin || !plugin->entries()->isEmpty() || plugin->isInstalled();
+}
 
 void CategoryApp::show()
 {

@@ -14,6 +14,11 @@ struct RunSnapshot;
 class CategoryApp : public CategoryAppView, public CategoryAppModel, public Category
 {
 public:
+    // Whether the row of that text can be ticked and counts in the switch
+    // state: no plug-in bears its text, or the plug-in's program is there, or
+    // it left traces. Presets and tree clicks share this rule.
+    static bool isEligible(const QString& rowText);
+
     CategoryApp();
 
     // Builds the model when missing, shows it in the category tree and loads

@@ -3,14 +3,12 @@
 
 #include "categories/Task.h"
 
-#include "engine/AppPlugin.h"
-#include "engine/CoreController.h"
+#include "categories/CategoryApp.h"
 #include "engine/SystemInfo.h"
 
 bool Task::isApplicationEligible(const QString& name) const
 {
-    AppPlugin* plugin = CoreController::instance()->applicationByName(name);
-    return !plugin || plugin->isInstalled() || !plugin->entries()->isEmpty();
+    return CategoryApp::isEligible(name);
 }
 
 QString Task::systemItemName(int index) const
