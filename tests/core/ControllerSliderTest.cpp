@@ -78,7 +78,9 @@ TEST_F(SliderTest, EachLevelGivesItsCaptionDescriptionAndPreset)
         EXPECT_TRUE(task(0).sliderMode());
         EXPECT_EQ(window().sliderModeButtons.value(window().sliderModeButtons.size() - 1), true);
     }
-    EXPECT_EQ(task(1).appliedLevels, QList<int>());
+    // isEmpty, not == QList<int>(): Qt 6.4 compares two empty int lists with a
+    // memcmp on a null buffer, which the sanitizer build rejects.
+    EXPECT_TRUE(task(1).appliedLevels.isEmpty());
 }
 
 TEST_F(SliderTest, WipeLevelsTickTheCurrentTasksOwnBox)
@@ -132,7 +134,7 @@ TEST_F(SliderTest, PageChangeThatPutsTheSliderBackIsNoMove)
     move(2);
     EXPECT_FALSE(task(0).sliderMode());
     EXPECT_EQ(task(0).manualTickSaves, 0);
-    EXPECT_EQ(task(0).appliedLevels, QList<int>());
+    EXPECT_TRUE(task(0).appliedLevels.isEmpty());
 
     // The slider-mode button calls the slot directly at the same position.
     controller->slotSliderMoved();
@@ -146,7 +148,7 @@ TEST_F(SliderTest, PressShowsTheLevelWithoutApplyingIt)
     window().sliderValue = 2;
     emit slider.sliderPressed();
     EXPECT_EQ(window().info, QLatin1String(kLevels[2].description));
-    EXPECT_EQ(task(0).appliedLevels, QList<int>());
+    EXPECT_TRUE(task(0).appliedLevels.isEmpty());
     EXPECT_EQ(window().sliderCaption, QString());
 }
 
@@ -162,7 +164,7 @@ TEST_F(SliderTest, NothingHappensOnTheToolsPage)
     EXPECT_EQ(window().sliderCaption, QString());
     EXPECT_TRUE(window().checked.isEmpty());
     for (int i : {0, 1}) {
-        EXPECT_EQ(task(i).appliedLevels, QList<int>()) << i;
+        EXPECT_TRUE(task(i).appliedLevels.isEmpty()) << i;
         EXPECT_EQ(task(i).manualTickSaves, 0) << i;
     }
     EXPECT_FALSE(task(0).sliderMode());
