@@ -47,6 +47,8 @@ public:
     // Reads one category's tick keys (0 to 3) and "Task<taskNumber>StateWL",
     // which turns this task's wipe-list switch on (non-zero) or off.
     void loadStates(int taskNumber, int index);
+    // The task's wipe list (category 4).
+    CategoryWipelist* wipelist() const { return m_wipelist; }
     // 2 and 3: scan the system items / applications again; others nothing.
     void rescan(int index);
     // 2 and 3: refresh the model's entry counts; others nothing.

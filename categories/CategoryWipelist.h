@@ -1,29 +1,66 @@
 #pragma once
 
+#include "categories/CategoryWipelisModel.h"
+#include "categories/CateroryWipelistView.h"
+#include "core/WipeListEntry.h"
+#include "engine/ShredItem.h"
+
+#include <QList>
+#include <QObject>
 #include <QString>
+#include <QStringList>
 
 class WipingThread;
 struct RunSnapshot;
 
-// Category 4 of a task, the wipe list: files and folders to shred, run only
-// while the task's wipe-list switch is on. So far it holds no list: it shows
-// its page, runs successfully and saves nothing, so a stored list is kept.
-class CategoryWipelist
+// Category 4 of a task, the wipe list: plain files and folder entries to
+// shred, kept in INI group "Tasks" under the task's keys, shown on the main
+// window's wipe-list page, run only while the task's wipe-list switch is on.
+class CategoryWipelist : public QObject, public CateroryWipelistView, public CategoryWipelisModel
 {
+    Q_OBJECT
+
 public:
     explicit CategoryWipelist(int taskNumber);
-    virtual ~CategoryWipelist();
-    CategoryWipelist(const CategoryWipelist&) = delete;
-    CategoryWipelist& operator=(const CategoryWipelist&) = delete;
+    ~CategoryWipelist() override;
 
     int taskNumber() const { return m_taskNumber; }
 
-    // Turns the category area to the wipe list's page.
+    // Re-connects the page's buttons to this list, loads it once, and shows it.
     void show();
+    // The category's part of a run, on the snapshot's plain data only (the
+    // list was loaded into it on the GUI thread, D18): the files, then the
+    // folder entries' matches, through the shredder.
     bool run(WipingThread* thread, const RunSnapshot& snapshot);
-    // Writes the list under `prefix`; with no list loaded, nothing.
+    // Writes the lists under `prefix` ("Task<n>"); a model that was never
+    // built is not written, so a list never shown or run keeps its keys.
     void saveList(const QString& prefix);
+    // Reads the list from the INI file into the models.
+    void loadList(WipingThread* thread);
+    // On the GUI thread at a run's start: the buttons re-connected, the list
+    // loaded once, and its files and entries put into the snapshot.
+    void fillRunSnapshot(RunSnapshot* snapshot);
+    // The files model's paths, row by row.
+    QStringList fileList() const;
+    // The folder entries' matches, as collectFolderItems finds them.
+    QStringList collectFolderFiles() const;
+    // Every button of the wipe-list page acts on this list from now on.
+    void connectButtons();
+
+    // What the folder entries name, as entries below their folders, each
+    // entry's matches once, in entry order (plain data: any thread).
+    static QList<ShredItem> collectFolderItems(const QList<WipeListEntry>& entries);
+
+public slots:
+    void slotAddFileToWipelist();
+    void slotRemoveFileFromWipelist();
+    void slotAddMaskToWipelist();
+    void slotEditMaskInWipelist();
+    void slotRemoveMaskFromWipelist();
 
 private:
+    bool m_loaded = false;
+    int m_fileCount = 0;
+    int m_entryCount = 0;
     int m_taskNumber;
 };

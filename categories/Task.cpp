@@ -1,6 +1,7 @@
 #include "categories/Task.h"
 
 #include "categories/Categories.h"
+#include "categories/CategoryWipelist.h"
 #include "core/Controller.h"
 #include "core/MainWindowView.h"
 #include "core/ProgressController.h"
@@ -368,4 +369,5 @@ void Task::fillRunSnapshot(RunSnapshot* snapshot)
         }
         snapshot->browsers.append(browser);
     }
+    m_categories->wipelist()->fillRunSnapshot(snapshot);
 }

@@ -2,13 +2,16 @@
 
 #include "core/LogView.h"
 #include "core/SettingKind.h"
+#include "core/WipeListEntry.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+class QAbstractButton;
 class QAbstractItemModel;
+class QListView;
 class QObject;
 class QTreeView;
 class QWidget;
@@ -123,4 +126,19 @@ public:
     virtual void showCookiesDialog(const QVariant& icon, const QString& browserName) {}
     virtual void showDetailsDialog(const QVariant& icon, const QStringList& entries, const QString& caption) {}
     virtual void addDetailsEntry(const QString& text) {}
+
+    // The wipe-list page (page 1 of "stackedWidget_Category"): the files list
+    // `listView_Files`, the masks tree `treeView_Masks`, and the page's five
+    // buttons by slot order (0 `pushButton_AddFileToWipelist`, 1
+    // `pushButton_RemoveFileFromWipelist`, 2 `pushButton_AddMaskToWipelist`,
+    // 3 `pushButton_EditMaskInWipelist`, 4 `pushButton_RemoveMaskFromWipelist`);
+    // null where there is none.
+    virtual QListView* wipeListFilesView() { return nullptr; }
+    virtual QTreeView* wipeListMasksView() { return nullptr; }
+    virtual QAbstractButton* wipeListButton(int index) { return nullptr; }
+    // Runs the wipe-list dialog modally, without a parent: empty for a new
+    // entry, filled from *entry when `editing`. True when it was accepted;
+    // *entry then holds what the dialog shows (its wipe masks and its keep
+    // masks each in list order, the three boxes as the flags).
+    virtual bool runWipeListDialog(WipeListEntry* entry, bool editing) { return false; }
 };

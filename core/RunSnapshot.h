@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/WipeListEntry.h"
 #include "engine/wipe/WipeOptions.h"
 
 #include <QList>
@@ -50,4 +51,8 @@ struct RunSnapshot
     std::array<QList<CheckedRow>, 4> checkedRows;
     // Every browser row of the Internet model, in model order.
     QList<BrowserRow> browsers;
+    // The task's wipe list (loaded on the GUI thread when the run starts):
+    // its plain files in list order and its folder entries in row order.
+    QStringList wipeListFiles;
+    QList<WipeListEntry> wipeListEntries;
 };

@@ -276,6 +276,15 @@ void CoreController::findBrowserExeIn(const platform::Directory& folder)
     }
 }
 
+void CoreController::setFileShredderForTest(std::unique_ptr<FileShredder> shredder)
+{
+    if (!shredder) {
+        Controller* controller = Controller::instance();
+        shredder = std::make_unique<FileShredder>(controller ? controller->mainWindow() : nullptr);
+    }
+    m_fileShredder = std::move(shredder);
+}
+
 WipeInternet* CoreController::addBrowserForTest(const QString& name)
 {
     if (m_browserCount >= kMaxBrowsers || !g_settingsStore || !g_settingsStore->addBrowser(name, QString()))

@@ -44,6 +44,8 @@ public:
     // Null outside 0 .. browserCount - 1.
     WipeInternet* browser(int index) const;
     FileShredder* fileShredder() const { return m_fileShredder.get(); }
+    // Puts a stand-in in the real shredder's place (null: the real one again).
+    void setFileShredderForTest(std::unique_ptr<FileShredder> shredder);
 
     // On the first call, runs every known application's detector and keeps
     // those with entries or installed, in name order (UTF-16 code units);

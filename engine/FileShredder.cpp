@@ -1,12 +1,15 @@
 #include "engine/FileShredder.h"
 
 #include "engine/DirectLogSink.h"
+#include "engine/ShredList.h"
 #include "engine/Wiper.h"
 
 #include "core/MainWindowView.h"
 #include "core/ProgressController.h"
 #include "core/Util.h"
 #include "core/WipingThread.h"
+
+#include "platform/Directory.h"
 
 namespace {
 
@@ -17,7 +20,10 @@ constexpr int kDirectLogLevel = 0;
 
 FileShredder::FileShredder(MainWindowView* mainWindow) : m_mainWindow(mainWindow) {}
 
-bool FileShredder::wipePath(WipingThread* thread, const QString& path)
+FileShredder::~FileShredder() = default;
+
+void FileShredder::wipeLogged(WipingThread* thread, const QString& path,
+                              const std::function<void(Wiper&, WipeAlgorithmId)>& wipe)
 {
     QString shown = path;
     shown.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -38,8 +44,21 @@ bool FileShredder::wipePath(WipingThread* thread, const QString& path)
 
     DirectLogSink directSink(kDirectLogLevel);
     Wiper wiper(&path, thread ? static_cast<WipeProgressSink*>(thread) : &directSink);
-    wiper.wipe(id);
+    wipe(wiper, id);
+}
+
+bool FileShredder::wipePath(WipingThread* thread, const QString& path)
+{
+    wipeLogged(thread, path, [](Wiper& wiper, WipeAlgorithmId id) { wiper.wipe(id); });
     return true;
+}
+
+void FileShredder::setProgress(WipingThread* thread, int value)
+{
+    if (thread)
+        thread->setProgressBarValue(value);
+    else if (m_mainWindow)
+        m_mainWindow->setProgressBarValue(value);
 }
 
 bool FileShredder::wipePaths(WipingThread* thread, const QStringList& paths)
@@ -51,11 +70,36 @@ bool FileShredder::wipePaths(WipingThread* thread, const QStringList& paths)
             break;
         if (ok)
             ok = wipePath(thread, path);
-        ++done;
-        if (thread)
-            thread->setProgressBarValue(done);
-        else if (m_mainWindow)
-            m_mainWindow->setProgressBarValue(done);
+        setProgress(thread, ++done);
     }
     return ok;
+}
+
+bool FileShredder::wipeItems(WipingThread* thread, const QList<ShredItem>& items, int progressBase)
+{
+    int done = progressBase;
+    for (const ShredItem& item : items) {
+        if (thread && thread->isStopRequested())
+            break;
+        if (item.isPicked()) {
+            wipePath(thread, item.path);
+        } else {
+            wipeLogged(thread, item.path, [&item](Wiper& wiper, WipeAlgorithmId id) {
+                platform::Directory dir;
+                QByteArray name;
+                const platform::FsStatus opened = openShredItemFolder(item, &dir, &name);
+                if (opened.notFound())
+                    return;
+                if (!opened.ok() || name.isEmpty()) {
+                    // The entry cannot be reached without passing a link.
+                    const QString reason = opened.ok() ? QStringLiteral("no name") : opened.reason();
+                    wiper.reportUnreached(item.path, reason);
+                    return;
+                }
+                wiper.wipeEntry(dir, name, id);
+            });
+        }
+        setProgress(thread, ++done);
+    }
+    return true;
 }

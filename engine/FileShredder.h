@@ -4,10 +4,18 @@
 // files of a wipe list with the Qt-file wiper, one "wiped" log line per path
 // and one progress step per path.
 
+#include "engine/ShredItem.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
+#include "engine/wipe/WipeAlgorithmId.h"
+
+#include <functional>
+
 class MainWindowView;
+class Wiper;
 class WipingThread;
 
 class FileShredder
@@ -16,6 +24,8 @@ public:
     // The main window gives the method and shows the progress of a wipe
     // that runs without a worker; it may be null (no progress, Zeros).
     explicit FileShredder(MainWindowView* mainWindow);
+    // Virtual so that tests can stand in for the shredder.
+    virtual ~FileShredder();
 
     // Logs "wiped: <path with every \ turned into />" before it touches the
     // path (through the worker at level 2, else straight to the log at level
@@ -23,14 +33,24 @@ public:
     // the window's "comboBox_WipingFilesAlgorithm"). What could not be done
     // follows in lines of its own at the same level. Without a worker the GUI
     // processes its pending events first. Always true.
-    bool wipePath(WipingThread* thread, const QString& path);
+    virtual bool wipePath(WipingThread* thread, const QString& path);
     // wipePath for each path in order; after each one the progress value is
     // the number of paths done (through the worker, else the window). The
     // range and caption are the caller's. A stop request of the worker ends
     // the list before the next path. The last result of wipePath; true for an
     // empty list.
-    bool wipePaths(WipingThread* thread, const QStringList& paths);
+    virtual bool wipePaths(WipingThread* thread, const QStringList& paths);
+    // wipePaths for items: each is logged as wipePath logs a path and
+    // reached in its own form (a picked path as wipePath reaches it, an
+    // entry below its root by its raw name, passing no link). The progress
+    // values count on from `progressBase`.
+    virtual bool wipeItems(WipingThread* thread, const QList<ShredItem>& items, int progressBase = 0);
 
 private:
+    // The "wiped" line, then the wipe by `wipe` with the run's method.
+    void wipeLogged(WipingThread* thread, const QString& path,
+                    const std::function<void(Wiper&, WipeAlgorithmId)>& wipe);
+    void setProgress(WipingThread* thread, int value);
+
     MainWindowView* m_mainWindow;
 };

@@ -42,6 +42,12 @@ void Wiper::report(const char* problem, const QString& path, const QString& reas
         m_sink->reportProblem(QString::fromLatin1(problem), path, reason);
 }
 
+void Wiper::reportUnreached(const QString& path, const QString& reason)
+{
+    report(WipeProgressSink::NotOverwritten, path, reason);
+    report(WipeProgressSink::NotRemoved, path, reason);
+}
+
 Wiper::Outcome Wiper::wipeFile(const QString& path, WipeAlgorithmId id)
 {
     if (path.isEmpty())

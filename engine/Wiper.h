@@ -71,6 +71,9 @@ public:
     // The same for an entry of an open folder: the folder is not looked up
     // again by path.
     Outcome wipeEntry(const platform::Directory& dir, const QByteArray& name, WipeAlgorithmId id);
+    // Tells the sink that an entry could not be reached at all ("not
+    // overwritten" and "not removed", with the reason).
+    void reportUnreached(const QString& path, const QString& reason);
 
     // The passes over an open device: each pass seeks to 0 and writes the
     // method's bytes in chunks of b = min(length, kBufferSize) bytes, chunk

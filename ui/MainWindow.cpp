@@ -12,6 +12,7 @@
 #include "ui/SchedulerDialog.h"
 #include "ui/TipsDialog.h"
 #include "ui/ToolBoxPageRelay.h"
+#include "ui/WipeListDialog.h"
 
 #include <QAbstractSlider>
 #include <QCheckBox>
@@ -361,6 +362,39 @@ void MainWindow::setWipeListButtonEnabled(int which, bool enabled)
         return;
     }
     button->setEnabled(enabled);
+}
+
+QListView* MainWindow::wipeListFilesView()
+{
+    return listView_Files;
+}
+
+QTreeView* MainWindow::wipeListMasksView()
+{
+    return treeView_Masks;
+}
+
+QAbstractButton* MainWindow::wipeListButton(int index)
+{
+    switch (index) {
+    case 0:
+        return pushButton_AddFileToWipelist;
+    case 1:
+        return pushButton_RemoveFileFromWipelist;
+    case 2:
+        return pushButton_AddMaskToWipelist;
+    case 3:
+        return pushButton_EditMaskInWipelist;
+    case 4:
+        return pushButton_RemoveMaskFromWipelist;
+    default:
+        return nullptr;
+    }
+}
+
+bool MainWindow::runWipeListDialog(WipeListEntry* entry, bool editing)
+{
+    return WipeListDialog::runForEntry(entry, editing);
 }
 
 void MainWindow::showTaskHeader(bool show)

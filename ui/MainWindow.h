@@ -139,6 +139,11 @@ public:
     // The dialogs above, the icon taken from the decoration.
     void showCookiesDialog(const QVariant& icon, const QString& browserName) override;
     void showDetailsDialog(const QVariant& icon, const QStringList& entries, const QString& caption) override;
+    QListView* wipeListFilesView() override;
+    QTreeView* wipeListMasksView() override;
+    QAbstractButton* wipeListButton(int index) override;
+    // A WipeListDialog on the stack, without a parent, run modally.
+    bool runWipeListDialog(WipeListEntry* entry, bool editing) override;
 
     QorTreeView* treeView = nullptr;  // the category tree, on page_4
     QSystemTrayIcon* trayIcon = nullptr;  // null until the notification-area icon is built

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// One thing for the file shredder to wipe, in one of two forms (D45, D51):
+// - a path a person picked (a chosen or dropped file, a wipe list's plain
+//   file): links above its last component are followed, the last never;
+// - an entry a listing found below a root folder, by its raw relative path:
+//   the root is opened as a picked path is (the root itself no link), and no
+//   component below it may be a link, so the entry is reached exactly as it
+//   was listed, whatever bytes its name holds.
+struct ShredItem
+{
+    static ShredItem picked(const QString& path);
+    static ShredItem below(const QString& root, const QByteArray& relative);
+
+    bool isPicked() const { return root.isEmpty(); }
+    // Whether something is still at the item's place (the entry itself, no
+    // link followed). A place that cannot be reached (a link or a failure on
+    // the way) counts as still there; a missing folder on the way does not.
+    bool stillThere() const;
+
+    QString root;         // empty for a picked path
+    QByteArray relative;  // raw, below the root
+    QString path;         // as the log shows it: the picked path, or root + "/" + relative
+};

@@ -1,0 +1,91 @@
+#include "engine/ShredList.h"
+
+#include "platform/Directory.h"
+#include "platform/FileSystem.h"
+#include "platform/TreeLister.h"
+
+#include <QFileInfo>
+
+platform::FsStatus openShredItemFolder(const ShredItem& item, platform::Directory* dir, QByteArray* name)
+{
+    platform::FileSystem& fs = platform::fileSystem();
+    name->clear();
+    if (item.isPicked()) {
+        QString folder;
+        platform::splitPath(item.path, &folder, name);
+        if (name->isEmpty())
+            return platform::FsStatus::refused(win::ERROR_INVALID_PARAMETER, QStringLiteral("no name"));
+        return fs.openContainingDirectory(folder, dir);
+    }
+    QList<QByteArray> components;
+    platform::FsStatus status = platform::splitRelativePath(item.relative, &components);
+    if (!status.ok())
+        return status;
+    platform::Directory root;
+    status = fs.openDirectory(item.root, &root);
+    if (!status.ok() || components.isEmpty()) {
+        if (status.ok())
+            *dir = std::move(root);
+        return status;
+    }
+    *name = components.takeLast();
+    if (components.isEmpty()) {
+        *dir = std::move(root);
+        return status;
+    }
+    return fs.openDirectoryBelow(root, components.join('/'), dir);
+}
+
+QList<ShredItem> listForShredding(const QString& folder, QDir::Filters filters, bool recursive,
+                                  const std::function<bool(const platform::ListedEntry&)>& wanted,
+                                  platform::FsStatus* status)
+{
+    QList<ShredItem> items;
+    platform::Directory dir;
+    platform::FsStatus opened = platform::fileSystem().openDirectory(folder, &dir);
+    if (!opened.ok()) {
+        if (status)
+            *status = opened;
+        return items;
+    }
+    platform::TreeLister lister(filters);
+    lister.setRecursive(recursive);
+    // Folders whose contents are still coming: each is handed out once the
+    // walk has left it.
+    struct Pending
+    {
+        QByteArray prefix;  // relative path + "/"
+        QByteArray relative;
+        bool take;
+    };
+    QList<Pending> pending;
+    const auto leaveFoldersNotHolding = [&](const QByteArray& relative) {
+        while (!pending.isEmpty() && !relative.startsWith(pending.last().prefix)) {
+            const Pending done = pending.takeLast();
+            if (done.take)
+                items.append(ShredItem::below(folder, done.relative));
+        }
+    };
+    const platform::FsStatus listed = lister.walk(dir, [&](const platform::ListedEntry& entry) {
+        leaveFoldersNotHolding(entry.relativePath);
+        const bool take = !wanted || wanted(entry);
+        if (entry.isFolder())
+            pending.append({entry.relativePath + '/', entry.relativePath, take});
+        else if (take)
+            items.append(ShredItem::below(folder, entry.relativePath));
+        return true;
+    });
+    leaveFoldersNotHolding(QByteArray("/"));  // no relative path starts with "/": every folder is left
+    if (status)
+        *status = listed;
+    return items;
+}
+
+QList<ShredItem> shredListOfFolder(const QString& folder)
+{
+    QList<ShredItem> items;
+    if (!QFileInfo(folder).isSymLink())
+        items = listForShredding(folder, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System, true);
+    items.append(ShredItem::picked(folder));
+    return items;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+// What the file shredder wipes when it is given a folder: the entries below
+// it, listed without entering a link or leaving the folder's file system
+// (D1, D45), by their raw names (D51), each folder after what it holds, so
+// that a folder is emptied before it is removed.
+
+#include "engine/ShredItem.h"
+
+#include "platform/FsStatus.h"
+
+#include <QDir>
+#include <QList>
+
+#include <functional>
+
+namespace platform {
+class Directory;
+struct ListedEntry;
+}  // namespace platform
+
+// The entries below `folder` (opened as a picked path: the folder itself no
+// link) that the tree lister hands out with `filters` (its own folder only,
+// or the whole tree with `recursive`) and that `wanted` accepts (none:
+// every one), each a ShredItem below `folder`, in the lister's order except
+// that each folder comes after everything below it. Folders that `wanted`
+// refuses are still walked. *status (when given) is what opening and listing
+// the folder came to; a folder that cannot be opened gives no entries.
+QList<ShredItem> listForShredding(const QString& folder, QDir::Filters filters, bool recursive,
+                                  const std::function<bool(const platform::ListedEntry&)>& wanted = {},
+                                  platform::FsStatus* status = nullptr);
+
+// Everything below a folder a person chose or dropped, hidden and system
+// entries (links, FIFOs, sockets) included, each folder after its contents,
+// and last the folder itself as picked. A link in the folder's place is not
+// listed into: the link alone is the list.
+QList<ShredItem> shredListOfFolder(const QString& folder);
+
+// Opens the folder that holds an item, as the item's form asks, and gives
+// the item's raw name in it (empty for a root that is the item itself).
+platform::FsStatus openShredItemFolder(const ShredItem& item, platform::Directory* dir, QByteArray* name);

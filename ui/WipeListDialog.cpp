@@ -1,0 +1,6 @@
+#include "ui/WipeListDialog.h"
+
+bool WipeListDialog::runForEntry(WipeListEntry*, bool)
+{
+    return false;
+}
