@@ -1,6 +1,7 @@
 #include "core/Controller.h"
 #include "core/ProgressController.h"
 #include "platform/InstanceChannel.h"
+#include "platform/session/DesktopSessionEnd.h"
 #include "ui/ClarvexApp.h"
 #include "ui/DesktopUserInterface.h"
 #include "ui/MissingImageMessages.h"
@@ -27,6 +28,7 @@ int main(int argc, char* argv[])
     ClarvexApp app(argc, argv);
     const bool autorun = argc >= 2 && QString::fromLocal8Bit(argv[1]) == QLatin1String("-autorun");
     TestHooks::install(&app);
+    platform::installDesktopSessionEnd(&app);
     DesktopUserInterface ui;
     ProgressController::setUserInterface(&ui);
     Controller* controller = Controller::createInstance(&app, &ui);

@@ -41,6 +41,9 @@ ScopedTestEnvironment::ScopedTestEnvironment()
     setVar("XDG_DATA_HOME", base + "/data");
     setVar("XDG_CONFIG_HOME", base + "/config");
     setVar("XDG_RUNTIME_DIR", base + "/runtime");
+    // No test reaches the real login manager (its locks, its log-off and
+    // power-off) by accident; a test that means to names the bus itself.
+    setVar("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + base + "/runtime/no-system-bus");
     setVar("QOR_ROOT", base + "/C");
     setVar("QOR_ELEVATED", "0");
     setVar("QOR_WINVER", "7");
