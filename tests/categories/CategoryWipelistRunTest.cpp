@@ -15,6 +15,9 @@
 #include <QDirIterator>
 #include <QFile>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using qortest::LogLines;
 using qortest::RecordedWorker;
 
@@ -113,11 +116,17 @@ TEST_F(WipelistRunTest, MasksTakeTheirNamesAndLeaveTheRest)
         {"UnknownDrive",
          entry("Q:\\A", {"*.*"}),
          {".h.tmp", "B", "B/y.tmp", "Makefile", "UP.TMP", "keep.tmp", "link.tmp", "x.tmp"}},
+        // The folder is opened as a picked path: a link in its place is not
+        // scanned.
+        {"FolderIsALink",
+         entry(env.root() + "/L", {"*.*"}),
+         {".h.tmp", "B", "B/y.tmp", "Makefile", "UP.TMP", "keep.tmp", "link.tmp", "x.tmp"}},
         {"NoWipeMask",
          entry(folder, {}, keep, false, false, true),
          {".h.tmp", "B", "B/y.tmp", "Makefile", "UP.TMP", "keep.tmp", "link.tmp", "x.tmp"}},
     };
     // A relative folder would name A from here.
+    ASSERT_TRUE(QFile::link(folder, env.root() + "/L"));
     const QString saved = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(env.root()));
     for (const auto& row : rows) {
@@ -139,18 +148,24 @@ TEST_F(WipelistRunTest, MasksTakeTheirNamesAndLeaveTheRest)
 // reach comes twice); keep masks ignore case as wipe masks do.
 TEST_F(WipelistRunTest, EachEntryGivesItsMatchesOnce)
 {
-    ASSERT_TRUE(qortest::writeFile(env.path() + "/C2/z.txt", "z"));
-    ASSERT_TRUE(qortest::writeFile(env.path() + "/C2/w.tmp", "w"));
-    const QList<ShredItem> items =
-        CategoryWipelist::collectFolderItems({entry(folder, {"x*", "*.tmp"}, {"keep*", "UP*"}),
-                                              entry(env.path() + "/C2", {"*.txt"}), entry(folder, {"x.tmp"})});
-    QStringList paths;
+    const QString c2 = env.path() + "/C2";
+    ASSERT_TRUE(qortest::writeFile(c2 + "/z.txt", "z"));
+    ASSERT_TRUE(qortest::writeFile(c2 + "/w.tmp", "w"));
+    // A name that is not UTF-8: matched by its decoded text, kept as its bytes.
+    const QByteArray raw = "r\xff.tmp";
+    const int fd = ::open((QFile::encodeName(c2) + "/" + raw).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const QList<ShredItem> items = CategoryWipelist::collectFolderItems(
+        {entry(folder, {"x*", "*.tmp"}, {"keep*", "UP*"}), entry(c2, {"*.txt", "R*"}), entry(folder, {"x.tmp"})});
+    QList<QByteArray> relatives;
+    QStringList roots;
     for (const ShredItem& item : items) {
-        EXPECT_FALSE(item.isPicked());
-        paths << item.path;
+        relatives << item.relative;
+        roots << item.root;
     }
-    EXPECT_EQ(paths, QStringList({folder + "/.h.tmp", folder + "/link.tmp", folder + "/x.tmp", env.path() + "/C2/z.txt",
-                                  folder + "/x.tmp"}));
+    EXPECT_EQ(relatives, QList<QByteArray>({".h.tmp", "link.tmp", "x.tmp", raw, "z.txt", "x.tmp"}));
+    EXPECT_EQ(roots, QStringList({folder, folder, folder, c2, c2, folder}));
 }
 
 // An empty list, or entries that find nothing, log nothing and succeed, with
