@@ -1,6 +1,58 @@
 #include "categories/CategoryWipelist.h"
 
+#include "categories/CategoryRunReport.h"
 #include "core/RunSnapshot.h"
+#include "engine/CoreController.h"
+#include "engine/FileShredder.h"
+#include "engine/ShredList.h"
+#include "platform/KnownFolders.h"
+#include "platform/TreeLister.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <vector>
+
+namespace {
+
+const char* const kSubject = "Wipe List cleaning";
+
+// An entry's masks as name filters: Qt's wildcards, ignoring case, as a
+// folder scan's name filters match. "*.*" takes every name, with or without
+// a dot (Qt's own would miss "Makefile"); a mask holding "/" names a path,
+// not a name in the entry's folder, and matches nothing (D26).
+class MaskSet
+{
+public:
+    explicit MaskSet(const QStringList& masks)
+    {
+        for (const QString& mask : masks) {
+            if (mask.contains(QLatin1Char('/')))
+                continue;
+            if (mask == QLatin1String("*.*"))
+                m_every = true;
+            else
+                m_patterns.push_back(QRegularExpression::fromWildcard(mask, Qt::CaseInsensitive));
+        }
+    }
+
+    bool matches(const QString& name) const
+    {
+        if (m_every)
+            return true;
+        for (const QRegularExpression& pattern : m_patterns) {
+            if (pattern.match(name).hasMatch())
+                return true;
+        }
+        return false;
+    }
+
+private:
+    bool m_every = false;
+    std::vector<QRegularExpression> m_patterns;
+};
+
+}  // namespace
 
 QStringList CategoryWipelist::collectFolderFiles() const
 {
@@ -10,12 +62,61 @@ QStringList CategoryWipelist::collectFolderFiles() const
     return paths;
 }
 
-QList<ShredItem> CategoryWipelist::collectFolderItems(const QList<WipeListEntry>&)
+QList<ShredItem> CategoryWipelist::collectFolderItems(const QList<WipeListEntry>& entries)
 {
-    return {};
+    QList<ShredItem> items;
+    for (const WipeListEntry& entry : entries) {
+        if (entry.wipeMasks.isEmpty())
+            continue;
+        // A host path or a Windows-form one; a relative folder (or a drive
+        // letter the machine lacks) names nothing to scan (D40).
+        const QString folder = platform::toHostPath(entry.folder);
+        if (folder.isEmpty())
+            continue;
+        const MaskSet wipe(entry.wipeMasks);
+        const MaskSet keep(entry.keepMasks);
+        // One walk serves both scans: an entry is kept exactly when the keep
+        // scan would list the same path. Flag1 and Flag2 change nothing here.
+        const auto wanted = [&wipe, &keep](const platform::ListedEntry& listed) {
+            const QString name = QFile::decodeName(listed.name);
+            return wipe.matches(name) && !keep.matches(name);
+        };
+        items += listForShredding(folder, QDir::Files | QDir::Dirs | QDir::Hidden, entry.flag3, wanted);
+    }
+    return items;
 }
 
-bool CategoryWipelist::run(WipingThread*, const RunSnapshot&)
+bool CategoryWipelist::run(WipingThread* thread, const RunSnapshot& snapshot)
 {
-    return true;
+    // The list was loaded and copied into the snapshot on the GUI thread
+    // (D18): the worker touches neither the models nor the buttons.
+    const QStringList& files = snapshot.wipeListFiles;
+    const QList<ShredItem> found = collectFolderItems(snapshot.wipeListEntries);
+    if (files.isEmpty() && found.isEmpty())
+        return true;
+
+    const QString subject = QString::fromLatin1(kSubject);
+    const CategoryRunReport report(thread);
+    report.writeToLogNL();
+    report.writeToLog(subject, QStringLiteral("started"), 1);
+    report.showProgressBar(true);
+    report.initProgressBar(0, int(files.size() + found.size()), QStringLiteral("Process: Wipe List"));
+
+    // The plain files are paths the user picked; the folder entries' matches
+    // are reached below their folders by their raw names (D45, D51), and
+    // their progress values count on after the files'.
+    FileShredder* shredder = CoreController::instance()->fileShredder();
+    bool r = shredder->wipePaths(thread, files);
+    if (r)
+        r = shredder->wipeItems(thread, found, int(files.size()));
+
+    // A stopped list says so, never that it finished (D33, D41).
+    if (report.isStopRequested())
+        report.writeToLog(subject, QStringLiteral("stopped"), 1);
+    else
+        report.writeToLog(
+            subject,
+            QStringLiteral("finished %1").arg(r ? QStringLiteral("successfully") : QStringLiteral("not successfully")),
+            1);
+    return r;
 }

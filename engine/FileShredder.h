@@ -42,8 +42,9 @@ public:
     virtual bool wipePaths(WipingThread* thread, const QStringList& paths);
     // wipePaths for items: each is logged as wipePath logs a path and
     // reached in its own form (a picked path as wipePath reaches it, an
-    // entry below its root by its raw name, passing no link). The progress
-    // values count on from `progressBase`.
+    // entry below its root by its raw name, passing no link: one that cannot
+    // be reached so is told as neither overwritten nor removed, D45). The
+    // progress values count on from `progressBase` + 1. Always true.
     virtual bool wipeItems(WipingThread* thread, const QList<ShredItem>& items, int progressBase = 0);
 
 private:

@@ -4,8 +4,6 @@
 #include "platform/FileSystem.h"
 #include "platform/TreeLister.h"
 
-#include <QFileInfo>
-
 platform::FsStatus openShredItemFolder(const ShredItem& item, platform::Directory* dir, QByteArray* name)
 {
     platform::FileSystem& fs = platform::fileSystem();
@@ -83,9 +81,9 @@ QList<ShredItem> listForShredding(const QString& folder, QDir::Filters filters, 
 
 QList<ShredItem> shredListOfFolder(const QString& folder)
 {
-    QList<ShredItem> items;
-    if (!QFileInfo(folder).isSymLink())
-        items = listForShredding(folder, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System, true);
+    // The folder is opened without following a last component that is a
+    // link, so a link in its place lists nothing and goes alone.
+    QList<ShredItem> items = listForShredding(folder, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System, true);
     items.append(ShredItem::picked(folder));
     return items;
 }

@@ -3,12 +3,20 @@
 #include "EngineTestSupport.h"
 #include "support/TestEnvironment.h"
 
+#include "engine/ShredList.h"
+#include "platform/TreeLister.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -144,6 +152,186 @@ TEST_F(FileShredderTest, ProcessesGuiEventsOnlyWithoutWorker)
     LogCapture log;
     shredder.wipePath(nullptr, paths[1]);
     EXPECT_TRUE(ran);
+}
+
+// Items: entries below a root reached by their raw names, passing no link,
+// and picked paths.
+class FileShredderItemsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = env.path() + "/R";
+        outside = env.path() + "/O";
+        ASSERT_TRUE(QDir().mkpath(root));
+        ASSERT_TRUE(QDir().mkpath(outside));
+    }
+    QString in(const QString& relative) const { return root + "/" + relative; }
+    // A file whose name is raw bytes.
+    static bool writeRaw(const QByteArray& path, const QByteArray& data)
+    {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return false;
+        const bool written = ::write(fd, data.constData(), size_t(data.size())) == data.size();
+        return ::close(fd) == 0 && written;
+    }
+    static bool existsRaw(const QByteArray& path)
+    {
+        struct stat st;
+        return ::lstat(path.constData(), &st) == 0;
+    }
+    // Renames `path` aside and puts a link to `target` in its place.
+    static void swapForLink(const QString& path, const QString& target)
+    {
+        ASSERT_TRUE(QFile::rename(path, path + ".real"));
+        ASSERT_TRUE(QFile::link(target, path));
+    }
+
+    qortest::ScopedTestEnvironment env;
+    QString root;
+    QString outside;
+    FakeWindow window;
+};
+
+// A name that is not UTF-8 is wiped by its bytes; the file whose name is the
+// text the log shows (U+FFFD in UTF-8) is a different file and stays (D51).
+TEST_F(FileShredderItemsTest, RawNamesAreWipedNeverTheirLookalikes)
+{
+    const QByteArray raw = QFile::encodeName(root) + "/a\xff.tmp";
+    const QByteArray lookalike = QFile::encodeName(root) + "/a\xef\xbf\xbd.tmp";
+    ASSERT_TRUE(writeRaw(raw, QByteArray(3000, 'r')));
+    ASSERT_TRUE(writeRaw(lookalike, QByteArray(3000, 'l')));
+    const QList<ShredItem> items = listForShredding(
+        root, QDir::Files, false, [](const platform::ListedEntry& entry) { return entry.name == "a\xff.tmp"; });
+    ASSERT_EQ(items.size(), 1);
+
+    WorkerRecorder worker;
+    FileShredder shredder(&window);
+    EXPECT_TRUE(shredder.wipeItems(worker.thread(), items));
+    EXPECT_EQ(worker.lines, QStringList{"2|wiped: " + in(QString::fromUtf8("a\xef\xbf\xbd.tmp"))});
+    EXPECT_FALSE(existsRaw(raw));
+    EXPECT_EQ(enginetest::contentOf(QFile::decodeName(lookalike)), QByteArray(3000, 'l'));
+}
+
+// A folder of the listing, or the root itself, swapped for a link after the
+// listing: what lies behind the link is left alone, and the entries that
+// could not be reached are told as neither overwritten nor removed (D45,
+// D7); a link that is itself the entry goes (D1). Through openat2 and the
+// component walk alike.
+TEST_F(FileShredderItemsTest, LinkOnTheWayLeavesTheEntryAndSaysSo)
+{
+    struct Row
+    {
+        const char* name;
+        const char* swapped;  // below the root, "" for the root itself
+        QStringList unreached;
+    };
+    const Row rows[] = {
+        {"FolderBelowTheRoot", "sub", {"sub/f.txt"}},
+        {"TheRoot", "", {"sub/f.txt", "sub"}},
+    };
+    for (const bool componentWalk : {false, true}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (componentWalk ? " walk" : " openat2"));
+            ASSERT_TRUE(QDir(root).removeRecursively());
+            ASSERT_TRUE(QDir(root + ".real").removeRecursively());
+            ASSERT_TRUE(QDir(outside).removeRecursively());
+            ASSERT_TRUE(enginetest::writeFile(in("sub/f.txt"), "own"));
+            ASSERT_TRUE(enginetest::writeFile(outside + "/f.txt", "outside"));
+            ASSERT_TRUE(enginetest::writeFile(outside + "/sub/f.txt", "outside too"));
+            const QList<ShredItem> items = listForShredding(root, QDir::Files | QDir::Dirs, true);
+            ASSERT_EQ(items.size(), 2);
+            const QString swapped = QString::fromLatin1(row.swapped);
+            swapForLink(swapped.isEmpty() ? root : in(swapped), outside);
+
+            wipetest::ScopedFaultyFileSystem faulty;
+            faulty.real.setComponentWalk(componentWalk);
+            WorkerRecorder worker;
+            FileShredder shredder(&window);
+            EXPECT_TRUE(shredder.wipeItems(worker.thread(), items));
+            QStringList told;
+            for (const QString& line : worker.lines) {
+                if (!line.startsWith("2|wiped: "))
+                    told << line.section(" (", 0, 0);
+            }
+            QStringList expected;
+            for (const QString& relative : row.unreached)
+                expected << "2|not overwritten: " + in(relative) << "2|not removed: " + in(relative);
+            EXPECT_EQ(told, expected) << worker.lines.join('\n').toStdString();
+            EXPECT_EQ(enginetest::contentOf(outside + "/f.txt"), "outside");
+            EXPECT_EQ(enginetest::contentOf(outside + "/sub/f.txt"), "outside too");
+            // The swapped link itself went only where it was an entry.
+            EXPECT_EQ(QFileInfo(swapped.isEmpty() ? root : in(swapped)).isSymLink(), swapped.isEmpty());
+            QFile::remove(swapped.isEmpty() ? root : in(swapped));
+        }
+    }
+}
+
+// Links, FIFOs and files hard-linked from outside lose only their name: a
+// chosen folder goes whole, without a worker (the Cindral panel), and what
+// lies outside keeps every byte.
+TEST_F(FileShredderItemsTest, LinksFifosAndHardLinksLoseOnlyTheirName)
+{
+    enginetest::buildTree(
+        {"O/out.txt", "O/dir/in.txt", "O/hard.txt", "R/sub/.dot", "R/lf -> O/out.txt", "R/ln -> O/dir"},
+        [this](const QString& text) { return env.path() + "/" + text; });
+    ASSERT_EQ(::mkfifo(QFile::encodeName(in("p")).constData(), 0600), 0);
+    ASSERT_EQ(::link(QFile::encodeName(outside + "/hard.txt").constData(), QFile::encodeName(in("h")).constData()), 0);
+
+    LogCapture log;
+    FileShredder shredder(&window);
+    EXPECT_TRUE(shredder.wipeItems(nullptr, shredListOfFolder(root)));
+    EXPECT_EQ(log.lines, QStringList({"wiped: " + in("h"), "hard-linked, name removed: " + in("h"),
+                                      "wiped: " + in("lf"), "wiped: " + in("ln"), "wiped: " + in("p"),
+                                      "wiped: " + in("sub/.dot"), "wiped: " + in("sub"), "wiped: " + root}));
+    EXPECT_EQ(window.progress, QList<int>({1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_FALSE(QFileInfo::exists(root));
+    EXPECT_EQ(enginetest::contentOf(outside + "/out.txt"), "O/out.txt");
+    EXPECT_EQ(enginetest::contentOf(outside + "/dir/in.txt"), "O/dir/in.txt");
+    EXPECT_EQ(enginetest::contentOf(outside + "/hard.txt"), "O/hard.txt");
+}
+
+// The progress values count on from the base; a worker's stop request ends
+// the items before the next one.
+TEST_F(FileShredderItemsTest, ProgressCountsOnFromTheBaseAndStopEndsBetweenItems)
+{
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop);
+        for (const char* name : {"1", "2", "3"})
+            ASSERT_TRUE(enginetest::writeFile(in(name), "data"));
+        const QList<ShredItem> items = {ShredItem::below(root, "1"), ShredItem::picked(in("2")),
+                                        ShredItem::below(root, "3")};
+        WorkerRecorder worker;
+        if (stop)
+            worker.onProgress = [&worker](int) { worker.thread()->setStopRequested(true); };
+        FileShredder shredder(&window);
+        EXPECT_TRUE(shredder.wipeItems(worker.thread(), items, 5));
+        EXPECT_EQ(worker.progress, stop ? QList<int>{6} : QList<int>({6, 7, 8}));
+        EXPECT_EQ(enginetest::namesIn(root), stop ? QStringList({"2", "3"}) : QStringList());
+    }
+}
+
+// Whether an item is still at its place: the entry itself, no link
+// followed; a place that cannot be reached counts as still there, a missing
+// folder on the way does not.
+TEST_F(FileShredderItemsTest, StillThereLooksAtTheEntryItself)
+{
+    enginetest::buildTree({"R/a/x", "O/dir/in.txt", "R/ln -> O/dir", "R/dead -> O/none"},
+                          [this](const QString& text) { return env.path() + "/" + text; });
+    const struct
+    {
+        ShredItem item;
+        bool there;
+    } rows[] = {
+        {ShredItem::picked(in("a/x")), true},        {ShredItem::picked(in("a/none")), false},
+        {ShredItem::picked(in("none/x")), false},    {ShredItem::picked(in("dead")), true},
+        {ShredItem::below(root, "a/x"), true},       {ShredItem::below(root, "a/none"), false},
+        {ShredItem::below(root, "none/x"), false},   {ShredItem::below(root, "dead"), true},
+        {ShredItem::below(root, "ln/in.txt"), true}, {ShredItem::below(env.path() + "/none", "x"), false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(row.item.stillThere(), row.there) << row.item.path.toStdString();
 }
 
 }  // namespace

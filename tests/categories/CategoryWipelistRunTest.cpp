@@ -1,0 +1,260 @@
+// The wipe list's run over a real folder with the real shredder: which names
+// the folder entries' masks take, what they leave (a link's target above
+// all), the log and progress of a run, and a stop between files.
+
+#include "CategoryRunRecorder.h"
+
+#include "categories/CategoryWipelist.h"
+#include "core/RunSnapshot.h"
+#include "engine/CoreController.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using qortest::LogLines;
+using qortest::RecordedWorker;
+
+namespace {
+
+WipeListEntry entry(const QString& folder, const QStringList& wipe, const QStringList& keep = {}, bool flag1 = false,
+                    bool flag2 = false, bool flag3 = false)
+{
+    WipeListEntry e;
+    e.folder = folder;
+    e.wipeMasks = wipe;
+    e.keepMasks = keep;
+    e.flag1 = flag1;
+    e.flag2 = flag2;
+    e.flag3 = flag3;
+    return e;
+}
+
+// A folder A (in drive C:) holding x.tmp, UP.TMP, keep.tmp, .h.tmp, Makefile,
+// B/y.tmp and link.tmp, a link to a secret outside it.
+class WipelistRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CoreController::destroyForTest();
+        folder = env.root() + "/A";
+        secret = env.path() + "/secret.tmp";
+        makeWorld();
+    }
+    void TearDown() override { CoreController::destroyForTest(); }
+
+    void makeWorld()
+    {
+        for (const char* name : {"x.tmp", "UP.TMP", "keep.tmp", ".h.tmp", "Makefile", "B/y.tmp"})
+            ASSERT_TRUE(qortest::writeFile(folder + "/" + name, QByteArray(2000, name[0])));
+        ASSERT_TRUE(qortest::writeFile(secret, "secret"));
+        ASSERT_TRUE(QFile::link(secret, folder + "/link.tmp"));
+    }
+    void clearWorld()
+    {
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        ASSERT_TRUE(QFile::remove(secret));
+    }
+
+    // What is left in A, hidden entries and links included, sorted.
+    QStringList left() const
+    {
+        QStringList names;
+        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            names << QDir(folder).relativeFilePath(it.next());
+        names.sort();
+        return names;
+    }
+    RunSnapshot snapshotOf(const QStringList& files, const QList<WipeListEntry>& entries) const
+    {
+        RunSnapshot snapshot;
+        snapshot.wipeOptions.algorithm = WIPE_DOD_3;
+        snapshot.wipeListFiles = files;
+        snapshot.wipeListEntries = entries;
+        return snapshot;
+    }
+
+    qortest::ScopedTestEnvironment env;
+    QString folder;
+    QString secret;
+};
+
+// Masks match names in the entry's folder only, ignoring case, hidden names
+// included; "*.*" takes names without a dot too; Flag3 alone descends; keep
+// masks leave their matches; the link goes, never its target. A relative
+// folder, or a drive the machine lacks, names nothing.
+TEST_F(WipelistRunTest, MasksTakeTheirNamesAndLeaveTheRest)
+{
+    const QStringList keep{"keep*"};
+    const struct
+    {
+        const char* name;
+        WipeListEntry entry;
+        QStringList left;
+    } rows[] = {
+        {"Tmp", entry(folder, {"*.tmp"}, keep), {"B", "B/y.tmp", "Makefile", "keep.tmp"}},
+        {"TmpWithFlag3", entry(folder, {"*.tmp"}, keep, false, false, true), {"B", "Makefile", "keep.tmp"}},
+        // B matches too, and stays: it is not empty.
+        {"EveryNameWithFlag1And2", entry(folder, {"*.*"}, keep, true, true), {"B", "B/y.tmp", "keep.tmp"}},
+        {"PathsInMasks",
+         entry(folder, {"../*", "B/*.tmp"}, keep, false, false, true),
+         {".h.tmp", "B", "B/y.tmp", "Makefile", "UP.TMP", "keep.tmp", "link.tmp", "x.tmp"}},
+        {"WindowsForm", entry("C:\\A", {"*.tmp"}, keep), {"B", "B/y.tmp", "Makefile", "keep.tmp"}},
+        {"WindowsFormWithSlashes", entry("c:/A/", {"*.TMP"}, keep), {"B", "B/y.tmp", "Makefile", "keep.tmp"}},
+        {"Relative",
+         entry("A", {"*.*"}),
+         {".h.tmp", "B", "B/y.tmp", "Makefile", "UP.TMP", "keep.tmp", "link.tmp", "x.tmp"}},
+        {"UnknownDrive",
+         entry("Q:\\A", {"*.*"}),
+         {".h.tmp", "B", "B/y.tmp", "Makefile", "UP.TMP", "keep.tmp", "link.tmp", "x.tmp"}},
+        // The folder is opened as a picked path: a link in its place is not
+        // scanned.
+        {"FolderIsALink",
+         entry(env.root() + "/L", {"*.*"}),
+         {".h.tmp", "B", "B/y.tmp", "Makefile", "UP.TMP", "keep.tmp", "link.tmp", "x.tmp"}},
+        {"NoWipeMask",
+         entry(folder, {}, keep, false, false, true),
+         {".h.tmp", "B", "B/y.tmp", "Makefile", "UP.TMP", "keep.tmp", "link.tmp", "x.tmp"}},
+    };
+    // A relative folder would name A from here.
+    ASSERT_TRUE(QFile::link(folder, env.root() + "/L"));
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(env.root()));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        RecordedWorker worker(snapshotOf({}, {row.entry}));
+        CategoryWipelist list(0);
+        EXPECT_TRUE(list.run(&worker.thread, worker.thread.snapshot()));
+        EXPECT_EQ(left(), row.left);
+        EXPECT_EQ(qortest::readFile(secret), "secret");
+        // Nothing found: nothing logged.
+        EXPECT_EQ(worker.lines.isEmpty(), row.left.contains("x.tmp"));
+        clearWorld();
+        makeWorld();
+    }
+    QDir::setCurrent(saved);
+}
+
+// Each entry gives its own matches once, in entry order (a path two entries
+// reach comes twice); keep masks ignore case as wipe masks do.
+TEST_F(WipelistRunTest, EachEntryGivesItsMatchesOnce)
+{
+    const QString c2 = env.path() + "/C2";
+    ASSERT_TRUE(qortest::writeFile(c2 + "/z.txt", "z"));
+    ASSERT_TRUE(qortest::writeFile(c2 + "/w.tmp", "w"));
+    // A name that is not UTF-8: matched by its decoded text, kept as its bytes.
+    const QByteArray raw = "r\xff.tmp";
+    const int fd = ::open((QFile::encodeName(c2) + "/" + raw).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const QList<ShredItem> items = CategoryWipelist::collectFolderItems(
+        {entry(folder, {"x*", "*.tmp"}, {"keep*", "UP*"}), entry(c2, {"*.txt", "R*"}), entry(folder, {"x.tmp"})});
+    QList<QByteArray> relatives;
+    QStringList roots;
+    for (const ShredItem& item : items) {
+        relatives << item.relative;
+        roots << item.root;
+    }
+    EXPECT_EQ(relatives, QList<QByteArray>({".h.tmp", "link.tmp", "x.tmp", raw, "z.txt", "x.tmp"}));
+    EXPECT_EQ(roots, QStringList({folder, folder, folder, c2, c2, folder}));
+}
+
+// An empty list, or entries that find nothing, log nothing and succeed, with
+// a worker and without.
+TEST_F(WipelistRunTest, NothingToShredLogsNothing)
+{
+    for (const RunSnapshot& snapshot :
+         {snapshotOf({}, {}), snapshotOf({}, {entry(folder, {"*.none"}), entry(env.path() + "/none", {"*.*"})})}) {
+        RecordedWorker worker(snapshot);
+        CategoryWipelist list(0);
+        EXPECT_TRUE(list.run(&worker.thread, worker.thread.snapshot()));
+        EXPECT_TRUE(worker.lines.isEmpty()) << worker.lines.join('\n').toStdString();
+        LogLines log;
+        EXPECT_TRUE(list.run(nullptr, snapshot));
+        EXPECT_TRUE(log.lines.isEmpty());
+    }
+}
+
+// A worker's run as the log shows it: the plain files, then the entries'
+// matches below their folder, each "wiped" line followed by what could not
+// be done; the progress runs over both lists in one range.
+class WipelistWorkerRunTest : public WipelistRunTest
+{
+protected:
+    void SetUp() override
+    {
+        WipelistRunTest::SetUp();
+        for (const char* name : {"p1.txt", "p2.txt"}) {
+            plain << env.path() + "/" + name;
+            ASSERT_TRUE(qortest::writeFile(plain.last(), "plain"));
+        }
+    }
+    // Runs with a worker whose reports reach the log as the controller's
+    // relay passes them; `onProgress` sees each value.
+    bool runLogged(const std::function<void(RecordedWorker&, int)>& onProgress = {})
+    {
+        RecordedWorker worker(snapshotOf(plain, {entry(folder, {"*.*"}, {"keep*"})}));
+        WipingThread* t = &worker.thread;
+        ProgressController* log = ProgressController::instance();
+        QObject::connect(t, &WipingThread::signalWriteToLog, t,
+                         [log](const QString& s, const QString& d, int l) { log->writeToLog(s, d, l); });
+        QObject::connect(t, &WipingThread::signalWriteToLogNL, t, [log] { log->writeToLogNL(); });
+        QObject::connect(t, &WipingThread::signalSetProgressBarValue, t, [&worker, &onProgress, this](int value) {
+            progress << value;
+            if (onProgress)
+                onProgress(worker, value);
+        });
+        CategoryWipelist list(1);
+        const bool r = list.run(t, worker.thread.snapshot());
+        for (const QString& line : worker.lines) {
+            if (line.startsWith(QLatin1String("bar ")))
+                bars << line;
+        }
+        return r;
+    }
+
+    LogLines log;
+    QStringList plain;
+    QList<int> progress;
+    QStringList bars;
+};
+
+TEST_F(WipelistWorkerRunTest, LogsEachPathAndRunsTheProgressOverBothLists)
+{
+    EXPECT_TRUE(runLogged());
+    EXPECT_EQ(log.lines, QStringList({"", "  Wipe List cleaning: started", "    wiped: " + plain[0],
+                                      "    wiped: " + plain[1], "    wiped: " + folder + "/.h.tmp",
+                                      "    wiped: " + folder + "/Makefile", "    wiped: " + folder + "/UP.TMP",
+                                      "    wiped: " + folder + "/link.tmp", "    wiped: " + folder + "/x.tmp",
+                                      "    wiped: " + folder + "/B", "    not removed: " + folder + "/B (not empty)",
+                                      "  Wipe List cleaning: finished successfully"}));
+    EXPECT_EQ(bars, QStringList({"bar shown 1", "bar 0 8 Process: Wipe List"}));
+    EXPECT_EQ(progress, QList<int>({1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_FALSE(QFile::exists(plain[0]) || QFile::exists(plain[1]));
+    EXPECT_EQ(left(), QStringList({"B", "B/y.tmp", "keep.tmp"}));
+    EXPECT_EQ(qortest::readFile(secret), "secret");
+}
+
+// A stop after the first path: the other paths stay, and the list says it
+// was stopped instead of finished (D33, D41).
+TEST_F(WipelistWorkerRunTest, StopAfterTheFirstPathLeavesTheRest)
+{
+    EXPECT_TRUE(runLogged([](RecordedWorker& worker, int) { worker.thread.setStopRequested(true); }));
+    EXPECT_EQ(log.lines, QStringList({"", "  Wipe List cleaning: started", "    wiped: " + plain[0],
+                                      "  Wipe List cleaning: stopped"}));
+    EXPECT_EQ(progress, QList<int>{1});
+    EXPECT_FALSE(QFile::exists(plain[0]));
+    EXPECT_TRUE(QFile::exists(plain[1]));
+    EXPECT_EQ(left(), QStringList({".h.tmp", "B", "B/y.tmp", "Makefile", "UP.TMP", "keep.tmp", "link.tmp", "x.tmp"}));
+}
+
+}  // namespace
