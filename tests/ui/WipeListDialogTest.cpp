@@ -31,8 +31,9 @@ bool sameIcon(const QIcon& icon, const QString& resource)
     return icon.pixmap(size).toImage() == QIcon(resource).pixmap(size).toImage();
 }
 
-// Which of the dialog's controls can be used, by object name.
-QStringList enabledControls(const WipeListDialog& d)
+// Which of the dialog's controls can be used, by object name, in form order
+// (a text, so a failure reads plainly).
+std::string enabledControls(const WipeListDialog& d)
 {
     const QList<QPair<const char*, QWidget*>> controls = {
         {"lineEdit_MaskFolder", d.lineEdit_MaskFolder},
@@ -53,7 +54,7 @@ QStringList enabledControls(const WipeListDialog& d)
         if (c.second->isEnabled())
             names << QLatin1String(c.first);
     }
-    return names;
+    return names.join(QLatin1Char(' ')).toStdString();
 }
 
 QList<int> kinds(const QListWidget* list)
@@ -64,12 +65,13 @@ QList<int> kinds(const QListWidget* list)
     return result;
 }
 
-QStringList texts(const QListWidget* list)
+// The masks in list order, one text.
+std::string texts(const QListWidget* list)
 {
     QStringList result;
     for (int row = 0; row < list->count(); ++row)
         result << list->item(row)->text();
-    return result;
+    return result.join(QLatin1Char(' ')).toStdString();
 }
 
 }  // namespace
@@ -126,15 +128,13 @@ TEST(WipeListDialog, EnablingFollowsTheFolderAndTheMasks)
     // A new dialog: only the folder, its chooser and Cancel.
     WipeListDialog dialog(nullptr);
     dialog.show();
-    EXPECT_EQ(enabledControls(dialog),
-              QStringList({"lineEdit_MaskFolder", "pushButton_SelectMaskFolder", "pushButton_Cancel"}));
+    EXPECT_EQ(enabledControls(dialog), "lineEdit_MaskFolder pushButton_SelectMaskFolder pushButton_Cancel");
 
     // A folder opens the mask field and the flags; a typed mask the add buttons.
     QTest::keyClicks(dialog.lineEdit_MaskFolder, QStringLiteral("/data"));
     EXPECT_EQ(enabledControls(dialog),
-              QStringList({"lineEdit_MaskFolder", "pushButton_SelectMaskFolder", "lineEdit_MaskInput",
-                           "checkBox_WipeInSubfolders", "checkBox_DeleteEmptySubfolders", "checkBox_DeleteEmptyFolder",
-                           "pushButton_Cancel"}));
+              "lineEdit_MaskFolder pushButton_SelectMaskFolder lineEdit_MaskInput checkBox_WipeInSubfolders "
+              "checkBox_DeleteEmptySubfolders checkBox_DeleteEmptyFolder pushButton_Cancel");
     QTest::keyClicks(dialog.lineEdit_MaskInput, QStringLiteral("*.tmp"));
     EXPECT_TRUE(dialog.pushButton_AddWipeMask->isEnabled());
     EXPECT_TRUE(dialog.pushButton_AddKeepMask->isEnabled());
@@ -150,13 +150,17 @@ TEST(WipeListDialog, EnablingFollowsTheFolderAndTheMasks)
     QTest::keyClicks(dialog.lineEdit_MaskInput, QStringLiteral("keep*"));
     dialog.pushButton_AddKeepMask->click();
     EXPECT_TRUE(dialog.lineEdit_MaskInput->text().isEmpty());
-    EXPECT_EQ(texts(dialog.listWidget_MasksList), QStringList({"*.tmp", "keep*"}));
-    EXPECT_EQ(kinds(dialog.listWidget_MasksList), QList<int>({0, 1}));
+    QTest::keyClicks(dialog.lineEdit_MaskInput, QStringLiteral("*.log"));
+    dialog.pushButton_AddWipeMask->click();
+    EXPECT_EQ(texts(dialog.listWidget_MasksList), "*.tmp keep* *.log");
+    EXPECT_EQ(kinds(dialog.listWidget_MasksList), QList<int>({0, 1, 0}));
 
-    // Removing the selected masks; the last one takes Apply away again.
-    dialog.listWidget_MasksList->item(1)->setSelected(true);
+    // Removing takes every selected mask; keep masks alone still leave Apply
+    // on (the wipe list asks for a wipe mask); the last one takes it away.
+    dialog.listWidget_MasksList->item(0)->setSelected(true);
+    dialog.listWidget_MasksList->item(2)->setSelected(true);
     dialog.pushButton_RemoveFromMasksList->click();
-    EXPECT_EQ(texts(dialog.listWidget_MasksList), QStringList({"*.tmp"}));
+    EXPECT_EQ(texts(dialog.listWidget_MasksList), "keep*");
     EXPECT_TRUE(dialog.pushButton_Apply->isEnabled());
     dialog.listWidget_MasksList->item(0)->setSelected(true);
     dialog.pushButton_RemoveFromMasksList->click();
@@ -169,7 +173,7 @@ TEST(WipeListDialog, EnablingFollowsTheFolderAndTheMasks)
     // mask, the flags ticked, Apply on.
     WipeListDialog editing(QStringLiteral("/data"), {"*.tmp", "*.log"}, {"keep*"}, true, false, true, nullptr);
     editing.show();
-    EXPECT_EQ(texts(editing.listWidget_MasksList), QStringList({"*.tmp", "*.log", "keep*"}));
+    EXPECT_EQ(texts(editing.listWidget_MasksList), "*.tmp *.log keep*");
     EXPECT_EQ(kinds(editing.listWidget_MasksList), QList<int>({0, 0, 1}));
     EXPECT_TRUE(editing.listWidget_MasksList->item(0)->icon().isNull());
     EXPECT_TRUE(editing.listWidget_MasksList->item(1)->icon().isNull());
@@ -179,6 +183,10 @@ TEST(WipeListDialog, EnablingFollowsTheFolderAndTheMasks)
     EXPECT_TRUE(editing.checkBox_DeleteEmptyFolder->isChecked());
     EXPECT_TRUE(editing.lineEdit_MaskInput->text().isEmpty());
     EXPECT_TRUE(editing.pushButton_Apply->isEnabled());
+    // For a person to look at; not kept.
+    const QString folder = QStringLiteral(QOR_TEST_BINARY_DIR "/screenshots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(editing.grab().toImage().save(folder + QStringLiteral("/wipe-list-dialog.png")));
 
     // Clearing the folder empties the mask field and closes the flags; the
     // list stays, but Apply goes off: no folder, nothing to apply (D40).
@@ -186,9 +194,9 @@ TEST(WipeListDialog, EnablingFollowsTheFolderAndTheMasks)
     editing.lineEdit_MaskFolder->clear();
     EXPECT_TRUE(editing.lineEdit_MaskInput->text().isEmpty());
     EXPECT_EQ(enabledControls(editing),
-              QStringList({"lineEdit_MaskFolder", "pushButton_SelectMaskFolder", "listWidget_MasksList",
-                           "pushButton_RemoveFromMasksList", "pushButton_Cancel"}));
-    EXPECT_EQ(texts(editing.listWidget_MasksList), QStringList({"*.tmp", "*.log", "keep*"}));
+              "lineEdit_MaskFolder pushButton_SelectMaskFolder listWidget_MasksList "
+              "pushButton_RemoveFromMasksList pushButton_Cancel");
+    EXPECT_EQ(texts(editing.listWidget_MasksList), "*.tmp *.log keep*");
     EXPECT_TRUE(editing.checkBox_WipeInSubfolders->isChecked());
 }
 
@@ -199,7 +207,7 @@ TEST(WipeListDialog, ApplyNeedsAnAbsoluteFolder)
         const char* folder;
         bool absolute;
     } rows[] = {
-        {"", false},      {"x/y", false}, {"data", false}, {"C:x", false},  {"C:", false}, {"1:\\x", false},
+        {"", false},      {"x/y", false}, {"data", false}, {"C:x", false},  {"C:", false},  {"1:\\x", false},
         {" /abs", false}, {"/abs", true}, {"/", true},     {"C:\\x", true}, {"C:/x", true}, {"d:\\", true},
     };
     for (const auto& row : rows) {
@@ -253,7 +261,7 @@ TEST(WipeListDialog, RunForEntryFillsTheEntryOnlyWhenApplied)
     // Editing it: the dialog shows the entry; a change applied replaces it.
     answer = ModalAnswer::to<WipeListDialog>([](WipeListDialog* d) {
         EXPECT_EQ(d->lineEdit_MaskFolder->text(), QStringLiteral("C:\\Data"));
-        EXPECT_EQ(texts(d->listWidget_MasksList), QStringList({"*.tmp", "*.log", "keep*"}));
+        EXPECT_EQ(texts(d->listWidget_MasksList), "*.tmp *.log keep*");
         EXPECT_TRUE(d->checkBox_DeleteEmptyFolder->isChecked());
         d->listWidget_MasksList->item(0)->setSelected(true);
         d->pushButton_RemoveFromMasksList->click();
