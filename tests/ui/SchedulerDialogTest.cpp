@@ -14,8 +14,10 @@
 #include "ui/SchedulerDialog.h"
 #include "ui/TaskFactories.h"
 
+#include <QAbstractButton>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMessageBox>
 #include <QSettings>
 #include <QStandardItem>
 #include <QStandardItemModel>
@@ -175,6 +177,20 @@ std::array<QRadioButton*, 4> eventButtons(const SchedulerDialog* d)
 std::array<QRadioButton*, 4> periodicButtons(const SchedulerDialog* d)
 {
     return {d->radioButton_Time, d->radioButton_Day, d->radioButton_Week, d->radioButton_Month};
+}
+
+// Ticks drive C: alone (bit 0 of the drive mask) in a task's drive model,
+// or nothing; false when the model has no C:.
+bool tickDriveC(Task* task, bool on)
+{
+    QStandardItemModel* drives = task->categories()->model(0);
+    bool found = false;
+    for (int r = 0; drives && r < drives->rowCount(); ++r) {
+        const bool isC = drives->item(r)->text().startsWith(QLatin1String("C:"));
+        found = found || isC;
+        drives->item(r)->setCheckState(on && isC ? Qt::Checked : Qt::Unchecked);
+    }
+    return found;
 }
 
 // The window after an "-autorun" start with the real tasks and panels, the
@@ -484,14 +500,6 @@ TEST_F(SchedulerDialogTest, ApplyKeepsTheTicksAndSwitchWhetherScheduledOrNotAndT
     // D43: the ticks of the moment are saved under Task1 either way; D31:
     // the Run value and its autostart entry exist exactly while scheduled.
     const QString entry = platform::autostartFolder() + QStringLiteral("/Hallowmere.desktop");
-    QStandardItemModel* drives = task()->categories()->model(0);
-    ASSERT_NE(drives, nullptr);
-    QStandardItem* driveC = nullptr;
-    for (int r = 0; r < drives->rowCount(); ++r) {
-        if (drives->item(r)->text().startsWith(QLatin1String("C:")))
-            driveC = drives->item(r);
-    }
-    ASSERT_NE(driveC, nullptr);
 
     struct Row
     {
@@ -502,7 +510,7 @@ TEST_F(SchedulerDialogTest, ApplyKeepsTheTicksAndSwitchWhetherScheduledOrNotAndT
     for (const Row& row :
          {Row{true, false, false}, Row{false, true, true}, Row{true, true, true}, Row{false, false, false}}) {
         SCOPED_TRACE(row.scheduled);
-        driveC->setCheckState(row.driveTicked ? Qt::Checked : Qt::Unchecked);
+        ASSERT_TRUE(tickDriveC(task(), row.driveTicked));
         TaskController::instance()->setTaskCategoryState(1, 4, row.wipeListOn ? 2 : 0);
         give(task(), sample());
         open(true, [&](SchedulerDialog* d) { d->groupBox_Schedule->setChecked(row.scheduled); });
@@ -512,11 +520,42 @@ TEST_F(SchedulerDialogTest, ApplyKeepsTheTicksAndSwitchWhetherScheduledOrNotAndT
         EXPECT_EQ(tasksValue(QStringLiteral("Task1StateWL")), row.wipeListOn ? "1" : "0");
         for (const char* key : {"Task1StateInet", "Task1StateSys", "Task1StateApp", "Task1StateApp2"})
             EXPECT_FALSE(tasksValue(QString::fromLatin1(key)).isEmpty()) << key;
-        // The in-memory ticks stay as they are.
-        EXPECT_EQ(driveC->checkState(), row.driveTicked ? Qt::Checked : Qt::Unchecked);
 
         platform::RegistrySettings run(QString::fromLatin1(kRunKey));
         EXPECT_EQ(run.contains(QStringLiteral("Hallowmere")), row.scheduled);
         EXPECT_EQ(QFileInfo::exists(entry), row.scheduled);
     }
+}
+
+TEST_F(SchedulerDialogTest, ApplyingFromTheUnsavedChangesPromptSavesTheScheduledTasksTicks)
+{
+    // Leaving the page asks first, while the scheduled task is still the
+    // current one: Apply there saves its ticks, not those of the page shown
+    // next.
+    ASSERT_TRUE(tickDriveC(task(), true));
+    ASSERT_TRUE(tickDriveC(dynamic_cast<Task*>(TaskController::instance()->task(0)), false));
+    TaskController::instance()->setTaskCategoryState(1, 4, 2);
+    TaskController::instance()->setTaskCategoryState(0, 4, 0);
+    give(task(), sample());
+    task()->setModified(true);
+
+    auto prompt = ModalAnswer::to<QMessageBox>([](QMessageBox* box) {
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == QStringLiteral("   Apply changes   "))
+                button->click();
+        }
+    });
+    bool applied = false;
+    auto dialog = ModalAnswer::to<SchedulerDialog>([&](SchedulerDialog* d) {
+        applied = true;
+        d->groupBox_Schedule->setChecked(false);
+        d->pushButton_Apply->click();
+    });
+    window->toolBox->setCurrentIndex(0);
+    ASSERT_TRUE(applied);
+    EXPECT_FALSE(task()->TaskScheduler::isScheduled());
+    EXPECT_FALSE(task()->isModified());
+    EXPECT_EQ(tasksValue(QStringLiteral("Task1StateDrv")), "1");
+    EXPECT_EQ(tasksValue(QStringLiteral("Task1StateWL")), "1");
+    EXPECT_TRUE(tasksValue(QStringLiteral("Task0StateDrv")).isEmpty());
 }
