@@ -14,6 +14,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMimeData>
@@ -50,7 +51,10 @@ DroppedKind pickedKind(const QString& path)
     return info.type == platform::EntryType::Directory ? DroppedKind::Folder : DroppedKind::File;
 }
 
-// The one local path a drag carries, when it carries exactly one URL.
+// The one local path a drag carries, when it carries exactly one URL. A
+// name that is not valid UTF-8 would come out of the URL as a lookalike
+// (U+FFFD in place of its bytes), the name of another file: such a drag
+// carries nothing (D51); so does one naming a host.
 QString droppedPath(const QMimeData* data)
 {
     if (!data || !data->hasUrls())
@@ -58,7 +62,12 @@ QString droppedPath(const QMimeData* data)
     const QList<QUrl> urls = data->urls();
     if (urls.size() != 1 || !urls.first().isLocalFile())
         return QString();
-    return urls.first().toLocalFile();
+    const QUrl& url = urls.first();
+    const QString path = url.toLocalFile();
+    const QByteArray raw = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    if (QFile::encodeName(path) != raw)
+        return QString();
+    return path;
 }
 
 bool askToWipe(QWidget* parent, const QString& text)

@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,6 +122,13 @@ public:
     std::function<void(int)> onItem;
 };
 
+// A file by its raw name (one that QString may not hold).
+bool makeRawFile(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    return fd >= 0 && ::close(fd) == 0;
+}
+
 std::unique_ptr<QMimeData> urlData(const QList<QUrl>& urls)
 {
     auto data = std::make_unique<QMimeData>();
@@ -211,6 +219,12 @@ TEST_F(Cindral, DragIsAcceptedOnlyForOneExistingFileOrFolder)
     const QString folder = makeTree();
     const QString link = base + QStringLiteral("/dangling");
     ASSERT_EQ(::symlink("/nowhere/at/all", QFile::encodeName(link).constData()), 0);
+    // A name that is not valid UTF-8 beside the file its lookalike text names.
+    const QByteArray rawBase = QFile::encodeName(base);
+    for (const QByteArray& name : {QByteArray("bad\xff"), QByteArray("bad\xef\xbf\xbd")})
+        ASSERT_TRUE(makeRawFile(rawBase + '/' + name));
+    const QUrl notUtf8(QStringLiteral("file://") + base + QStringLiteral("/bad%FF"));
+    const QString unusual = makeFile(QStringLiteral("\u00e4 #%?.txt"));
     auto text = std::make_unique<QMimeData>();
     text->setText(file);
 
@@ -224,6 +238,9 @@ TEST_F(Cindral, DragIsAcceptedOnlyForOneExistingFileOrFolder)
         {"one file", fileData(file), true},
         {"one folder", fileData(folder), true},
         {"a link to nothing, which is there itself", fileData(link), true},
+        {"a name with characters a URL escapes", fileData(unusual), true},
+        {"a name that is not valid UTF-8", urlData({notUtf8}), false},
+        {"a file on another host", urlData({QUrl(QStringLiteral("file://otherhost") + file)}), false},
         {"two files", urlData({QUrl::fromLocalFile(file), QUrl::fromLocalFile(other)}), false},
         {"text, no URL", std::move(text), false},
         {"a missing path", fileData(base + QStringLiteral("/missing.txt")), false},
