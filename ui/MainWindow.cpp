@@ -127,6 +127,9 @@ MainWindow::MainWindow(QWidget* parent)
 
     horizontalSlider->setEnabled(false);
     stackedWidget->setCurrentIndex(kStatusPage);
+    // A file or folder dropped anywhere on the window goes to the Cindral
+    // panel's wipe; the basket (widget_5) keeps accepting drops of its own.
+    setAcceptDrops(true);
 
     progressLabel = new QLabel(this);
     statusbar->addWidget(progressLabel, 1);
@@ -561,10 +564,6 @@ void MainWindow::slotShowSchedulerDialog()
         schedulerDialog->applySchedule();
 }
 
-// Not built yet: the Cindral panel's file and folder choosers.
-void MainWindow::slotAddDirToShredder() {}
-void MainWindow::slotAddFilesToShredder() {}
-
 void MainWindow::checkToolButton(QToolButton* button)
 {
     for (QToolButton* b : {toolButton_Statistic, toolButton_Shredder, toolButton_Options})
@@ -698,6 +697,20 @@ void MainWindow::closeEvent(QCloseEvent* event)
     const Controller* controller = Controller::instance();
     if (controller && controller->isBusy()) {
         event->ignore();
+        return;
+    }
+    // Nor may a Cindral wipe, which writes to the log up to its end: the
+    // close waits for it, and then comes again as a close of its own (which
+    // a run started meanwhile still refuses).
+    if (isCindralRunning()) {
+        event->ignore();
+        if (!m_closeHeld) {
+            m_closeHeld = true;
+            whenCindralIdle([this] {
+                m_closeHeld = false;
+                QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+            });
+        }
         return;
     }
     // Closing ends the program (outside background mode): what the user set

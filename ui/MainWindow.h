@@ -9,10 +9,15 @@
 #include <QMainWindow>
 #include <QSystemTrayIcon>
 
+#include <deque>
+#include <functional>
+
 class CookiesDialog;
 class DetailsDialog;
 class ProgressController;
 class QCloseEvent;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QListWidgetItem;
 class QMenu;
@@ -145,6 +150,17 @@ public:
     // A WipeListDialog on the stack, without a parent, run modally.
     bool runWipeListDialog(WipeListEntry* entry, bool editing) override;
 
+    // Whether a Cindral wipe (either button's or a drop's) is going on: from
+    // the user's Yes until its log line and result box are done. Meanwhile
+    // the wipe lets window events run between items, but the Cindral buttons
+    // do nothing, every drag is refused and a close is held (D25).
+    bool isCindralRunning() const { return m_cindralRunning; }
+    // Runs `action` at once when no Cindral wipe is going on, else right after
+    // the running one has ended, on the GUI thread, actions held meanwhile in
+    // the order they were given. For whatever must not pull the program from
+    // under a Cindral wipe (closing, quitting, the session's end).
+    void whenCindralIdle(std::function<void()> action);
+
     QorTreeView* treeView = nullptr;  // the category tree, on page_4
     QSystemTrayIcon* trayIcon = nullptr;  // null until the notification-area icon is built
     ProgressController* progressController = nullptr;
@@ -171,6 +187,9 @@ public slots:
     // "Do you want to stop burning right now?": on OK the run is asked to stop.
     void slotShowStopWarning();
     void slotShowSchedulerDialog();
+    // The Cindral panel's choosers: after one question the chosen files, or
+    // the chosen folder's contents and then the folder, are wiped at once on
+    // this thread. Nothing while a Cindral wipe is going on.
     void slotAddDirToShredder();
     void slotAddFilesToShredder();
     // The Tools column: each turns its own button on, the other two off, and
@@ -202,8 +221,13 @@ public slots:
     void aboutToShow();
 
 protected:
-    // A close during a run is refused.
+    // A close during a run is refused; one during a Cindral wipe is held and
+    // goes ahead once the wipe has ended.
     void closeEvent(QCloseEvent* event) override;
+    // One existing file or folder dropped anywhere on the window: after one
+    // question it is wiped at once, and a box tells whether all of it went.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     template <typename T>
@@ -213,6 +237,12 @@ private:
     // "stackedWidget" or "stackedWidget_Category"; null for another name.
     QStackedWidget* stackedWidgetByName(const QString& name) const;
 
+    // Runs `wipe` under the Cindral mark, then what was held meanwhile.
+    void runCindralWipe(const std::function<void()>& wipe);
+
     ToolBoxPageRelay* m_toolBoxPageRelay = nullptr;
     QString m_trayToolTip;
+    bool m_cindralRunning = false;
+    std::deque<std::function<void()>> m_cindralIdleActions;
+    bool m_closeHeld = false;  // a close came during a Cindral wipe: one close follows it
 };

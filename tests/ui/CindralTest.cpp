@@ -1,0 +1,563 @@
+#include "MainWindowFixture.h"
+#include "ModalAnswer.h"
+
+#include "engine/CoreController.h"
+#include "engine/FileShredder.h"
+#include "engine/ShredItem.h"
+
+#include "platform/FaultInjectingFileSystem.h"
+#include "platform/LinuxFileSystem.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTimer>
+#include <QUrl>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+using qortest::ModalAnswer;
+
+namespace {
+
+const QString kFileQuestion =
+    QStringLiteral("Do you really want to burn (wipe) this file? You won't be able to recover it!");
+const QString kFolderQuestion =
+    QStringLiteral("Do you really want to burn (wipe) this folder? You won't be able to recover it!");
+
+// What one message box showed.
+struct BoxSeen
+{
+    QString title;
+    QString text;
+    QList<QMessageBox::StandardButton> buttons;
+    bool hasParent = false;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+// Answers every message box that comes, in turn, with the next of `presses`
+// (a box beyond them is closed), and keeps what each showed.
+class BoxAnswers
+{
+public:
+    explicit BoxAnswers(QList<QMessageBox::StandardButton> presses) : m_presses(std::move(presses))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            BoxSeen s;
+            s.title = box->windowTitle();
+            s.text = box->text();
+            s.hasParent = box->parentWidget() != nullptr;
+            s.icon = box->icon();
+            for (QAbstractButton* b : box->buttons())
+                s.buttons << box->standardButton(b);
+            seen << s;
+            QAbstractButton* press = m_presses.isEmpty() ? nullptr : box->button(m_presses.takeFirst());
+            if (press)
+                press->click();
+            else
+                box->close();
+        });
+        m_timer.start(10);
+    }
+
+    QList<BoxSeen> seen;
+
+private:
+    QTimer m_timer;
+    QList<QMessageBox::StandardButton> m_presses;
+};
+
+// Stands in for the file shredder: keeps what it is given, writes one log
+// line per path, and calls `onItem` (when set) before each item of a list.
+class RecordingShredder : public FileShredder
+{
+public:
+    RecordingShredder() : FileShredder(nullptr) {}
+
+    bool wipePath(WipingThread*, const QString& path) override
+    {
+        paths << path;
+        ProgressController::instance()->writeToLog(QStringLiteral("fake"), path, 0);
+        return true;
+    }
+    bool wipePaths(WipingThread*, const QStringList& list) override
+    {
+        pathLists << list;
+        for (const QString& path : list)
+            wipePath(nullptr, path);
+        return true;
+    }
+    bool wipeItems(WipingThread*, const QList<ShredItem>& list, int) override
+    {
+        items = list;
+        for (int i = 0; i < list.size(); ++i) {
+            if (onItem)
+                onItem(i);
+            ProgressController::instance()->writeToLog(QStringLiteral("fake"), list[i].path, 0);
+        }
+        return true;
+    }
+
+    QStringList paths;
+    QList<QStringList> pathLists;
+    QList<ShredItem> items;
+    std::function<void(int)> onItem;
+};
+
+// A file by its raw name (one that QString may not hold).
+bool makeRawFile(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    return fd >= 0 && ::close(fd) == 0;
+}
+
+std::unique_ptr<QMimeData> urlData(const QList<QUrl>& urls)
+{
+    auto data = std::make_unique<QMimeData>();
+    data->setUrls(urls);
+    return data;
+}
+
+std::unique_ptr<QMimeData> fileData(const QString& path)
+{
+    return urlData({QUrl::fromLocalFile(path)});
+}
+
+// A drag entering `target`, delivered as the window system delivers it: up
+// the parents to the first widget that accepts it.
+bool dragAccepted(QWidget* target, const QMimeData* data)
+{
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    return enter.isAccepted();
+}
+
+// Drags the data onto the window and drops it there; false when the drag
+// was refused (then nothing is dropped).
+bool dropOn(QWidget* window, const QMimeData* data)
+{
+    if (!dragAccepted(window, data))
+        return false;
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    return drop.isAccepted();
+}
+
+QStringList logLines(MainWindow* window)
+{
+    return window->textEdit_Log->toPlainText().split(QLatin1Char('\n'));
+}
+
+class Cindral : public MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        // A fresh core whose shredder knows no window of an earlier test.
+        CoreController::destroyForTest();
+        auto fake = std::make_unique<RecordingShredder>();
+        shredder = fake.get();
+        CoreController::instance()->setFileShredderForTest(std::move(fake));
+        base = env->path() + QStringLiteral("/cindral");
+        ASSERT_TRUE(QDir().mkpath(base));
+    }
+    void TearDown() override
+    {
+        CoreController::destroyForTest();
+        MainWindowFixture::TearDown();
+    }
+    // The real shredder, reading its method from the window.
+    void useRealShredder()
+    {
+        shredder = nullptr;
+        CoreController::instance()->setFileShredderForTest(std::make_unique<FileShredder>(window.get()));
+    }
+    QString makeFile(const QString& relative, const QByteArray& data = QByteArray("data"))
+    {
+        const QString path = base + QLatin1Char('/') + relative;
+        EXPECT_TRUE(qortest::writeFile(path, data)) << qPrintable(path);
+        return path;
+    }
+    // A folder holding a file, a hidden file, a sub-folder with a file and a
+    // hidden sub-folder with a file.
+    QString makeTree()
+    {
+        makeFile(QStringLiteral("tree/a.txt"));
+        makeFile(QStringLiteral("tree/.hidden"));
+        makeFile(QStringLiteral("tree/sub/b.txt"));
+        makeFile(QStringLiteral("tree/.hdir/c.txt"));
+        return base + QStringLiteral("/tree");
+    }
+
+    RecordingShredder* shredder = nullptr;
+    QString base;
+};
+
+TEST_F(Cindral, DragIsAcceptedOnlyForOneExistingFileOrFolder)
+{
+    const QString file = makeFile(QStringLiteral("one.txt"));
+    const QString other = makeFile(QStringLiteral("two.txt"));
+    const QString folder = makeTree();
+    const QString link = base + QStringLiteral("/dangling");
+    ASSERT_EQ(::symlink("/nowhere/at/all", QFile::encodeName(link).constData()), 0);
+    // A name that is not valid UTF-8 beside the file its lookalike text names.
+    const QByteArray rawBase = QFile::encodeName(base);
+    for (const QByteArray& name : {QByteArray("bad\xff"), QByteArray("bad\xef\xbf\xbd")})
+        ASSERT_TRUE(makeRawFile(rawBase + '/' + name));
+    const QUrl notUtf8(QStringLiteral("file://") + base + QStringLiteral("/bad%FF"));
+    const QString unusual = makeFile(QStringLiteral("\u00e4 #%?.txt"));
+    auto text = std::make_unique<QMimeData>();
+    text->setText(file);
+
+    struct Row
+    {
+        const char* what;
+        std::unique_ptr<QMimeData> data;
+        bool accepted;
+    };
+    Row rows[] = {
+        {"one file", fileData(file), true},
+        {"one folder", fileData(folder), true},
+        {"a link to nothing, which is there itself", fileData(link), true},
+        {"a name with characters a URL escapes", fileData(unusual), true},
+        {"a name that is not valid UTF-8", urlData({notUtf8}), false},
+        {"a file on another host", urlData({QUrl(QStringLiteral("file://otherhost") + file)}), false},
+        {"two files", urlData({QUrl::fromLocalFile(file), QUrl::fromLocalFile(other)}), false},
+        {"text, no URL", std::move(text), false},
+        {"a missing path", fileData(base + QStringLiteral("/missing.txt")), false},
+        {"a URL that is no local file", urlData({QUrl(QStringLiteral("https://example.org/one.txt"))}), false},
+        {"no URL at all", urlData({}), false},
+    };
+    // The window itself takes drags, wherever on it they enter.
+    QWidget* const targets[] = {window.get(), window->widget_5, window->statusbar, window->page_Shredder};
+    for (const Row& row : rows) {
+        for (QWidget* target : targets)
+            EXPECT_EQ(dragAccepted(target, row.data.get()), row.accepted)
+                << row.what << " on " << target->objectName().toStdString();
+    }
+    EXPECT_TRUE(shredder->paths.isEmpty());
+}
+
+TEST_F(Cindral, DroppedFileIsWipedAfterTheQuestionAndTheBoxSaysItIsBurnt)
+{
+    const QString file = makeFile(QStringLiteral("one.txt"));
+    BoxAnswers answers({QMessageBox::Yes, QMessageBox::Yes});
+    const auto data = fileData(file);
+    EXPECT_TRUE(dropOn(window.get(), data.get()));
+
+    ASSERT_EQ(answers.seen.size(), 2);
+    const BoxSeen& question = answers.seen[0];
+    EXPECT_EQ(question.title, QStringLiteral("Cindral"));
+    EXPECT_EQ(question.text, kFileQuestion);
+    EXPECT_EQ(question.buttons, (QList<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::No}));
+    EXPECT_TRUE(question.hasParent);
+
+    EXPECT_EQ(shredder->paths, QStringList{file});
+    EXPECT_TRUE(shredder->items.isEmpty());
+    // The wipe's lines, then one empty line.
+    const QStringList lines = logLines(window.get());
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines.last().isEmpty());
+    EXPECT_TRUE(lines[lines.size() - 2].endsWith(QStringLiteral("fake: ") + file));
+
+    // The fake left the file, so the box tells it: the count of what is left.
+    const BoxSeen& result = answers.seen[1];
+    EXPECT_EQ(result.title, QStringLiteral("Cindral"));
+    EXPECT_EQ(result.icon, QMessageBox::Information);
+    EXPECT_EQ(result.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Yes});
+    EXPECT_EQ(result.text,
+              QStringLiteral("File ") + file +
+                  QStringLiteral(" has not been burnt completely: 1 item(s) could not be removed (see the log)."));
+    EXPECT_FALSE(window->isCindralRunning());
+}
+
+TEST_F(Cindral, DropAnsweredNoOrClosedWipesNothingAndShowsNoBox)
+{
+    const QString file = makeFile(QStringLiteral("one.txt"));
+    const QString folder = makeTree();
+    for (const QString& path : {file, folder}) {
+        for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::NoButton}) {
+            const int linesBefore = logLines(window.get()).size();
+            BoxAnswers answers({answer});  // NoButton: the box is closed
+            const auto data = fileData(path);
+            dropOn(window.get(), data.get());
+            ASSERT_EQ(answers.seen.size(), 1) << qPrintable(path);
+            EXPECT_EQ(answers.seen[0].text, path == file ? kFileQuestion : kFolderQuestion);
+            EXPECT_TRUE(shredder->paths.isEmpty());
+            EXPECT_TRUE(shredder->items.isEmpty());
+            EXPECT_EQ(logLines(window.get()).size(), linesBefore);
+        }
+    }
+}
+
+// A folder's list, dropped or chosen: everything below it, hidden entries
+// too, each folder after what it holds, and the folder itself last.
+TEST_F(Cindral, FolderListHoldsItsContentsEachFolderAfterItsOwnAndTheFolderLast)
+{
+    const QString folder = makeTree();
+    const QStringList below = {QStringLiteral("a.txt"), QStringLiteral(".hidden"),     QStringLiteral("sub/b.txt"),
+                               QStringLiteral("sub"),   QStringLiteral(".hdir/c.txt"), QStringLiteral(".hdir")};
+    for (const bool chosen : {false, true}) {
+        shredder->items.clear();
+        BoxAnswers answers({QMessageBox::Yes, QMessageBox::Yes});
+        if (chosen) {
+            auto dialog = ModalAnswer::to<QFileDialog>([&](QFileDialog* d) {
+                EXPECT_EQ(d->windowTitle(), QStringLiteral("Select Directory"));
+                EXPECT_EQ(d->directory().absolutePath(), QStringLiteral("/"));
+                EXPECT_EQ(d->fileMode(), QFileDialog::Directory);
+                EXPECT_TRUE(d->testOption(QFileDialog::ShowDirsOnly));
+                EXPECT_TRUE(d->testOption(QFileDialog::DontResolveSymlinks));
+                EXPECT_EQ(d->parentWidget(), window.get());
+                d->selectFile(folder);
+                static_cast<QDialog*>(d)->accept();  // the file dialog's own checks run
+            });
+            window->pushButton_AddDirToShredder->click();
+            ASSERT_TRUE(dialog->answered());
+            ASSERT_EQ(answers.seen.size(), 1);  // no result box after the chooser
+            EXPECT_EQ(answers.seen[0].title, QStringLiteral("Cindral"));
+            EXPECT_EQ(answers.seen[0].text, QStringLiteral("Do you want to wipe it?"));
+            EXPECT_EQ(answers.seen[0].buttons, (QList<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::No}));
+        } else {
+            const auto data = fileData(folder);
+            ASSERT_TRUE(dropOn(window.get(), data.get()));
+            ASSERT_EQ(answers.seen.size(), 2);
+            EXPECT_EQ(answers.seen[0].text, kFolderQuestion);
+            // Every item was "still there" after the fake: all of them counted.
+            EXPECT_EQ(
+                answers.seen[1].text,
+                QStringLiteral("Folder ") + folder +
+                    QStringLiteral(" has not been burnt completely: 7 item(s) could not be removed (see the log)."));
+        }
+        const QList<ShredItem>& items = shredder->items;
+        ASSERT_EQ(items.size(), below.size() + 1) << (chosen ? "chosen" : "dropped");
+        EXPECT_TRUE(items.last().isPicked());
+        EXPECT_EQ(items.last().path, folder);
+        QStringList listed;
+        for (int i = 0; i + 1 < items.size(); ++i) {
+            EXPECT_EQ(items[i].root, folder);
+            listed << QString::fromUtf8(items[i].relative);
+        }
+        EXPECT_EQ(QSet<QString>(listed.begin(), listed.end()), QSet<QString>(below.begin(), below.end()));
+        for (const QString& sub : {QStringLiteral("sub"), QStringLiteral(".hdir")}) {
+            const int at = listed.indexOf(sub);
+            for (int i = at + 1; i < listed.size(); ++i)
+                EXPECT_FALSE(listed[i].startsWith(sub + QLatin1Char('/'))) << qPrintable(listed[i]);
+        }
+        EXPECT_TRUE(logLines(window.get()).last().isEmpty());
+    }
+}
+
+TEST_F(Cindral, SelectFilesWipesTheChosenFilesInOrderAndCancelAsksNothing)
+{
+    const QString first = makeFile(QStringLiteral("files/Makefile"));
+    const QString second = makeFile(QStringLiteral("files/a.txt"));
+    {
+        BoxAnswers answers({QMessageBox::Yes});
+        auto dialog = ModalAnswer::to<QFileDialog>([&](QFileDialog* d) {
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Select Files"));
+            EXPECT_EQ(d->directory().absolutePath(), QStringLiteral("/"));
+            EXPECT_EQ(d->fileMode(), QFileDialog::ExistingFiles);
+            EXPECT_EQ(d->parentWidget(), window.get());
+            // "*.*" is every file, also one without a dot.
+            auto* model = d->findChild<QFileSystemModel*>();
+            ASSERT_NE(model, nullptr);
+            EXPECT_TRUE(QDir::match(model->nameFilters(), QStringLiteral("Makefile")));
+            d->setDirectory(base + QStringLiteral("/files"));
+            d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("\"Makefile\" \"a.txt\""));
+            static_cast<QDialog*>(d)->accept();  // the file dialog's own checks run
+        });
+        window->pushButton_AddFilesToShredder->click();
+        ASSERT_TRUE(dialog->answered());
+        ASSERT_EQ(answers.seen.size(), 1);
+        EXPECT_EQ(answers.seen[0].title, QStringLiteral("Cindral"));
+        EXPECT_EQ(answers.seen[0].text, QStringLiteral("Do you want to wipe it?"));
+        EXPECT_TRUE(answers.seen[0].hasParent);
+        EXPECT_EQ(shredder->pathLists, (QList<QStringList>{{first, second}}));
+        EXPECT_TRUE(logLines(window.get()).last().isEmpty());
+    }
+    {
+        shredder->pathLists.clear();
+        BoxAnswers answers({QMessageBox::Yes});
+        auto dialog = ModalAnswer::to<QFileDialog>([](QFileDialog* d) { d->reject(); });
+        window->pushButton_AddFilesToShredder->click();
+        ASSERT_TRUE(dialog->answered());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(answers.seen.isEmpty());
+        EXPECT_TRUE(shredder->pathLists.isEmpty());
+    }
+}
+
+// While a drop's wipe runs it lets window events through between items: the
+// close they bring is held until the wipe has ended, and nothing else of the
+// Cindral panel starts meanwhile.
+TEST_F(Cindral, CloseDuringAWipeWaitsForItsEndAndNothingElseStartsMeanwhile)
+{
+    const QString folder = makeTree();
+    const QString other = makeFile(QStringLiteral("other.txt"));
+    window->show();
+    QList<int> idle;
+    window->whenCindralIdle([&] { idle << 0; });
+    EXPECT_EQ(idle, QList<int>{0});  // at once when nothing runs
+    idle.clear();
+
+    BoxAnswers answers({QMessageBox::Yes, QMessageBox::Yes});
+    auto chooser = ModalAnswer::to<QFileDialog>([](QFileDialog* d) { d->reject(); });
+    int itemsSeen = 0;
+    bool secondDragAccepted = true;
+    shredder->onItem = [&](int i) {
+        QCoreApplication::processEvents();
+        ++itemsSeen;
+        EXPECT_TRUE(window->isCindralRunning());
+        EXPECT_TRUE(window->isVisible()) << "item " << i;
+        if (i != 0)
+            return;
+        EXPECT_FALSE(window->close());
+        window->whenCindralIdle([&] { idle << 1; });
+        window->whenCindralIdle([&] { idle << 2; });
+        const auto data = fileData(other);
+        secondDragAccepted = dragAccepted(window.get(), data.get());
+        // A drop that reaches the window anyway, as if its drag had been
+        // accepted before the wipe began.
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        static_cast<QObject*>(window.get())->event(&drop);
+        EXPECT_FALSE(drop.isAccepted());
+        window->pushButton_AddFilesToShredder->click();
+        window->pushButton_AddDirToShredder->click();
+        for (int j = 0; j < 5; ++j)
+            QCoreApplication::processEvents();
+    };
+
+    const auto data = fileData(folder);
+    ASSERT_TRUE(dropOn(window.get(), data.get()));
+    EXPECT_EQ(itemsSeen, 7);
+    EXPECT_FALSE(secondDragAccepted);
+    EXPECT_FALSE(chooser->answered());
+    EXPECT_TRUE(shredder->paths.isEmpty());
+    ASSERT_EQ(answers.seen.size(), 2);  // the first drop's question and result only
+    EXPECT_EQ(answers.seen[1].title, QStringLiteral("Cindral"));
+    EXPECT_FALSE(window->isCindralRunning());
+    // The held actions ran when the wipe ended, in order; the close follows.
+    EXPECT_EQ(idle, (QList<int>{1, 2}));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(Cindral, RealShredderBurnsADroppedFolderAndNothingOutsideIt)
+{
+    useRealShredder();
+    const QByteArray secret("outside, keep me");
+    const QString outsideFile = makeFile(QStringLiteral("outside/secret.txt"), secret);
+    const QString outsideInner = makeFile(QStringLiteral("outside/dir/inner.txt"), secret);
+    const QString outsideHard = makeFile(QStringLiteral("outside/hard.txt"), secret);
+    makeFile(QStringLiteral("drop/top.txt"), QByteArray(5000, 'x'));
+    makeFile(QStringLiteral("drop/.dotfile"));
+    makeFile(QStringLiteral("drop/sub/deeper/.hidden/x.bin"), QByteArray(3000, 'y'));
+    const QString folder = base + QStringLiteral("/drop");
+    ASSERT_EQ(::symlink(QFile::encodeName(outsideFile).constData(),
+                        QFile::encodeName(folder + QStringLiteral("/sub/to-file")).constData()),
+              0);
+    ASSERT_EQ(::symlink(QFile::encodeName(base + QStringLiteral("/outside/dir")).constData(),
+                        QFile::encodeName(folder + QStringLiteral("/to-dir")).constData()),
+              0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + QStringLiteral("/sub/fifo")).constData(), 0600), 0);
+    ASSERT_EQ(::link(QFile::encodeName(outsideHard).constData(),
+                     QFile::encodeName(folder + QStringLiteral("/hard.txt")).constData()),
+              0);
+    const QString outsideLink = base + QStringLiteral("/link-to-dir");
+    ASSERT_EQ(::symlink(QFile::encodeName(base + QStringLiteral("/outside/dir")).constData(),
+                        QFile::encodeName(outsideLink).constData()),
+              0);
+
+    {
+        BoxAnswers answers({QMessageBox::Yes, QMessageBox::Yes});
+        const auto data = fileData(folder);
+        ASSERT_TRUE(dropOn(window.get(), data.get()));
+        ASSERT_EQ(answers.seen.size(), 2);
+        EXPECT_EQ(answers.seen[1].text, QStringLiteral("Folder ") + folder + QStringLiteral(" has been burnt!"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    // A dropped link, even to a folder, goes alone: "this file".
+    {
+        BoxAnswers answers({QMessageBox::Yes, QMessageBox::Yes});
+        const auto data = fileData(outsideLink);
+        ASSERT_TRUE(dropOn(window.get(), data.get()));
+        ASSERT_EQ(answers.seen.size(), 2);
+        EXPECT_EQ(answers.seen[0].text, kFileQuestion);
+        EXPECT_EQ(answers.seen[1].text, QStringLiteral("File ") + outsideLink + QStringLiteral(" has been burnt!"));
+    }
+    EXPECT_FALSE(QFileInfo(outsideLink).isSymLink());
+    for (const QString& path : {outsideFile, outsideInner, outsideHard})
+        EXPECT_EQ(qortest::readFile(path), secret) << qPrintable(path);
+}
+
+// A file the file layer will not remove: the log names it and every folder
+// above it in the list, and the box counts what is left.
+TEST_F(Cindral, WhatCouldNotBeRemovedIsLoggedAndCountedInTheBox)
+{
+    useRealShredder();
+    platform::LinuxFileSystem real;
+    platform::FaultInjectingFileSystem faulty(real);
+    platform::setFileSystem(&faulty);
+    struct Restore
+    {
+        ~Restore() { platform::setFileSystem(nullptr); }
+    } restore;
+
+    const QString stuck = makeFile(QStringLiteral("folder/sub/stuck.txt"));
+    makeFile(QStringLiteral("folder/sub/free.txt"));
+    makeFile(QStringLiteral("folder/free.txt"));
+    const QString lone = makeFile(QStringLiteral("lone.txt"));
+    for (const QString& path : {stuck, lone})
+        faulty.fail(platform::FaultInjectingFileSystem::Operation::DeleteFile,
+                    platform::FaultInjectingFileSystem::exactly(path), platform::FsStatus::fromErrno(EACCES));
+
+    const QString folder = base + QStringLiteral("/folder");
+    struct Row
+    {
+        QString dropped;
+        QString kind;
+        int left;
+        QStringList notRemoved;
+    };
+    const Row rows[] = {
+        {lone, QStringLiteral("File "), 1, {lone}},
+        {folder, QStringLiteral("Folder "), 3, {stuck, folder + QStringLiteral("/sub"), folder}},
+    };
+    for (const Row& row : rows) {
+        BoxAnswers answers({QMessageBox::Yes, QMessageBox::Yes});
+        const auto data = fileData(row.dropped);
+        ASSERT_TRUE(dropOn(window.get(), data.get()));
+        ASSERT_EQ(answers.seen.size(), 2);
+        EXPECT_EQ(answers.seen[1].text, row.kind + row.dropped +
+                                            QStringLiteral(" has not been burnt completely: %1 item(s) could not be "
+                                                           "removed (see the log).")
+                                                .arg(row.left));
+        const QString log = window->textEdit_Log->toPlainText();
+        for (const QString& path : row.notRemoved)
+            EXPECT_TRUE(log.contains(QStringLiteral("not removed: ") + path)) << qPrintable(path) << "\n"
+                                                                              << qPrintable(log);
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/free.txt")));
+    EXPECT_TRUE(QFileInfo::exists(stuck));
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+// The Cindral panel: files and folders the user chooses or drops on the
+// window are wiped at once, on the GUI thread, without a worker.
+
+#include "ui/MainWindow.h"
+
+#include "core/ProgressController.h"
+#include "engine/CoreController.h"
+#include "engine/FileShredder.h"
+#include "engine/ShredItem.h"
+#include "engine/ShredList.h"
+
+#include "platform/Directory.h"
+#include "platform/FileSystem.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+
+const QString kCindralTitle = QStringLiteral("Cindral");
+
+enum class DroppedKind {
+    None,  // nothing there, several things, or no local path
+    File,  // anything but a folder: a link, even to a folder, goes alone (D1, D45)
+    Folder,
+};
+
+// What a path the person picked names, the last component not followed.
+DroppedKind pickedKind(const QString& path)
+{
+    if (path.isEmpty())
+        return DroppedKind::None;
+    platform::Directory dir;
+    QByteArray name;
+    const platform::FsStatus opened = openShredItemFolder(ShredItem::picked(path), &dir, &name);
+    if (name.isEmpty()) {
+        // The root: a folder with no name in another.
+        platform::Directory root;
+        return platform::fileSystem().openDirectory(path, &root).ok() ? DroppedKind::Folder : DroppedKind::None;
+    }
+    if (!opened.ok())
+        return DroppedKind::None;
+    platform::EntryInfo info;
+    if (!platform::fileSystem().entryInfo(dir, name, &info).ok())
+        return DroppedKind::None;
+    return info.type == platform::EntryType::Directory ? DroppedKind::Folder : DroppedKind::File;
+}
+
+// The one local path a drag carries, when it carries exactly one URL. A
+// name that is not valid UTF-8 would come out of the URL as a lookalike
+// (U+FFFD in place of its bytes), the name of another file: such a drag
+// carries nothing (D51); so does one naming a host.
+QString droppedPath(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return QString();
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return QString();
+    const QUrl& url = urls.first();
+    const QString path = url.toLocalFile();
+    const QByteArray raw = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    if (QFile::encodeName(path) != raw)
+        return QString();
+    return path;
+}
+
+bool askToWipe(QWidget* parent, const QString& text)
+{
+    return QMessageBox::question(parent, kCindralTitle, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+FileShredder* shredder()
+{
+    return CoreController::instance()->fileShredder();
+}
+
+// The result of a drop, true to what is left (D25).
+void showBurnt(QWidget* parent, const QString& what, const QString& path, int left)
+{
+    const QString text =
+        left == 0 ? what + path + QStringLiteral(" has been burnt!")
+                  : what + path +
+                        QStringLiteral(" has not been burnt completely: %1 item(s) could not be removed (see the log).")
+                            .arg(left);
+    QMessageBox::information(parent, kCindralTitle, text, QMessageBox::Yes);
+}
+
+int countStillThere(const QList<ShredItem>& items)
+{
+    int left = 0;
+    for (const ShredItem& item : items) {
+        if (item.stillThere())
+            ++left;
+    }
+    return left;
+}
+
+}  // namespace
+
+void MainWindow::whenCindralIdle(std::function<void()> action)
+{
+    if (!action)
+        return;
+    if (!m_cindralRunning && m_cindralIdleActions.empty()) {
+        action();
+        return;
+    }
+    m_cindralIdleActions.push_back(std::move(action));
+}
+
+void MainWindow::runCindralWipe(const std::function<void()>& wipe)
+{
+    m_cindralRunning = true;
+    wipe();
+    m_cindralRunning = false;
+    // An action may start another wipe, which then holds the rest.
+    while (!m_cindralRunning && !m_cindralIdleActions.empty()) {
+        std::function<void()> action = std::move(m_cindralIdleActions.front());
+        m_cindralIdleActions.pop_front();
+        action();
+    }
+}
+
+void MainWindow::slotAddFilesToShredder()
+{
+    if (isCindralRunning())
+        return;
+    // "*.*" is every file here, one without a dot too (D26); as a Qt filter
+    // it would hide "Makefile", so the dialog matches "*" under that name.
+    const QStringList paths =
+        QFileDialog::getOpenFileNames(this, tr("Select Files"), QStringLiteral("/"), tr("*.*") + QStringLiteral(" (*)"),
+                                      nullptr, QFileDialog::HideNameFilterDetails);
+    if (paths.isEmpty())
+        return;
+    if (!askToWipe(this, QStringLiteral("Do you want to wipe it?")))
+        return;
+    runCindralWipe([&paths] {
+        shredder()->wipePaths(nullptr, paths);
+        ProgressController::instance()->writeToLogNL();
+    });
+}
+
+void MainWindow::slotAddDirToShredder()
+{
+    if (isCindralRunning())
+        return;
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, tr("Select Directory"), QStringLiteral("/"),
+                                          QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    if (folder.isEmpty())
+        return;
+    // The contents first, hidden ones too, each folder after what it holds,
+    // and the folder last, so that each folder is empty when its turn comes (D25).
+    const QList<ShredItem> items = shredListOfFolder(folder);
+    if (!askToWipe(this, QStringLiteral("Do you want to wipe it?")))
+        return;
+    runCindralWipe([&items] {
+        shredder()->wipeItems(nullptr, items);
+        ProgressController::instance()->writeToLogNL();
+    });
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!isCindralRunning() && pickedKind(droppedPath(event->mimeData())) != DroppedKind::None)
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    if (isCindralRunning())
+        return;
+    const QString path = droppedPath(event->mimeData());
+    const DroppedKind kind = pickedKind(path);
+    if (kind == DroppedKind::None)
+        return;
+    event->acceptProposedAction();
+
+    if (kind == DroppedKind::File) {
+        if (!askToWipe(this,
+                       QStringLiteral("Do you really want to burn (wipe) this file? You won't be able to recover it!")))
+            return;
+        runCindralWipe([this, &path] {
+            shredder()->wipePath(nullptr, path);
+            ProgressController::instance()->writeToLogNL();
+            showBurnt(this, QStringLiteral("File "), path, ShredItem::picked(path).stillThere() ? 1 : 0);
+        });
+        return;
+    }
+
+    const QList<ShredItem> items = shredListOfFolder(path);
+    if (!askToWipe(this,
+                   QStringLiteral("Do you really want to burn (wipe) this folder? You won't be able to recover it!")))
+        return;
+    runCindralWipe([this, &path, &items] {
+        shredder()->wipeItems(nullptr, items);
+        ProgressController::instance()->writeToLogNL();
+        showBurnt(this, QStringLiteral("Folder "), path, countStillThere(items));
+    });
+}
