@@ -9,10 +9,13 @@
 #include <QMainWindow>
 #include <QSystemTrayIcon>
 
+#include <functional>
+
 class CookiesDialog;
 class DetailsDialog;
 class ProgressController;
 class QCloseEvent;
+class QEvent;
 class QLabel;
 class QListWidgetItem;
 class QMenu;
@@ -85,6 +88,15 @@ public:
     // last closed: offers to apply the changes in the schedule dialog. Either
     // answer clears the changed mark.
     void promptSaveChangedTask();
+
+    // The notification-area icon with its menu ("Mi&nimize", "Ma&ximize",
+    // "&Restore", "&Quit"), tool tip "Idle", left hidden. Once it exists a
+    // further call only shows it.
+    void createTrayIcon();
+    // The way out after a session-end run: hides the icon, deletes the
+    // controller (which stops and waits for a worker) and ends the event loop
+    // with exit code 0. Saves nothing.
+    void quitApplication();
 
     // MainWindowView
     bool isWindowHidden() const override;
@@ -194,7 +206,11 @@ public slots:
     // Put their task into manual mode and show the "Burning levels" tip.
     void slotWipeBeforeDeleteManualTaskClicked();
     void slotWipeBeforeDeleteScheduledTaskClicked();
+    // "&Quit": refused during a run; otherwise saves and quits, also in
+    // background mode.
     void slotExitFromTray();
+    // A click or double click brings the window back in the size it had
+    // before it went to the tray; other clicks are the menu's.
     void slotTrayIconActivated(QSystemTrayIcon::ActivationReason reason);
     void slotPlaceToTray();
     void slotMessageClicked();
@@ -202,8 +218,13 @@ public slots:
     void aboutToShow();
 
 protected:
-    // A close during a run is refused.
+    // Refused during a run. In background mode the window and its icon are
+    // hidden and the program keeps running; otherwise the options and
+    // settings are saved and the controller deleted, ending the program.
     void closeEvent(QCloseEvent* event) override;
+    // Minimising puts the window into the notification area (when the
+    // desktop has one).
+    void changeEvent(QEvent* event) override;
 
 private:
     template <typename T>
@@ -212,6 +233,13 @@ private:
     void wipeBeforeDeleteClicked(int taskIndex);
     // "stackedWidget" or "stackedWidget_Category"; null for another name.
     QStackedWidget* stackedWidgetByName(const QString& name) const;
+    void hideTrayIcon();
+    // Options and settings file, on the way out; once start-up is done only,
+    // so that a half-loaded start never overwrites what was stored.
+    void saveSettingsForExit();
+    // A close or quit that comes while a Cindral wipe runs is held and
+    // carried out when the wipe ends (D25): true when `action` was held.
+    bool deferWhileCindralRuns(std::function<void()> action);
 
     ToolBoxPageRelay* m_toolBoxPageRelay = nullptr;
     QString m_trayToolTip;
