@@ -6,20 +6,24 @@
 #include "core/SettingsController.h"
 #include "core/SettingsStore.h"
 #include "core/TaskController.h"
+#include "platform/NotificationArea.h"
 #include "ui/CookiesDialog.h"
 #include "ui/DetailsDialog.h"
 #include "ui/QorTreeView.h"
 #include "ui/SchedulerDialog.h"
+#include "ui/TestHooks.h"
 #include "ui/TipsDialog.h"
 #include "ui/ToolBoxPageRelay.h"
 #include "ui/WipeListDialog.h"
 
 #include <QAbstractSlider>
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -29,6 +33,7 @@
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QWhatsThis>
+#include <QWindowStateChangeEvent>
 
 namespace {
 
@@ -80,6 +85,11 @@ MainWindow::MainWindow(QWidget* parent)
     m_toolBoxPageRelay = new ToolBoxPageRelay(this);
 
     savedWipingSettings = SavedWipingSettings();
+
+    // The platform layer has no GUI of its own: whether the desktop has a
+    // notification area is Qt's answer, asked afresh each time.
+    platform::setNotificationAreaProbe([] { return QSystemTrayIcon::isSystemTrayAvailable(); });
+    createTrayIcon();
 
     connect(this, &MainWindow::signalPlaceToTray, this, &MainWindow::slotPlaceToTray, Qt::QueuedConnection);
     connect(toolButton_Statistic, &QToolButton::clicked, this, &MainWindow::slotStatisticPanel);
@@ -667,9 +677,104 @@ void MainWindow::wipeBeforeDeleteClicked(int taskIndex)
     delete tips;
 }
 
-// Not built yet: the notification-area menu's "&Quit" and the icon's clicks.
-void MainWindow::slotExitFromTray() {}
-void MainWindow::slotTrayIconActivated(QSystemTrayIcon::ActivationReason) {}
+void MainWindow::createTrayIcon()
+{
+    if (trayIcon) {
+        trayIcon->show();
+        return;
+    }
+    QAction* minimize = new QAction(tr("Mi&nimize"), this);
+    QAction* maximize = new QAction(tr("Ma&ximize"), this);
+    QAction* restore = new QAction(tr("&Restore"), this);
+    QAction* quit = new QAction(tr("&Quit"), this);
+    // The menu acts on the window without activating it; "Mi&nimize" only
+    // hides it and keeps no state, so a click on the icon brings it back in
+    // normal size.
+    connect(minimize, &QAction::triggered, this, &QWidget::hide);
+    connect(maximize, &QAction::triggered, this, &QWidget::showMaximized);
+    connect(restore, &QAction::triggered, this, &QWidget::showNormal);
+    connect(quit, &QAction::triggered, this, &MainWindow::slotExitFromTray);
+
+    trayMenu = new QMenu(this);
+    trayMenu->addAction(minimize);
+    trayMenu->addAction(maximize);
+    trayMenu->addAction(restore);
+    trayMenu->addSeparator();
+    trayMenu->addAction(quit);
+
+    trayIcon = new QSystemTrayIcon(QIcon(QStringLiteral(":/icons/tray/res/icon_tray.png")), this);
+    trayIcon->setContextMenu(trayMenu);
+    trayIcon->setToolTip(QStringLiteral("Idle"));
+
+    connect(trayIcon, &QSystemTrayIcon::activated, this, &MainWindow::slotTrayIconActivated);
+    connect(trayIcon, &QSystemTrayIcon::messageClicked, this, &MainWindow::slotMessageClicked);
+    connect(trayMenu, &QMenu::aboutToHide, this, &MainWindow::aboutToHide);
+    connect(trayMenu, &QMenu::aboutToShow, this, &MainWindow::aboutToShow);
+}
+
+void MainWindow::hideTrayIcon()
+{
+    if (trayIcon && trayIcon->isVisible())
+        trayIcon->hide();
+}
+
+void MainWindow::saveSettingsForExit()
+{
+    const Controller* controller = Controller::instance();
+    if (!controller || !controller->isStarted())
+        return;
+    SettingsController::instance()->saveOptions();
+    if (g_settingsStore)
+        g_settingsStore->save();
+    TestHooks::print(QStringLiteral("settings saved"));
+}
+
+bool MainWindow::deferWhileCindralRuns(std::function<void()> action)
+{
+    // The Cindral wipe runs on this thread and lets events through; a close
+    // or quit arriving meanwhile is held and replayed, queued, once it ends
+    // (D25): the wipe goes on writing to the log and the controller up to
+    // its last item.
+    if (!isCindralRunning())
+        return false;
+    whenCindralIdle([this, action = std::move(action)] {
+        QMetaObject::invokeMethod(this, action, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void MainWindow::quitApplication()
+{
+    hideTrayIcon();
+    // Its destructor stops a worker and waits for it before anything goes.
+    Controller::deleteInstance();
+    QCoreApplication::exit(0);
+}
+
+void MainWindow::slotExitFromTray()
+{
+    const Controller* controller = Controller::instance();
+    if (controller && controller->isBusy())
+        return;
+    if (deferWhileCindralRuns([this] { slotExitFromTray(); }))
+        return;
+    promptSaveChangedTask();
+    saveSettingsForExit();
+    quitApplication();
+}
+
+void MainWindow::slotTrayIconActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::DoubleClick)
+        return;
+    setVisible(true);
+    activateWindow();
+    if (savedWindowState & Qt::WindowMaximized)
+        showMaximized();
+    else
+        showNormal();
+    savedWindowState = Qt::WindowNoState;
+}
 
 void MainWindow::slotPlaceToTray()
 {
@@ -693,34 +798,60 @@ void MainWindow::aboutToShow()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    // A run's worker must never lose its program under it.
-    const Controller* controller = Controller::instance();
-    if (controller && controller->isBusy()) {
-        event->ignore();
-        return;
-    }
-    // Nor may a Cindral wipe, which writes to the log up to its end: the
-    // close waits for it, and then comes again as a close of its own (which
-    // a run started meanwhile still refuses).
+    // Held first: the wipe's end replays the close, once, through all of
+    // this (a run started meanwhile still refuses it).
     if (isCindralRunning()) {
         event->ignore();
         if (!m_closeHeld) {
             m_closeHeld = true;
-            whenCindralIdle([this] {
+            deferWhileCindralRuns([this] {
                 m_closeHeld = false;
-                QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+                close();
             });
         }
         return;
     }
-    // Closing ends the program (outside background mode): what the user set
-    // is kept for the next start.
-    if (controller && !controller->backgroundMode() && controller->isStarted()) {
-        SettingsController::instance()->saveOptions();
-        if (g_settingsStore)
-            g_settingsStore->save();
+    // A run's worker must never lose its program under it (D20): no
+    // question either.
+    if (const Controller* controller = Controller::instance(); controller && controller->isBusy()) {
+        event->ignore();
+        return;
     }
+    promptSaveChangedTask();
+    // The prompt may have opened the schedule dialog, whose Apply decides
+    // background mode: read it only now.
+    const Controller* controller = Controller::instance();
+    if (controller && controller->backgroundMode()) {
+        event->ignore();
+        hideTrayIcon();
+        hide();
+        return;
+    }
+    saveSettingsForExit();
+    hideTrayIcon();
+    Controller::deleteInstance();
+    // The program's only window: once it closes the event loop ends.
     QMainWindow::closeEvent(event);
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    if (event->type() != QEvent::WindowStateChange || !isMinimized()) {
+        QMainWindow::changeEvent(event);
+        return;
+    }
+    // Without a notification area there is nowhere to bring the window back
+    // from: it is minimised as any window is (D41).
+    if (!platform::hasNotificationArea()) {
+        promptSaveChangedTask();
+        QMainWindow::changeEvent(event);
+        return;
+    }
+    savedWindowState = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+    promptSaveChangedTask();
+    event->ignore();
+    // Queued: the window hides once the state change is complete.
+    emit signalPlaceToTray();
 }
 
 void MainWindow::setToolBoxItemText(int index, const QString& text)

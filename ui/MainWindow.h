@@ -18,6 +18,7 @@ class ProgressController;
 class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
+class QEvent;
 class QLabel;
 class QListWidgetItem;
 class QMenu;
@@ -90,6 +91,15 @@ public:
     // last closed: offers to apply the changes in the schedule dialog. Either
     // answer clears the changed mark.
     void promptSaveChangedTask();
+
+    // The notification-area icon with its menu ("Mi&nimize", "Ma&ximize",
+    // "&Restore", "&Quit"), tool tip "Idle", left hidden. Once it exists a
+    // further call only shows it.
+    void createTrayIcon();
+    // The way out after a session-end run: hides the icon, deletes the
+    // controller (which stops and waits for a worker) and ends the event loop
+    // with exit code 0. Saves nothing.
+    void quitApplication();
 
     // MainWindowView
     bool isWindowHidden() const override;
@@ -213,7 +223,11 @@ public slots:
     // Put their task into manual mode and show the "Burning levels" tip.
     void slotWipeBeforeDeleteManualTaskClicked();
     void slotWipeBeforeDeleteScheduledTaskClicked();
+    // "&Quit": refused during a run; otherwise saves and quits, also in
+    // background mode.
     void slotExitFromTray();
+    // A click or double click brings the window back in the size it had
+    // before it went to the tray; other clicks are the menu's.
     void slotTrayIconActivated(QSystemTrayIcon::ActivationReason reason);
     void slotPlaceToTray();
     void slotMessageClicked();
@@ -221,9 +235,14 @@ public slots:
     void aboutToShow();
 
 protected:
-    // A close during a run is refused; one during a Cindral wipe is held and
-    // goes ahead once the wipe has ended.
+    // Held during a Cindral wipe and carried out once it has ended; refused
+    // during a run. In background mode the window and its icon are hidden
+    // and the program keeps running; otherwise the options and settings are
+    // saved and the controller deleted, ending the program.
     void closeEvent(QCloseEvent* event) override;
+    // Minimising puts the window into the notification area (when the
+    // desktop has one).
+    void changeEvent(QEvent* event) override;
     // One existing file or folder dropped anywhere on the window: after one
     // question it is wiped at once, and a box tells whether all of it went.
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -236,6 +255,13 @@ private:
     void wipeBeforeDeleteClicked(int taskIndex);
     // "stackedWidget" or "stackedWidget_Category"; null for another name.
     QStackedWidget* stackedWidgetByName(const QString& name) const;
+    void hideTrayIcon();
+    // Options and settings file, on the way out; once start-up is done only,
+    // so that a half-loaded start never overwrites what was stored.
+    void saveSettingsForExit();
+    // A close or quit that comes while a Cindral wipe runs is held and
+    // carried out when the wipe ends (D25): true when `action` was held.
+    bool deferWhileCindralRuns(std::function<void()> action);
 
     // Runs `wipe` under the Cindral mark, then what was held meanwhile.
     void runCindralWipe(const std::function<void()>& wipe);

@@ -9,9 +9,11 @@
 #include "ui/MainWindow.h"
 #include "ui/TipsDialog.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
@@ -60,6 +62,12 @@ bool hideTipsAsked()
 bool closeAsked()
 {
     return qgetenv("QOR_TEST_CLOSE") == "1";
+}
+
+// QOR_TEST_QUIT=1 picks "&Quit" in the tray menu once the start-up is done.
+bool quitAsked()
+{
+    return qgetenv("QOR_TEST_QUIT") == "1";
 }
 
 // QOR_TEST_LOGGING=1 ticks "Enable Logging" once the start-up is done.
@@ -193,7 +201,7 @@ void TestHooks::afterStart(bool autorun)
                    : window->isHidden() ? QStringLiteral("hidden")
                                         : QStringLiteral("shown"))
               .arg(window ? window->toolBox->currentIndex() : -1));
-    if (loggingAsked() || startAsked() || closeAsked()) {
+    if (loggingAsked() || startAsked() || closeAsked() || quitAsked()) {
         // In this order: a run's lines reach the file, a close comes last.
         whenStartupDone([] {
             MainWindow* window = MainWindow::instance(false);
@@ -208,6 +216,16 @@ void TestHooks::afterStart(bool autorun)
             if (closeAsked()) {
                 print(QStringLiteral("closing window"));
                 window->close();
+            }
+            if (quitAsked()) {
+                MainWindow* still = MainWindow::instance(false);
+                QAction* quit = still && still->trayMenu ? still->trayMenu->actions().value(4) : nullptr;
+                if (!quit) {
+                    print(QStringLiteral("quit entry missing"));
+                    return;
+                }
+                print(QStringLiteral("quitting from tray"));
+                quit->trigger();
             }
         });
     }

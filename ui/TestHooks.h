@@ -16,7 +16,10 @@
 //                      Start, answers OK to its question and reports the
 //                      run's start and end and the panel's buttons;
 //   QOR_TEST_CLOSE=1   (with QOR_TEST_EVENTS) closes the main window once
-//                      the start-up is done (after the two above).
+//                      the start-up is done (after the two above);
+//   QOR_TEST_QUIT=1    (with QOR_TEST_EVENTS) picks "&Quit" in the
+//                      notification-area menu once the start-up is done
+//                      (last of all).
 
 #include <QObject>
 #include <QString>

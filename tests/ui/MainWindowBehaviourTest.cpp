@@ -354,7 +354,9 @@ TEST_F(WindowRun, StartAndStopQuestionsRunAndStopTheCurrentTask)
     EXPECT_TRUE(window->treeView->isEnabled());
     EXPECT_FALSE(window->progressBar->isVisible());
 
-    // Idle again: the window closes.
+    // Idle again: the window closes (outside background mode, which the
+    // "-autorun" start-up left on, a close would only hide it).
+    controller->setBackgroundMode(false);
     EXPECT_TRUE(window->close());
 }
 
