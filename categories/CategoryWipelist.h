@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+class QSettings;
 class WipingThread;
 struct RunSnapshot;
 
@@ -59,8 +60,16 @@ public slots:
     void slotRemoveMaskFromWipelist();
 
 private:
+    // Builds the models and reads the list, once per process.
+    void ensureLoaded();
+    // The task's list from group "Tasks" (the group already entered).
+    void readList(const QSettings& ini);
+    // Edit and remove-mask while the folder model holds a row, remove-file
+    // while the files model does (through the worker's relay when given).
+    void updateButtons(WipingThread* thread);
+    // A change the page's buttons made to the list (D24, D43).
+    void markTaskModified();
+
     bool m_loaded = false;
-    int m_fileCount = 0;
-    int m_entryCount = 0;
     int m_taskNumber;
 };

@@ -23,7 +23,9 @@
 #include <QStringList>
 #include <QThread>
 
+class QAbstractButton;
 class QAbstractItemModel;
+class QListView;
 class QTreeView;
 
 #include <array>
@@ -212,6 +214,27 @@ public:
     QString sliderCaption;
     QStringList dialogs;
     QList<QVariant> dialogIcons;
+
+    // The wipe-list page: widgets a test owns and hands in (null: none), and
+    // the entry dialog as a script, which answers for the user (no script:
+    // cancelled).
+    QListView* wipeListFilesView() override { return filesView; }
+    QTreeView* wipeListMasksView() override { return masksView; }
+    QAbstractButton* wipeListButton(int index) override
+    {
+        return index >= 0 && index < int(wipeButtons.size()) ? wipeButtons[size_t(index)] : nullptr;
+    }
+    bool runWipeListDialog(WipeListEntry* entry, bool editing) override
+    {
+        ++wipeListDialogRuns;
+        return wipeListDialog ? wipeListDialog(entry, editing) : false;
+    }
+
+    QListView* filesView = nullptr;
+    QTreeView* masksView = nullptr;
+    std::array<QAbstractButton*, 5> wipeButtons{};
+    std::function<bool(WipeListEntry* entry, bool editing)> wipeListDialog;
+    int wipeListDialogRuns = 0;
 };
 
 class FakeSplash : public SplashView
