@@ -90,7 +90,15 @@ bool CategoryWipelist::run(WipingThread* thread, const RunSnapshot& snapshot)
 {
     // The list was loaded and copied into the snapshot on the GUI thread
     // (D18): the worker touches neither the models nor the buttons.
-    const QStringList& files = snapshot.wipeListFiles;
+    // A stored file is a host path or a Windows-form one, as a folder is; a
+    // relative one would name whatever lies in the working folder, so it
+    // names nothing.
+    QStringList files;
+    for (const QString& stored : snapshot.wipeListFiles) {
+        const QString path = platform::toHostPath(stored);
+        if (!path.isEmpty())
+            files.append(path);
+    }
     const QList<ShredItem> found = collectFolderItems(snapshot.wipeListEntries);
     if (files.isEmpty() && found.isEmpty())
         return true;

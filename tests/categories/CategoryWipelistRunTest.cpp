@@ -184,6 +184,19 @@ TEST_F(WipelistRunTest, NothingToShredLogsNothing)
     }
 }
 
+// The plain files, as stored: a Windows-form path names its file; a
+// relative one names nothing, whatever the working folder holds.
+TEST_F(WipelistRunTest, StoredFilesMustBeAbsolute)
+{
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder));
+    RecordedWorker worker(snapshotOf({"x.tmp", "B/y.tmp", "C:\\A\\UP.TMP"}, {}));
+    CategoryWipelist list(0);
+    EXPECT_TRUE(list.run(&worker.thread, worker.thread.snapshot()));
+    QDir::setCurrent(saved);
+    EXPECT_EQ(left(), QStringList({".h.tmp", "B", "B/y.tmp", "Makefile", "keep.tmp", "link.tmp", "x.tmp"}));
+}
+
 // A worker's run as the log shows it: the plain files, then the entries'
 // matches below their folder, each "wiped" line followed by what could not
 // be done; the progress runs over both lists in one range.
