@@ -55,7 +55,8 @@ void SessionEndHandler::slotSessionEnding(platform::SessionEndKind kind)
     auto* window = dynamic_cast<MainWindow*>(controller->mainWindow());
     if (window && window->isCindralRunning()) {
         window->whenCindralIdle([this, logOff] {
-            QMetaObject::invokeMethod(this, [this, logOff] { runScheduledTask(logOff); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, logOff] { runScheduledTask(logOff); }, Qt::QueuedConnection);
         });
         return;
     }

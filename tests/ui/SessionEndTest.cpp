@@ -26,9 +26,12 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -50,6 +53,13 @@ public:
 
     bool run(WipingThread* thread) override
     {
+        if (thread && untilStopped) {
+            workerStarted = true;
+            while (!thread->isStopRequested())
+                QThread::msleep(2);
+            workerStopped = true;
+            return false;
+        }
         ++runs;
         lockHeld = platform::isShutdownLockHeld();
         iniAtRun = qortest::readFile(iniFilePathToRead());
@@ -58,7 +68,11 @@ public:
         return Task::run(thread);
     }
 
-    int runs = 0;
+    // A worker's run lasts until it is asked to stop.
+    bool untilStopped = false;
+    std::atomic<bool> workerStarted{false};
+    std::atomic<bool> workerStopped{false};
+    int runs = 0;  // on the GUI thread
     bool lockHeld = false;
     bool busyAtRun = false;
     QByteArray iniAtRun;
@@ -435,3 +449,35 @@ TEST_F(SessionEnd, DuringACindralWipeTheRunWaitsForItsEnd)
     EXPECT_EQ(code, 0);
     expectRanAndSaved(scheduled);
 }
+
+// A worker runs the Manual task when the session ends: nothing more runs, no
+// request is made, and the way out stops the worker and waits for it before
+// the controller goes (D20), on either system.
+class SessionEndDuringAWorkerRun : public SessionEnd, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(SessionEndDuringAWorkerRun, QuitsThroughTheControllerWhichStopsTheWorkerFirst)
+{
+    env->setVar("QOR_WINVER", QString::fromLatin1(GetParam()));
+    start(true, 1, 2);
+    auto* manual = dynamic_cast<ProbeTask*>(TaskController::instance()->task(0));
+    ASSERT_NE(manual, nullptr);
+    ProbeTask* scheduled = task();
+    manual->untilStopped = true;
+    window->toolBox->setCurrentIndex(0);
+    ASSERT_TRUE(controller->startClean(true));
+    QTRY_VERIFY(manual->workerStarted);
+
+    const int code = runInLoop([&] {
+        announce(SessionEndKind::LogOff);
+        fireRunShot("1slotLogoffTask()");  // the older systems' run
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Controller::instance(), nullptr);
+    EXPECT_TRUE(manual->workerStopped);
+    EXPECT_EQ(scheduled->runs, 0);
+    EXPECT_TRUE(calls().isEmpty()) << qPrintable(calls().join('|'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, SessionEndDuringAWorkerRun, ::testing::Values("7", "xp"));
