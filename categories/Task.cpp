@@ -209,6 +209,7 @@ void Task::loadSchedule(int taskNumber)
     setPeriodMonthTime(time(TaskField::PeriodMonthTime));
     setPeriodicallyType(inRange(number(TaskField::PeriodicallyType), 0, 3, 0));
     setPeriodMonthAtStartup(number(TaskField::PeriodMonthAtStartup) != 0);
+    planShutdownLock();
     updateTitle();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/WipeInternet.h"
 #include "platform/Processes.h"
 #include "platform/RegistrySettings.h"
+#include "platform/SessionEndBlock.h"
 #include "platform/SystemFacts.h"
 
 #include <QCoreApplication>
@@ -24,7 +25,7 @@ const char* const kRunValue = "Hallowmere";
 const char* const kUnknownProcess = "<unknown>";
 
 enum StartType { AtDate = 0, AtEvent = 1, AtBrowserClose = 2, Periodically = 3 };
-enum EventType { UserLogon = 0, SystemStartup = 1 };
+enum EventType { UserLogon = 0, SystemStartup = 1, UserLogoff = 2, SystemShutdown = 3 };
 enum PeriodicallyType { EveryInterval = 0, Daily = 1, Weekly = 2, Monthly = 3 };
 
 // Dates compare as day numbers, a null date before every date.
@@ -147,6 +148,7 @@ void TaskScheduler::setSchedule(bool isScheduled, bool atStartup, const QTime& a
     m_periodMonthTime = periodMonthTime;
     m_periodMonthAtStartup = periodMonthAtStartup;
     setAutorun(isScheduled);
+    planShutdownLock();
     if (!isScheduled)
         return;
     if (m_startType == AtEvent && m_eventType == SystemStartup) {
@@ -155,6 +157,16 @@ void TaskScheduler::setSchedule(bool isScheduled, bool atStartup, const QTime& a
         m_lastCleanTime = now.time();
     }
     armTick(kSettleAfterApplyMs);
+}
+
+bool TaskScheduler::runsAtSessionEnd(bool logOff) const
+{
+    return m_isScheduled && m_startType == AtEvent && m_eventType == (logOff ? UserLogoff : SystemShutdown);
+}
+
+void TaskScheduler::planShutdownLock()
+{
+    platform::setShutdownLockPlanned(runsAtSessionEnd(false), Controller::sessionEndBlockReason());
 }
 
 void TaskScheduler::setAutorun(bool on)

@@ -115,6 +115,14 @@ public:
     // Shows the scheduled task's page, then runs it through the controller
     // (mode 0, 1 log-off, 2 shut-down).
     void runAtSessionEnd(void* window, int mode);
+    // Scheduled to start at the user's log-off (true) or at the system's
+    // shut-down (false).
+    bool runsAtSessionEnd(bool logOff) const;
+    // A login manager only waits for a shut-down lock taken before it
+    // announced the shut-down: while this task is set to run then, the lock
+    // is held from now on; otherwise it is let go. Called wherever the
+    // schedule is set or loaded.
+    void planShutdownLock();
 
 public slots:
     // One tick.

@@ -15,6 +15,8 @@
 #include "core/WipingThread.h"
 #include "platform/Guid.h"
 #include "platform/Registry.h"
+#include "platform/SessionEndBlock.h"
+#include "platform/SessionEndRequests.h"
 #include "platform/SystemFacts.h"
 
 #include <QAbstractItemModel>
@@ -32,6 +34,12 @@ constexpr int kFirstSchedulerTickMs = 1200;
 constexpr int kManualTaskPage = 0;
 constexpr int kScheduledTaskPage = 1;
 constexpr int kStartTipsFlag = 1;
+// Modes of the session-end run without a window.
+constexpr int kLogOffMode = 1;
+constexpr int kShutDownMode = 2;
+
+const char* const kSessionEndBlockReason =
+    "Norquill: A wipe and clean task scheduled at a system shutdown or an user logoff is currently running";
 
 const char* const kStartTipsTitle = QT_TRANSLATE_NOOP("Controller", "To Velthane quickly");
 const char* const kStartTipsText = QT_TRANSLATE_NOOP(
@@ -505,8 +513,64 @@ bool Controller::startClean(bool start)
     return true;
 }
 
-// Stands in until the session-end handling is built: nothing runs.
-void Controller::runTaskAtSessionEnd(void*, int) {}
+QString Controller::sessionEndBlockReason()
+{
+    return QString::fromLatin1(kSessionEndBlockReason);
+}
+
+void Controller::runTaskAtSessionEnd(void* window, int mode)
+{
+    const bool inPlace = window || (mode != kLogOffMode && mode != kShutDownMode);
+    if (m_running) {
+        // A worker's run: the program goes with the session, and its
+        // deletion stops the worker and waits for it (D20). In place the
+        // caller quits.
+        if (!inPlace && m_mainWindow)
+            m_mainWindow->quitApplication();
+        return;
+    }
+    m_running = true;
+    m_busy = true;
+    TaskController::instance()->beginRun();
+    if (inPlace) {
+        // Without a login manager, or refused a lock, the run goes on
+        // unprotected rather than not at all (D27).
+        const platform::ShutdownBlock block(sessionEndBlockReason());
+        runCurrentTaskWithoutWorker();
+        return;
+    }
+    runCurrentTaskWithoutWorker();
+    platform::enableShutdownPrivilege();
+    // A refused request leaves the session running; the program still quits.
+    const platform::SessionEndLog log = [](const QString& line) {
+        ProgressController::instance()->writeToLogSimple(line, 0);
+    };
+    if (mode == kLogOffMode)
+        platform::requestLogOff(log);
+    else
+        platform::requestShutDown(log);
+    if (m_mainWindow)
+        m_mainWindow->quitApplication();
+}
+
+void Controller::runCurrentTaskWithoutWorker()
+{
+    AbstractTask* task = TaskController::instance()->currentTaskOrNull();
+    if (task)
+        task->run(nullptr);
+    m_running = false;
+    m_busy = false;
+    if (task)
+        task->setRunning(false);
+    if (m_mainWindow)
+        m_mainWindow->showProgressBar(false);
+    // The settings were saved when the session's end was announced, before
+    // this run began; its last-run time would be lost without a second save
+    // (D43).
+    SettingsController::instance()->saveOptions();
+    if (g_settingsStore)
+        g_settingsStore->save();
+}
 
 void Controller::requestStop()
 {

@@ -65,9 +65,19 @@ public:
     // run in progress to stop at its next stop test. Gives whether a run was
     // started (false also for a stop request).
     bool startClean(bool start);
-    // The scheduled task's run at the end of a session (`window` the session
-    // message's window or null; mode 1 log-off, 2 shut-down).
+    // The current task's run at the end of a session, on this thread without
+    // a worker. With a window (or mode 0) it runs at once under the shutdown
+    // block and the caller quits; it runs without the block when none can be
+    // had (D27). Without a window, mode 1 (log-off) or 2 (shut-down): the run,
+    // then the log-off or shut-down request, then the window's quit. Either
+    // way the settings are saved again after the run, so that its last-run
+    // time is kept (D43). While a worker runs nothing runs here; the form
+    // without a window then quits at once, through this controller's
+    // deletion, which stops the worker and waits for it (D20).
     void runTaskAtSessionEnd(void* window, int mode);
+    // What the shutdown block shows the user while such a run goes on (and
+    // while one is planned at shut-down).
+    static QString sessionEndBlockReason();
     // The worker of the current run, or null.
     WipingThread* wipingThread() const { return m_thread; }
     // Asks a running worker to stop, without waiting (the quit request of
@@ -124,6 +134,9 @@ private:
     // the rescan of the categories only when asked.
     void finishWorkerRun(bool refreshCategories);
     void disconnectWorker();
+    // The session-end run itself: the current task on this thread, the run's
+    // flags cleared, the progress bar hidden, the settings saved.
+    void runCurrentTaskWithoutWorker();
     // Opens the details dialog for the clicked cell and lists its entries.
     void showDetails(const QModelIndex& index, const QString& caption);
 

@@ -30,6 +30,10 @@ public:
     // menu is open right now.
     virtual void showTrayIcon() = 0;
     virtual bool isTrayMenuOpen() const = 0;
+    // The way out after a session-end run: hides the icon, deletes the
+    // controller (which stops and waits for a worker) and ends the event
+    // loop with 0. Saves nothing. Nothing by default.
+    virtual void quitApplication() {}
 
     // The tool box: page 0 "Manual task", 1 "Scheduled task", 2 "Tools".
     virtual void setToolBoxPage(int page) = 0;

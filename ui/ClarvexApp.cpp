@@ -6,6 +6,7 @@
 #include "platform/Processes.h"
 #include "platform/QuitSignals.h"
 #include "ui/MainWindow.h"
+#include "ui/SessionEndHandler.h"
 #include "ui/TaskFactories.h"
 #include "ui/TestHooks.h"
 
@@ -33,6 +34,7 @@ ClarvexApp::ClarvexApp(int& argc, char** argv) : QApplication(argc, argv)
         },
         this);
     channel->listen();
+    sessionEnd = new SessionEndHandler(this);
     quitSignals = new platform::QuitSignalWatcher(this);
     connect(quitSignals, &platform::QuitSignalWatcher::quitRequested, this, [this](int signalNumber) {
         TestHooks::print(QStringLiteral("quit requested %1").arg(signalNumber));

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 class QTimer;
+class SessionEndHandler;
 
 namespace platform {
 class InstanceChannel;
@@ -17,7 +18,7 @@ class QuitSignalWatcher;
 // reachable by a second start that is not elevated. SIGTERM, SIGINT and
 // SIGHUP become a quit request: a running worker is asked to stop and every
 // event loop ends; main then deletes the controller, which waits for the
-// worker.
+// worker. The end of the session is answered by a SessionEndHandler.
 class ClarvexApp : public QApplication
 {
     Q_OBJECT
@@ -41,7 +42,7 @@ public slots:
     void OnTimerTimeout();
 
 private:
-    bool endSessionHandled = false;
+    SessionEndHandler* sessionEnd = nullptr;
     QTimer* pollTimer = nullptr;
     platform::InstanceChannel* channel = nullptr;
     platform::QuitSignalWatcher* quitSignals = nullptr;

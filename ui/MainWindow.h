@@ -99,7 +99,7 @@ public:
     // The way out after a session-end run: hides the icon, deletes the
     // controller (which stops and waits for a worker) and ends the event loop
     // with exit code 0. Saves nothing.
-    void quitApplication();
+    void quitApplication() override;
 
     // MainWindowView
     bool isWindowHidden() const override;

@@ -6,6 +6,7 @@
 #include "core/Controller.h"
 #include "core/TaskController.h"
 #include "core/WipingThread.h"
+#include "platform/SessionEndEvents.h"
 #include "ui/MainWindow.h"
 #include "ui/TipsDialog.h"
 
@@ -68,6 +69,13 @@ bool closeAsked()
 bool quitAsked()
 {
     return qgetenv("QOR_TEST_QUIT") == "1";
+}
+
+// QOR_TEST_SESSION_END=logoff|shutdown announces the session's end.
+QByteArray sessionEndAsked()
+{
+    const QByteArray kind = qgetenv("QOR_TEST_SESSION_END");
+    return kind == "logoff" || kind == "shutdown" ? kind : QByteArray();
 }
 
 // QOR_TEST_LOGGING=1 ticks "Enable Logging" once the start-up is done.
@@ -228,6 +236,21 @@ void TestHooks::afterStart(bool autorun)
                 quit->trigger();
             }
         });
+    }
+    if (!sessionEndAsked().isEmpty()) {
+        auto* poll = new QTimer(qApp);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+            const Controller* controller = Controller::instance();
+            if (!controller || !TaskController::instance()->tasksLoaded() || (runAsked() && !controller->isRunning()))
+                return;
+            poll->stop();
+            poll->deleteLater();
+            const bool logOff = sessionEndAsked() == "logoff";
+            print(QStringLiteral("announcing session end"));
+            platform::announceSessionEnd(logOff ? platform::SessionEndKind::LogOff
+                                                : platform::SessionEndKind::ShutDown);
+        });
+        poll->start(50);
     }
     if (!runAsked())
         return;

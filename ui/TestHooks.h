@@ -19,7 +19,10 @@
 //                      the start-up is done (after the two above);
 //   QOR_TEST_QUIT=1    (with QOR_TEST_EVENTS) picks "&Quit" in the
 //                      notification-area menu once the start-up is done
-//                      (last of all).
+//                      (last of all);
+//   QOR_TEST_SESSION_END=logoff|shutdown (with QOR_TEST_EVENTS) announces
+//                      the end of the session once the tasks are loaded
+//                      (with QOR_TEST_RUN: once the run is on).
 
 #include <QObject>
 #include <QString>

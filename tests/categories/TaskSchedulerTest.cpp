@@ -255,23 +255,27 @@ TEST_F(SchedulerRun, OffWithoutARunValueCreatesNothing)
     EXPECT_FALSE(QFileInfo::exists(env.path() + "/config/autostart"));
 }
 
-TEST_F(SchedulerRun, SessionEndShowsPageOneAndStartsARunOnlyWithoutWindowAndMode)
+// A window or a mode asks for the session-end run, at once on this thread;
+// without either it is a run on a worker.
+TEST_F(SchedulerRun, SessionEndShowsPageOneAndUsesAWorkerOnlyWithoutWindowAndMode)
 {
     struct Row
     {
         void* window;
         int mode;
-        bool runs;
+        bool worker;
     };
     int windowHandle = 0;
     ui.window.switchesTask = true;
+    int runs = scheduled().runs;
     for (const Row& row :
          {Row{nullptr, 1, false}, Row{nullptr, 2, false}, Row{&windowHandle, 0, false}, Row{nullptr, 0, true}}) {
         ui.window.events.clear();
         scheduled().runAtSessionEnd(row.window, row.mode);
         EXPECT_EQ(ui.window.events.value(0), QStringLiteral("show task page 1")) << row.mode;
-        EXPECT_EQ(controller->isRunning(), row.runs) << row.mode;
+        EXPECT_EQ(controller->isRunning(), row.worker) << row.mode;
+        EXPECT_EQ(controller->wipingThread() != nullptr, row.worker) << row.mode;
         ASSERT_TRUE(runEnded());
+        EXPECT_EQ(scheduled().runs, ++runs) << row.mode;
     }
-    EXPECT_EQ(scheduled().runs, 1);
 }
