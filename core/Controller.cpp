@@ -567,6 +567,11 @@ void Controller::runCurrentTaskWithoutWorker()
     // The settings were saved when the session's end was announced, before
     // this run began; its last-run time would be lost without a second save
     // (D43).
+    saveSettings();
+}
+
+void Controller::saveSettings()
+{
     SettingsController::instance()->saveOptions();
     if (g_settingsStore)
         g_settingsStore->save();

@@ -29,6 +29,8 @@ public:
     static Controller* instance();
     // Deletes the controller when there is one: the ways out of the program.
     static void deleteInstance();
+    // Writes the options and the settings file, as every way out does.
+    static void saveSettings();
 
     explicit Controller(QApplication* app = nullptr, UserInterface* ui = nullptr);
     // Stops a run in progress and waits for its worker before it deletes it

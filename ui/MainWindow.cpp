@@ -723,9 +723,7 @@ void MainWindow::saveSettingsForExit()
     const Controller* controller = Controller::instance();
     if (!controller || !controller->isStarted())
         return;
-    SettingsController::instance()->saveOptions();
-    if (g_settingsStore)
-        g_settingsStore->save();
+    Controller::saveSettings();
     TestHooks::print(QStringLiteral("settings saved"));
 }
 

@@ -45,9 +45,7 @@ void SessionEndHandler::slotSessionEnding(platform::SessionEndKind kind)
     // (the options have not reached the widgets a save would read).
     if (!controller || !controller->isStarted())
         return;
-    SettingsController::instance()->saveOptions();
-    if (g_settingsStore)
-        g_settingsStore->save();
+    Controller::saveSettings();
     TestHooks::print(QStringLiteral("settings saved"));
 
     // The ending came through the events a Cindral wipe lets through: the
