@@ -355,6 +355,7 @@ void Controller::slotContinueAfterSplash()
     }
 
     ProgressController::instance()->writeSessionHeader();
+    m_startupDone = true;
 
     AbstractTask* scheduled = tasks->scheduledTask();
     if (!scheduled)

@@ -61,6 +61,10 @@ public:
     bool isRunning() const { return m_running; }
     // The continuation has run.
     bool isStarted() const { return m_started; }
+    // The second half of the start-up has returned. Until then it is on the
+    // stack (it lets events through: the discovery, the tips), so nothing
+    // may delete the controller.
+    bool isStartupDone() const { return m_startupDone; }
 
     // True starts a run of the current task on a new worker (refused while a
     // run is in progress, or while no task page is current); false asks the
@@ -151,6 +155,7 @@ private:
     bool m_passwordAccepted = false;
     bool m_accessQuestionQueued = false;
     bool m_started = false;
+    bool m_startupDone = false;
     bool m_backgroundMode = false;
     UserInterface* m_ui = nullptr;
 };

@@ -11,10 +11,14 @@
 #include "ui/MainWindow.h"
 #include "ui/TestHooks.h"
 
+#include <QTimer>
+
 namespace {
 
 // Before the run of the other systems, the window has a moment to show.
 constexpr int kRunDelayMs = 200;
+// How often an ending announced during the start-up looks whether it is done.
+constexpr int kStartupPollMs = 50;
 
 // An access password guards the window: required and stored (D29), and not
 // given in this process (a start with "-autorun" asks none).
@@ -40,11 +44,23 @@ void SessionEndHandler::slotSessionEnding(platform::SessionEndKind kind)
     endSessionHandled = true;
     const bool logOff = kind == platform::SessionEndKind::LogOff;
     TestHooks::print(logOff ? QStringLiteral("session ending logoff") : QStringLiteral("session ending shutdown"));
+    handleEnding(logOff);
+}
+
+void SessionEndHandler::handleEnding(bool logOff)
+{
     Controller* controller = Controller::instance();
     // Before the window and the tasks exist there is nothing to save or run
     // (the options have not reached the widgets a save would read).
     if (!controller || !controller->isStarted())
         return;
+    // The start-up's second half is still on the stack, letting events
+    // through: a quit now would delete the controller under it. The ending
+    // is taken up once the start-up has returned.
+    if (!controller->isStartupDone()) {
+        QTimer::singleShot(kStartupPollMs, this, [this, logOff] { handleEnding(logOff); });
+        return;
+    }
     Controller::saveSettings();
     TestHooks::print(QStringLiteral("settings saved"));
 

@@ -34,6 +34,8 @@ public slots:
     void slotSessionEnding(platform::SessionEndKind kind);
 
 private:
+    // Everything after the first announcement: the save, then the run.
+    void handleEnding(bool logOff);
     // From the scheduled task on: whether and how it runs.
     void runScheduledTask(bool logOff);
 

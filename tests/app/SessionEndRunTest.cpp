@@ -35,7 +35,7 @@ TEST(SessionEndRun, DuringAWorkerRunTheWorkerStopsFirstAndTheProgramEndsCleanly)
     run.environment().insert(QStringLiteral("QOR_TEST_RUN"), QStringLiteral("1"));
     run.environment().insert(QStringLiteral("QOR_TEST_SESSION_END"), QStringLiteral("logoff"));
     ASSERT_TRUE(run.start());
-    EXPECT_EQ(run.waitForExit(20000), 0) << run.events().join('|').toStdString();
+    EXPECT_EQ(run.waitForExit(20000), 0) << run.events().join('|').toStdString() << run.standardError().constData();
     const QStringList events = run.events();
     const QString all = events.join('|');
     const auto at = [&events](const char* event) { return events.indexOf(QString::fromLatin1(event)); };

@@ -12,6 +12,7 @@
 
 #include <QFileDialog>
 #include <QIcon>
+#include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
@@ -437,7 +438,9 @@ TEST_F(WipelistPage, FilesAddedOnceAndRemovedBySelection)
             QStringList quoted;
             for (const QString& n : names)
                 quoted << QLatin1Char('"') + n + QLatin1Char('"');
-            dialog->selectFile(quoted.join(QLatin1Char(' ')));
+            // Typed, not selectFile(): a selection the file model makes once
+            // its folder has loaded would race with it.
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(quoted.join(QLatin1Char(' ')));
             static_cast<QDialog*>(dialog)->accept();
         });
         buttons[0].click();
