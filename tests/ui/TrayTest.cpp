@@ -261,6 +261,35 @@ TEST_F(TrayExit, DuringARunCloseAndQuitDoNothing)
     ASSERT_TRUE(waitUntil([&] { return !controller->isRunning(); }));
 }
 
+// A run that the scheduler starts while the question about unsaved changes
+// is open holds either way out as a run from the start does.
+TEST_F(TrayExit, ARunBegunDuringTheQuestionHoldsCloseAndQuit)
+{
+    window->showTrayIcon();
+    window->toolBox->setCurrentIndex(1);
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit);
+        tasks[1]->modified = true;
+        auto prompt = ModalAnswer::to<QMessageBox>([&](QMessageBox* box) {
+            EXPECT_TRUE(controller->startClean(true));
+            box->close();
+        });
+        if (quit)
+            menuEntry(window.get(), QStringLiteral("&Quit"))->trigger();
+        else
+            EXPECT_FALSE(window->close());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(prompt->answered());
+        ASSERT_EQ(Controller::instance(), controller);
+        EXPECT_TRUE(controller->isBusy());
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(iniNow(), before);
+
+        controller->startClean(false);
+        ASSERT_TRUE(waitUntil([&] { return !controller->isRunning(); }));
+    }
+}
+
 TEST_F(TrayExit, CloseInBackgroundModeHidesWindowAndIconOnly)
 {
     window->showTrayIcon();
