@@ -505,7 +505,11 @@ TEST_F(CindralRunning, QuitDuringAWipeIsCarriedOutAfterItsLastItem)
     bool dropped = false;
     const auto data = fileData(folder);
     QTimer::singleShot(0, qApp, [&] { dropped = dropOn(window.get(), data.get()); });
-    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(-1); });
+    // Its own timer: a stray exit would end some later test's event loop.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+    guard.start(5000);
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_TRUE(dropped);
     EXPECT_EQ(itemsSeen, 7);
