@@ -71,7 +71,11 @@ protected:
     static int runInLoop(std::function<void()> action)
     {
         QTimer::singleShot(0, qApp, std::move(action));
-        QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(-1); });
+        // Its own timer: a stray exit would end some later test's event loop.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+        guard.start(5000);
         return QApplication::exec();
     }
 
