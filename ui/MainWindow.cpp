@@ -757,6 +757,9 @@ void MainWindow::slotExitFromTray()
     if (deferWhileCindralRuns([this] { slotExitFromTray(); }))
         return;
     promptSaveChangedTask();
+    // The question let events through: a scheduled run may have begun.
+    if (controller && controller->isBusy())
+        return;
     saveSettingsForExit();
     quitApplication();
 }
@@ -819,6 +822,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // The prompt may have opened the schedule dialog, whose Apply decides
     // background mode: read it only now.
     const Controller* controller = Controller::instance();
+    // The question let events through: a scheduled run may have begun.
+    if (controller && controller->isBusy()) {
+        event->ignore();
+        return;
+    }
     if (controller && controller->backgroundMode()) {
         event->ignore();
         hideTrayIcon();

@@ -1,6 +1,7 @@
-#include "MainWindowFixture.h"
 #include "ModalAnswer.h"
+#include "RunningWindowFixture.h"
 
+#include "core/IniFilePath.h"
 #include "engine/CoreController.h"
 #include "engine/FileShredder.h"
 #include "engine/ShredItem.h"
@@ -9,6 +10,7 @@
 #include "platform/LinuxFileSystem.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -17,6 +19,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -166,30 +169,33 @@ QStringList logLines(MainWindow* window)
     return window->textEdit_Log->toPlainText().split(QLatin1Char('\n'));
 }
 
-class Cindral : public MainWindowFixture
+// The window over `Base` (bare, or with the controller and tasks in place),
+// its core wiping through a recording shredder.
+template <class Base>
+class CindralOn : public Base
 {
 protected:
     void SetUp() override
     {
-        MainWindowFixture::SetUp();
+        Base::SetUp();
         // A fresh core whose shredder knows no window of an earlier test.
         CoreController::destroyForTest();
         auto fake = std::make_unique<RecordingShredder>();
         shredder = fake.get();
         CoreController::instance()->setFileShredderForTest(std::move(fake));
-        base = env->path() + QStringLiteral("/cindral");
+        base = this->env->path() + QStringLiteral("/cindral");
         ASSERT_TRUE(QDir().mkpath(base));
     }
     void TearDown() override
     {
         CoreController::destroyForTest();
-        MainWindowFixture::TearDown();
+        Base::TearDown();
     }
     // The real shredder, reading its method from the window.
     void useRealShredder()
     {
         shredder = nullptr;
-        CoreController::instance()->setFileShredderForTest(std::make_unique<FileShredder>(window.get()));
+        CoreController::instance()->setFileShredderForTest(std::make_unique<FileShredder>(this->window.get()));
     }
     QString makeFile(const QString& relative, const QByteArray& data = QByteArray("data"))
     {
@@ -211,6 +217,9 @@ protected:
     RecordingShredder* shredder = nullptr;
     QString base;
 };
+
+using Cindral = CindralOn<MainWindowFixture>;
+using CindralRunning = CindralOn<RunningWindowFixture>;
 
 TEST_F(Cindral, DragIsAcceptedOnlyForOneExistingFileOrFolder)
 {
@@ -459,6 +468,55 @@ TEST_F(Cindral, CloseDuringAWipeWaitsForItsEndAndNothingElseStartsMeanwhile)
     EXPECT_EQ(idle, (QList<int>{1, 2}));
     QCoreApplication::processEvents();
     EXPECT_FALSE(window->isVisible());
+}
+
+// "&Quit" picked while a drop is being wiped is held to the wipe's end: the
+// controller stays and nothing is saved up to the last item; then the
+// program saves and ends with 0.
+TEST_F(CindralRunning, QuitDuringAWipeIsCarriedOutAfterItsLastItem)
+{
+    const QString folder = makeTree();
+    ASSERT_TRUE(g_settingsStore && g_settingsStore->save());
+    const QByteArray before = qortest::readFile(iniFilePathToRead());
+    window->checkBox_WipeCluster->setChecked(!window->checkBox_WipeCluster->isChecked());
+    QAction* quit = nullptr;
+    for (QAction* action : window->trayMenu->actions()) {
+        if (action->text() == QLatin1String("&Quit"))
+            quit = action;
+    }
+    ASSERT_NE(quit, nullptr);
+
+    BoxAnswers answers({QMessageBox::Yes, QMessageBox::Yes});
+    int itemsSeen = 0;
+    int itemsAfterQuit = 0;
+    shredder->onItem = [&](int i) {
+        QCoreApplication::processEvents();
+        ++itemsSeen;
+        if (i > 0)
+            ++itemsAfterQuit;
+        EXPECT_EQ(Controller::instance(), controller) << "item " << i;
+        EXPECT_EQ(qortest::readFile(iniFilePathToRead()), before) << "item " << i;
+        if (i == 0)
+            quit->trigger();
+        for (int j = 0; j < 5; ++j)
+            QCoreApplication::processEvents();
+    };
+
+    bool dropped = false;
+    const auto data = fileData(folder);
+    QTimer::singleShot(0, qApp, [&] { dropped = dropOn(window.get(), data.get()); });
+    // Its own timer: a stray exit would end some later test's event loop.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+    guard.start(5000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(dropped);
+    EXPECT_EQ(itemsSeen, 7);
+    EXPECT_EQ(itemsAfterQuit, 6);
+    EXPECT_FALSE(window->isCindralRunning());
+    EXPECT_EQ(Controller::instance(), nullptr);
+    EXPECT_NE(qortest::readFile(iniFilePathToRead()), before);
 }
 
 TEST_F(Cindral, RealShredderBurnsADroppedFolderAndNothingOutsideIt)

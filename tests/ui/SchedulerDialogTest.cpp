@@ -507,9 +507,27 @@ TEST_F(SchedulerDialogTest, ApplyKeepsTheTicksAndSwitchWhetherScheduledOrNotAndT
         bool driveTicked;
         bool wipeListOn;
     };
+    // The wipe list as read from the file, shown once so that it is the
+    // task's own list from then on.
+    {
+        QSettings ini(iniFilePath(), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Tasks/Task1FilesCount"), QStringLiteral("2"));
+        ini.setValue(QStringLiteral("Tasks/Task1File0"), QStringLiteral("/a"));
+        ini.setValue(QStringLiteral("Tasks/Task1File1"), QStringLiteral("/b"));
+    }
+    task()->showCategory(4);
+    const QStringList listKeys{QStringLiteral("Task1FilesCount"), QStringLiteral("Task1File0"),
+                               QStringLiteral("Task1File1"), QStringLiteral("Task1MasksCount")};
+
     for (const Row& row :
          {Row{true, false, false}, Row{false, true, true}, Row{true, true, true}, Row{false, false, false}}) {
         SCOPED_TRACE(row.scheduled);
+        // Gone from the file: only Apply can bring them back.
+        {
+            QSettings ini(iniFilePath(), QSettings::IniFormat);
+            for (const QString& key : listKeys)
+                ini.remove(QStringLiteral("Tasks/") + key);
+        }
         ASSERT_TRUE(tickDriveC(task(), row.driveTicked));
         TaskController::instance()->setTaskCategoryState(1, 4, row.wipeListOn ? 2 : 0);
         give(task(), sample());
@@ -520,6 +538,10 @@ TEST_F(SchedulerDialogTest, ApplyKeepsTheTicksAndSwitchWhetherScheduledOrNotAndT
         EXPECT_EQ(tasksValue(QStringLiteral("Task1StateWL")), row.wipeListOn ? "1" : "0");
         for (const char* key : {"Task1StateInet", "Task1StateSys", "Task1StateApp", "Task1StateApp2"})
             EXPECT_FALSE(tasksValue(QString::fromLatin1(key)).isEmpty()) << key;
+        EXPECT_EQ(tasksValue(QStringLiteral("Task1FilesCount")), "2");
+        EXPECT_EQ(tasksValue(QStringLiteral("Task1File0")), "/a");
+        EXPECT_EQ(tasksValue(QStringLiteral("Task1File1")), "/b");
+        EXPECT_EQ(tasksValue(QStringLiteral("Task1MasksCount")), "0");
 
         platform::RegistrySettings run(QString::fromLatin1(kRunKey));
         EXPECT_EQ(run.contains(QStringLiteral("Hallowmere")), row.scheduled);

@@ -71,7 +71,11 @@ protected:
     static int runInLoop(std::function<void()> action)
     {
         QTimer::singleShot(0, qApp, std::move(action));
-        QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(-1); });
+        // Its own timer: a stray exit would end some later test's event loop.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+        guard.start(5000);
         return QApplication::exec();
     }
 
@@ -259,6 +263,35 @@ TEST_F(TrayExit, DuringARunCloseAndQuitDoNothing)
 
     controller->startClean(false);
     ASSERT_TRUE(waitUntil([&] { return !controller->isRunning(); }));
+}
+
+// A run that the scheduler starts while the question about unsaved changes
+// is open holds either way out as a run from the start does.
+TEST_F(TrayExit, ARunBegunDuringTheQuestionHoldsCloseAndQuit)
+{
+    window->showTrayIcon();
+    window->toolBox->setCurrentIndex(1);
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit);
+        tasks[1]->modified = true;
+        auto prompt = ModalAnswer::to<QMessageBox>([&](QMessageBox* box) {
+            EXPECT_TRUE(controller->startClean(true));
+            box->close();
+        });
+        if (quit)
+            menuEntry(window.get(), QStringLiteral("&Quit"))->trigger();
+        else
+            EXPECT_FALSE(window->close());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(prompt->answered());
+        ASSERT_EQ(Controller::instance(), controller);
+        EXPECT_TRUE(controller->isBusy());
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(iniNow(), before);
+
+        controller->startClean(false);
+        ASSERT_TRUE(waitUntil([&] { return !controller->isRunning(); }));
+    }
 }
 
 TEST_F(TrayExit, CloseInBackgroundModeHidesWindowAndIconOnly)
