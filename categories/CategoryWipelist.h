@@ -49,8 +49,10 @@ public:
     void connectButtons();
 
     // What the folder entries name, as entries below their folders, each
-    // entry's matches once, in entry order (plain data: any thread).
-    static QList<ShredItem> collectFolderItems(const QList<WipeListEntry>& entries);
+    // entry's matches once, in entry order (plain data: any thread). A
+    // folder whose text may stand for a name that is not valid UTF-8 is not
+    // scanned: it goes into *inexact when given (D51).
+    static QList<ShredItem> collectFolderItems(const QList<WipeListEntry>& entries, QStringList* inexact = nullptr);
 
 public slots:
     void slotAddFileToWipelist();

@@ -2,7 +2,9 @@
 
 #include "categories/CategoryRunReport.h"
 #include "core/RunSnapshot.h"
+#include "core/WipingThread.h"
 #include "engine/CoreController.h"
+#include "engine/DirectLogSink.h"
 #include "engine/FileShredder.h"
 #include "engine/ShredList.h"
 #include "platform/KnownFolders.h"
@@ -62,7 +64,7 @@ QStringList CategoryWipelist::collectFolderFiles() const
     return paths;
 }
 
-QList<ShredItem> CategoryWipelist::collectFolderItems(const QList<WipeListEntry>& entries)
+QList<ShredItem> CategoryWipelist::collectFolderItems(const QList<WipeListEntry>& entries, QStringList* inexact)
 {
     QList<ShredItem> items;
     for (const WipeListEntry& entry : entries) {
@@ -73,6 +75,11 @@ QList<ShredItem> CategoryWipelist::collectFolderItems(const QList<WipeListEntry>
         const QString folder = platform::toHostPath(entry.folder);
         if (folder.isEmpty())
             continue;
+        if (!chosenPathIsExact(folder)) {
+            if (inexact)
+                inexact->append(folder);
+            continue;
+        }
         const MaskSet wipe(entry.wipeMasks);
         const MaskSet keep(entry.keepMasks);
         // One walk serves both scans: an entry is kept exactly when the keep
@@ -93,14 +100,21 @@ bool CategoryWipelist::run(WipingThread* thread, const RunSnapshot& snapshot)
     // A stored file is a host path or a Windows-form one, as a folder is; a
     // relative one would name whatever lies in the working folder, so it
     // names nothing.
+    // A file or folder whose text may stand for a name that is not valid
+    // UTF-8 could be another one's name: it is told, never wiped (D51).
     QStringList files;
+    QStringList inexact;
     for (const QString& stored : snapshot.wipeListFiles) {
         const QString path = platform::toHostPath(stored);
-        if (!path.isEmpty())
+        if (path.isEmpty())
+            continue;
+        if (chosenPathIsExact(path))
             files.append(path);
+        else
+            inexact.append(path);
     }
-    const QList<ShredItem> found = collectFolderItems(snapshot.wipeListEntries);
-    if (files.isEmpty() && found.isEmpty())
+    const QList<ShredItem> found = collectFolderItems(snapshot.wipeListEntries, &inexact);
+    if (files.isEmpty() && found.isEmpty() && inexact.isEmpty())
         return true;
 
     const QString subject = QString::fromLatin1(kSubject);
@@ -113,6 +127,11 @@ bool CategoryWipelist::run(WipingThread* thread, const RunSnapshot& snapshot)
     // The plain files are paths the user picked; the folder entries' matches
     // are reached below their folders by their raw names (D45, D51), and
     // their progress values count on after the files'.
+    DirectLogSink directSink(0);
+    WipeProgressSink* sink = thread ? static_cast<WipeProgressSink*>(thread) : &directSink;
+    for (const QString& path : inexact)
+        sink->reportProblem(QString::fromLatin1(WipeProgressSink::NotOverwritten), path,
+                            QStringLiteral("the name is not valid UTF-8"));
     FileShredder* shredder = CoreController::instance()->fileShredder();
     bool r = shredder->wipePaths(thread, files);
     if (r)

@@ -4,6 +4,8 @@
 #include "platform/FileSystem.h"
 #include "platform/TreeLister.h"
 
+#include <QFile>
+
 platform::FsStatus openShredItemFolder(const ShredItem& item, platform::Directory* dir, QByteArray* name)
 {
     platform::FileSystem& fs = platform::fileSystem();
@@ -86,4 +88,35 @@ QList<ShredItem> shredListOfFolder(const QString& folder)
     QList<ShredItem> items = listForShredding(folder, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System, true);
     items.append(ShredItem::picked(folder));
     return items;
+}
+
+bool chosenPathIsExact(const QString& path)
+{
+    const QChar replacement(QChar::ReplacementCharacter);
+    if (!path.contains(replacement))
+        return true;
+    const QStringList parts = path.split(QLatin1Char('/'));
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString& part = parts.at(i);
+        if (!part.contains(replacement))
+            continue;
+        platform::Directory folder;
+        // The folder holding this component, links above it followed as the
+        // person's own choice of path.
+        QString upTo = parts.mid(0, i).join(QLatin1Char('/'));
+        if (upTo.isEmpty())
+            upTo = QStringLiteral("/");
+        if (!platform::fileSystem().openContainingDirectory(upTo, &folder).ok())
+            return false;
+        const QByteArray exact = QFile::encodeName(part);
+        bool standIn = false;
+        const platform::TreeLister lister(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System);
+        const platform::FsStatus listed = lister.walk(folder, [&](const platform::ListedEntry& entry) {
+            standIn = entry.name != exact && QFile::decodeName(entry.name) == part;
+            return !standIn;
+        });
+        if (standIn || !listed.ok())
+            return false;
+    }
+    return true;
 }

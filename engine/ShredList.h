@@ -39,3 +39,11 @@ QList<ShredItem> shredListOfFolder(const QString& folder);
 // Opens the folder that holds an item, as the item's form asks, and gives
 // the item's raw name in it (empty for a root that is the item itself).
 platform::FsStatus openShredItemFolder(const ShredItem& item, platform::Directory* dir, QByteArray* name);
+
+// Whether a path that came in as text (a chooser's choice, a stored wipe
+// list file) names what it shows. A name that is not valid UTF-8 turns into
+// text with U+FFFD in place of its bytes: the text of another name, or of
+// none (D51). False when a component holding U+FFFD has a neighbour whose
+// raw name is not those bytes but reads as the same text, or when its
+// folder cannot be listed to tell; true for every path without U+FFFD.
+bool chosenPathIsExact(const QString& path);

@@ -5,6 +5,7 @@
 
 #include "core/ProgressController.h"
 #include "engine/CoreController.h"
+#include "engine/DirectLogSink.h"
 #include "engine/FileShredder.h"
 #include "engine/ShredItem.h"
 #include "engine/ShredList.h"
@@ -70,6 +71,24 @@ QString droppedPath(const QMimeData* data)
     return path;
 }
 
+// The chosen paths that name what the person saw; each other one is told
+// in the log and left alone.
+QStringList exactChosenPaths(const QStringList& chosen)
+{
+    QStringList exact;
+    DirectLogSink sink(0);
+    for (const QString& path : chosen) {
+        if (chosenPathIsExact(path))
+            exact.append(path);
+        else
+            sink.reportProblem(QString::fromLatin1(WipeProgressSink::NotOverwritten), path,
+                               QStringLiteral("the name is not valid UTF-8"));
+    }
+    if (exact.size() != chosen.size())
+        ProgressController::instance()->writeToLogNL();
+    return exact;
+}
+
 bool askToWipe(QWidget* parent, const QString& text)
 {
     return QMessageBox::question(parent, kCindralTitle, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
@@ -133,9 +152,9 @@ void MainWindow::slotAddFilesToShredder()
         return;
     // "*.*" is every file here, one without a dot too (D26); as a Qt filter
     // it would hide "Makefile", so the dialog matches "*" under that name.
-    const QStringList paths =
+    const QStringList paths = exactChosenPaths(
         QFileDialog::getOpenFileNames(this, tr("Select Files"), QStringLiteral("/"), tr("*.*") + QStringLiteral(" (*)"),
-                                      nullptr, QFileDialog::HideNameFilterDetails);
+                                      nullptr, QFileDialog::HideNameFilterDetails));
     if (paths.isEmpty())
         return;
     if (!askToWipe(this, QStringLiteral("Do you want to wipe it?")))
@@ -153,7 +172,7 @@ void MainWindow::slotAddDirToShredder()
     const QString folder =
         QFileDialog::getExistingDirectory(this, tr("Select Directory"), QStringLiteral("/"),
                                           QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
-    if (folder.isEmpty())
+    if (folder.isEmpty() || exactChosenPaths({folder}).isEmpty())
         return;
     // The contents first, hidden ones too, each folder after what it holds,
     // and the folder last, so that each folder is empty when its turn comes (D25).

@@ -16,6 +16,7 @@
 #include <QFile>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using qortest::LogLines;
@@ -195,6 +196,38 @@ TEST_F(WipelistRunTest, StoredFilesMustBeAbsolute)
     EXPECT_TRUE(list.run(&worker.thread, worker.thread.snapshot()));
     QDir::setCurrent(saved);
     EXPECT_EQ(left(), QStringList({".h.tmp", "B", "B/y.tmp", "Makefile", "keep.tmp", "link.tmp", "x.tmp"}));
+}
+
+// A stored file's text that may stand for a name that is not valid UTF-8
+// (U+FFFD in place of its bytes) is told and wipes neither of the files that
+// read as it; a real name holding U+FFFD alone in its folder still goes.
+TEST_F(WipelistRunTest, StoredFileThatMayStandForANameThatIsNotUtf8WipesNoLookalike)
+{
+    const QByteArray dir = QFile::encodeName(env.path());
+    for (const QByteArray& name : {QByteArray("/bad\xff.txt"), QByteArray("/bad\xef\xbf\xbd.txt")})
+        ASSERT_TRUE(qortest::writeFile(QFile::decodeName(dir) + "/x", "x") &&
+                    ::rename((dir + "/x").constData(), (dir + name).constData()) == 0);
+    ASSERT_TRUE(QDir().mkpath(env.path() + "/real"));
+    const QString real = env.path() + "/real/only\uFFFD.txt";
+    ASSERT_TRUE(qortest::writeFile(real, "real"));
+    const QString lookalike = env.path() + "/bad\uFFFD.txt";
+    LogLines log;
+    CategoryWipelist list(0);
+    // A folder that reads as another one's name: neither is scanned.
+    for (const QByteArray& name : {QByteArray("/dir\xff"), QByteArray("/dir\xef\xbf\xbd")})
+        ASSERT_EQ(::mkdir((dir + name).constData(), 0700), 0);
+    const QString lookalikeFolder = env.path() + "/dir\uFFFD";
+    ASSERT_TRUE(qortest::writeFile(lookalikeFolder + "/in.tmp", "in"));
+    RunSnapshot snapshot = snapshotOf({lookalike, real}, {entry(lookalikeFolder, {"*.*"})});
+    EXPECT_TRUE(list.run(nullptr, snapshot));
+    EXPECT_EQ(qortest::readFile(lookalike), "x");
+    EXPECT_EQ(::access((dir + "/bad\xff.txt").constData(), F_OK), 0);
+    EXPECT_FALSE(QFile::exists(real));
+    EXPECT_EQ(qortest::readFile(lookalikeFolder + "/in.tmp"), "in");
+    EXPECT_TRUE(
+        log.lines.join('\n').contains("not overwritten: " + lookalikeFolder + " (the name is not valid UTF-8)"));
+    EXPECT_TRUE(log.lines.join('\n').contains("not overwritten: " + lookalike + " (the name is not valid UTF-8)"))
+        << log.lines.join('\n').toStdString();
 }
 
 // A worker's run as the log shows it: the plain files, then the entries'

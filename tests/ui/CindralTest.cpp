@@ -415,6 +415,61 @@ TEST_F(Cindral, SelectFilesWipesTheChosenFilesInOrderAndCancelAsksNothing)
     }
 }
 
+// A chooser shows a name that is not valid UTF-8 with U+FFFD in place of its
+// bytes: the very text of another file's name. Such a choice is told and
+// left alone; a real name holding U+FFFD, with nothing that reads the same
+// beside it, is still taken.
+TEST_F(Cindral, ChooserTextStandingForANameThatIsNotUtf8FindsNoLookalike)
+{
+    const QString files = base + QStringLiteral("/pick");
+    const QString folders = base + QStringLiteral("/pickdirs");
+    ASSERT_TRUE(QDir().mkpath(files));
+    ASSERT_TRUE(QDir().mkpath(folders));
+    for (const QByteArray& name : {QByteArray("bad\xff.txt"), QByteArray("bad\xef\xbf\xbd.txt"),
+                                   QByteArray("real\xef\xbf\xbd.txt"), QByteArray("ok.txt")}) {
+        const int fd = ::open((QFile::encodeName(files) + '/' + name).constData(), O_CREAT | O_WRONLY, 0600);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    for (const QByteArray& name : {QByteArray("dir\xff"), QByteArray("dir\xef\xbf\xbd")})
+        ASSERT_EQ(::mkdir((QFile::encodeName(folders) + '/' + name).constData(), 0700), 0);
+    const QString lookalikeFile = files + QStringLiteral("/bad\uFFFD.txt");
+    const QString lookalikeFolder = folders + QStringLiteral("/dir\uFFFD");
+    const QString refusal = QStringLiteral(" (the name is not valid UTF-8)");
+
+    {
+        BoxAnswers answers({QMessageBox::Yes});
+        auto dialog = ModalAnswer::to<QFileDialog>([&](QFileDialog* d) {
+            d->setDirectory(files);
+            d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                ->setText(QStringLiteral("\"bad\uFFFD.txt\" \"ok.txt\" \"real\uFFFD.txt\""));
+            static_cast<QDialog*>(d)->accept();
+        });
+        window->pushButton_AddFilesToShredder->click();
+        ASSERT_TRUE(dialog->answered());
+        EXPECT_EQ(shredder->pathLists,
+                  (QList<QStringList>{{files + QStringLiteral("/ok.txt"), files + QStringLiteral("/real\uFFFD.txt")}}));
+        EXPECT_TRUE(
+            window->textEdit_Log->toPlainText().contains(QStringLiteral("not overwritten: ") + lookalikeFile + refusal))
+            << qPrintable(window->textEdit_Log->toPlainText());
+    }
+    {
+        BoxAnswers answers({QMessageBox::Yes, QMessageBox::Yes});
+        auto dialog = ModalAnswer::to<QFileDialog>([&](QFileDialog* d) {
+            d->selectFile(lookalikeFolder);
+            static_cast<QDialog*>(d)->accept();
+        });
+        window->pushButton_AddDirToShredder->click();
+        ASSERT_TRUE(dialog->answered());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(answers.seen.isEmpty());  // nothing to ask about
+        EXPECT_TRUE(shredder->items.isEmpty());
+        EXPECT_TRUE(window->textEdit_Log->toPlainText().contains(QStringLiteral("not overwritten: ") + lookalikeFolder +
+                                                                 refusal))
+            << qPrintable(window->textEdit_Log->toPlainText());
+    }
+}
+
 // While a drop's wipe runs it lets window events through between items: the
 // close they bring is held until the wipe has ended, and nothing else of the
 // Cindral panel starts meanwhile.
