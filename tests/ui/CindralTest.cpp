@@ -336,7 +336,7 @@ TEST_F(Cindral, FolderListHoldsItsContentsEachFolderAfterItsOwnAndTheFolderLast)
                 EXPECT_TRUE(d->testOption(QFileDialog::ShowDirsOnly));
                 EXPECT_TRUE(d->testOption(QFileDialog::DontResolveSymlinks));
                 EXPECT_EQ(d->parentWidget(), window.get());
-                d->selectFile(folder);
+                d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(folder);
                 static_cast<QDialog*>(d)->accept();  // the file dialog's own checks run
             });
             window->pushButton_AddDirToShredder->click();
@@ -456,7 +456,7 @@ TEST_F(Cindral, ChooserTextStandingForANameThatIsNotUtf8FindsNoLookalike)
     {
         BoxAnswers answers({QMessageBox::Yes, QMessageBox::Yes});
         auto dialog = ModalAnswer::to<QFileDialog>([&](QFileDialog* d) {
-            d->selectFile(lookalikeFolder);
+            d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(lookalikeFolder);
             static_cast<QDialog*>(d)->accept();
         });
         window->pushButton_AddDirToShredder->click();
