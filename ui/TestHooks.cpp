@@ -241,7 +241,8 @@ void TestHooks::afterStart(bool autorun)
         auto* poll = new QTimer(qApp);
         QObject::connect(poll, &QTimer::timeout, poll, [poll] {
             const Controller* controller = Controller::instance();
-            if (!controller || !TaskController::instance()->tasksLoaded() || (runAsked() && !controller->isRunning()))
+            if (!controller || !controller->isStartupDone() || !TaskController::instance()->tasksLoaded() ||
+                (runAsked() && !controller->isRunning()))
                 return;
             poll->stop();
             poll->deleteLater();
@@ -254,12 +255,14 @@ void TestHooks::afterStart(bool autorun)
     }
     if (!runAsked())
         return;
-    // Once the tasks exist, start task 0; again until the run is on.
+    // Once the start-up has returned (it lets events through, and a run
+    // started inside it would show a category before the discovery it
+    // waits on has finished), start task 0; again until the run is on.
     auto* poll = new QTimer(qApp);
     QObject::connect(poll, &QTimer::timeout, poll, [poll] {
         Controller* controller = Controller::instance();
         MainWindow* window = MainWindow::instance(false);
-        if (!controller || !window || !TaskController::instance()->tasksLoaded())
+        if (!controller || !controller->isStartupDone() || !window || !TaskController::instance()->tasksLoaded())
             return;
         window->setToolBoxPage(0);
         controller->startClean(true);
