@@ -379,53 +379,44 @@ void CategoryWipelist::slotRemoveFileFromWipelist()
     updateButtons(nullptr);
 }
 
+bool CategoryWipelist::takeEntryChange(EntryChange change)
+{
+    if (change == EntryChange::NoWipeMask)
+        warnNoWipeMask();
+    if (change != EntryChange::Applied)
+        return false;
+    markTaskModified();
+    updateButtons(nullptr);
+    return true;
+}
+
+QModelIndexList CategoryWipelist::selectedMaskRows() const
+{
+    QTreeView* tree = mainWindow ? mainWindow->wipeListMasksView() : nullptr;
+    return tree && tree->selectionModel() ? tree->selectionModel()->selectedIndexes() : QModelIndexList();
+}
+
 void CategoryWipelist::slotAddMaskToWipelist()
 {
     ensureLoaded();
-    switch (addFolderEntry(mainWindow)) {
-        case EntryChange::Applied:
-            markTaskModified();
-            updateButtons(nullptr);
-            if (QTreeView* tree = mainWindow ? mainWindow->wipeListMasksView() : nullptr)
-                tree->resizeColumnToContents(0);
-            break;
-        case EntryChange::NoWipeMask:
-            warnNoWipeMask();
-            break;
-        case EntryChange::None:
-            break;
-    }
+    if (!takeEntryChange(addFolderEntry(mainWindow)))
+        return;
+    if (QTreeView* tree = mainWindow ? mainWindow->wipeListMasksView() : nullptr)
+        tree->resizeColumnToContents(0);
 }
 
 void CategoryWipelist::slotEditMaskInWipelist()
 {
     ensureLoaded();
-    QTreeView* tree = mainWindow ? mainWindow->wipeListMasksView() : nullptr;
-    if (!tree || !tree->selectionModel())
-        return;
-    const QModelIndexList selected = tree->selectionModel()->selectedIndexes();
-    if (selected.isEmpty())
-        return;
-    switch (editFolderEntry(mainWindow, selected)) {
-        case EntryChange::Applied:
-            markTaskModified();
-            updateButtons(nullptr);
-            break;
-        case EntryChange::NoWipeMask:
-            warnNoWipeMask();
-            break;
-        case EntryChange::None:
-            break;
-    }
+    const QModelIndexList selected = selectedMaskRows();
+    if (!selected.isEmpty())
+        takeEntryChange(editFolderEntry(mainWindow, selected));
 }
 
 void CategoryWipelist::slotRemoveMaskFromWipelist()
 {
     ensureLoaded();
-    QTreeView* tree = mainWindow ? mainWindow->wipeListMasksView() : nullptr;
-    if (!tree || !tree->selectionModel())
-        return;
-    const QModelIndexList selected = tree->selectionModel()->selectedIndexes();
+    const QModelIndexList selected = selectedMaskRows();
     if (selected.isEmpty())
         return;
     bool changed = false;

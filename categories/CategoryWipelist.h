@@ -71,6 +71,11 @@ private:
     void updateButtons(WipingThread* thread);
     // A change the page's buttons made to the list (D24, D43).
     void markTaskModified();
+    // What the dialog came to: the warning for an entry without a wipe mask
+    // (D26); an applied change marked and the buttons updated (true).
+    bool takeEntryChange(EntryChange change);
+    // The rows selected in the masks tree (none without one).
+    QModelIndexList selectedMaskRows() const;
 
     bool m_loaded = false;
     int m_taskNumber;
