@@ -600,9 +600,6 @@ void MainWindow::slotStatisticPanel()
     stackedWidget->setCurrentIndex(kStatusPage);
 }
 
-// Not built yet: the help.
-void MainWindow::slotHelpPanel() {}
-
 void MainWindow::slotCloseInfoTab(int index)
 {
     if (index == kInfoPanelTab)
@@ -648,9 +645,6 @@ void MainWindow::slotWhatThis()
 {
     QWhatsThis::enterWhatsThisMode();
 }
-
-// Not built yet: the log viewer.
-void MainWindow::slotDisplayLog() {}
 
 void MainWindow::slotWipeBeforeDeleteManualTaskClicked()
 {
