@@ -2,6 +2,7 @@
 
 #include "core/Controller.h"
 #include "core/SystemUtils.h"
+#include "platform/HtmlHelp.h"
 #include "platform/InstanceChannel.h"
 #include "platform/Processes.h"
 #include "platform/QuitSignals.h"
@@ -10,7 +11,9 @@
 #include "ui/TaskFactories.h"
 #include "ui/TestHooks.h"
 
+#include <QDesktopServices>
 #include <QTimer>
+#include <QUrl>
 
 namespace {
 
@@ -21,6 +24,14 @@ constexpr int kPollIntervalMs = 1000;
 ClarvexApp::ClarvexApp(int& argc, char** argv) : QApplication(argc, argv)
 {
     installTaskFactories();
+    // The help file opens with the desktop's handler for its type, the
+    // nearest thing here to the Windows help control.
+    platform::setHtmlHelpBinder([] {
+        return platform::HtmlHelpEntry([](const QString& absolutePath, int command) {
+            if (command == platform::kHelpDisplayTableOfContents)
+                QDesktopServices::openUrl(QUrl::fromLocalFile(absolutePath));
+        });
+    });
     if (isElevatedAdmin()) {
         pollTimer = new QTimer();
         connect(pollTimer, &QTimer::timeout, this, &ClarvexApp::OnTimerTimeout);

@@ -3,8 +3,85 @@
 
 #include "ui/MainWindow.h"
 
-// Not built yet: the log viewer.
-void MainWindow::slotDisplayLog() {}
+#include "core/ProgressController.h"
+#include "platform/FileContents.h"
+#include "platform/HtmlHelp.h"
+#include "platform/KnownFolders.h"
+#include "platform/PrivateFiles.h"
+#include "platform/Processes.h"
 
-// Not built yet: the help.
-void MainWindow::slotHelpPanel() {}
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QTextBrowser>
+
+namespace {
+
+const QString kLogFolderName = QStringLiteral("QOR");
+const QString kLogFileName = QStringLiteral("Fendrel.log");
+const QString kHelpFileName = QStringLiteral("QorHelp.chm");
+
+// A title bar with minimise and maximise buttons besides the close box: a
+// long log is read best in a large window.
+constexpr Qt::WindowFlags kLogDialogFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                            Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+
+// The log's bytes, read the way the log is written: neither the QOR folder
+// nor the file is passed through when a link stands in its place (D11).
+// False when there is nothing to show: no app-data folder, or a file that
+// cannot be read. The QOR folder is made (0700) when missing.
+bool readLogFile(const ProgressController* log, QByteArray* bytes)
+{
+    const QString appData = platform::knownFolderPath(platform::KnownFolder::RoamingAppData);
+    if (appData.isEmpty())
+        return false;
+    platform::makePrivateFolderNoLink(appData + QLatin1Char('/') + kLogFolderName);
+    // The file the log writes; the log knows no folder when app data was
+    // unknown as it started, and the file would be here if it had one.
+    QString path = log ? log->logFilePath() : QString();
+    if (path.isEmpty())
+        path = appData + QLatin1Char('/') + kLogFolderName + QLatin1Char('/') + kLogFileName;
+    // "<root>/QOR/Fendrel.log": the last two parts are read below the root.
+    const int fileSlash = path.lastIndexOf(QLatin1Char('/'));
+    const int folderSlash = fileSlash > 0 ? path.lastIndexOf(QLatin1Char('/'), fileSlash - 1) : -1;
+    if (folderSlash < 0)
+        return false;
+    const QString root = folderSlash == 0 ? QStringLiteral("/") : path.left(folderSlash);
+    return platform::readFileBelowRoot(root, path.mid(folderSlash + 1), bytes).ok();
+}
+
+}  // namespace
+
+void MainWindow::slotDisplayLog()
+{
+    QByteArray bytes;
+    if (!readLogFile(progressController, &bytes))
+        return;
+
+    QPointer<QDialog> dialog = new QDialog(this, kLogDialogFlags);
+    dialog->setWindowTitle(QStringLiteral("Log"));
+    auto* layout = new QHBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* browser = new QTextBrowser(dialog);
+    layout->addWidget(browser);
+    // The log is UTF-8 (D12) and always plain: markup inside a logged file
+    // name is shown as the characters it is, never rendered (D12).
+    browser->setPlainText(QString::fromUtf8(bytes));
+    dialog->resize(640, 480);
+
+    dialog->exec();
+    // The window may have gone with its children while the dialog ran.
+    delete dialog;
+}
+
+void MainWindow::slotHelpPanel()
+{
+    // Beside the program, by its absolute path: a help file in whatever
+    // folder the program was started from is never the one opened. Nothing is
+    // said when the file or the way to show it is missing; the result is of
+    // no use here.
+    const QString folder = platform::programFolder();
+    if (folder.isEmpty())
+        return;
+    platform::htmlHelp(folder + QLatin1Char('/') + kHelpFileName, platform::kHelpDisplayTableOfContents);
+}
