@@ -8,11 +8,11 @@
 #include "core/TaskController.h"
 #include "platform/NotificationArea.h"
 #include "ui/CookiesDialog.h"
+#include "ui/DesktopUserInterface.h"
 #include "ui/DetailsDialog.h"
 #include "ui/QorTreeView.h"
 #include "ui/SchedulerDialog.h"
 #include "ui/TestHooks.h"
-#include "ui/TipsDialog.h"
 #include "ui/ToolBoxPageRelay.h"
 #include "ui/WipeListDialog.h"
 
@@ -661,14 +661,7 @@ void MainWindow::wipeBeforeDeleteClicked(int taskIndex)
     // The radio buttons keep showing what they showed.
     if (AbstractTask* task = TaskController::instance()->task(taskIndex))
         task->setSliderMode(false);
-    if (!g_settingsStore || !g_settingsStore->showTips(kManualModeTipsFlag))
-        return;
-    TipsDialog* tips = new TipsDialog(this, kDialogFlags);
-    tips->label->setText(tr(kBurningLevelsTitle));
-    tips->textBrowser->setText(tr(kManualModeTip));
-    if (tips->exec() == QDialog::Accepted)
-        g_settingsStore->setShowTips(kManualModeTipsFlag, tips->showAgain());
-    delete tips;
+    DesktopUserInterface::showTip(this, kManualModeTipsFlag, tr(kBurningLevelsTitle), tr(kManualModeTip));
 }
 
 void MainWindow::createTrayIcon()
