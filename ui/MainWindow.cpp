@@ -552,8 +552,9 @@ void MainWindow::slotAboutDialog()
         QStringLiteral("Product site:  ") + link(kProductSiteUrl) + AboutDialog::tr("<br />Tech.support: ") +
         link(kSupportUrl));
     about.label_About->setOpenExternalLinks(true);
-    // Tab reaches each link and Return opens it, as a click does.
-    about.label_About->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    // Tab reaches each link and Return opens it, as a click does; the text
+    // itself stays as unselectable as before.
+    about.label_About->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     about.exec();
 }
 
