@@ -546,11 +546,10 @@ void MainWindow::slotAboutDialog()
         return QStringLiteral("<a href=\"%1\">%1</a>").arg(QLatin1String(address));
     };
     // Both numbers in one step: a build number holding "%1" stays literal.
-    about.label_About->setText(
-        AboutDialog::tr("<h2>Norquill</h2><br />Version %1.1 (Build: %2)<br /><br />")
-            .arg(QString::number(kAboutMajorVersion), QLatin1String(kAboutBuild)) +
-        QStringLiteral("Product site:  ") + link(kProductSiteUrl) + AboutDialog::tr("<br />Tech.support: ") +
-        link(kSupportUrl));
+    const QString heading = AboutDialog::tr("<h2>Norquill</h2><br />Version %1.1 (Build: %2)<br /><br />")
+                                .arg(QString::number(kAboutMajorVersion), QLatin1String(kAboutBuild));
+    about.label_About->setText(heading + QStringLiteral("Product site:  ") + link(kProductSiteUrl) +
+                               AboutDialog::tr("<br />Tech.support: ") + link(kSupportUrl));
     about.label_About->setOpenExternalLinks(true);
     // Tab reaches each link and Return opens it, as a click does; the text
     // itself stays as unselectable as before.

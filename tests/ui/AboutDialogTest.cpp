@@ -91,10 +91,11 @@ TEST_F(AboutWindow, TextNamesVersionBuildAndBothPlaceholderLinks)
     EXPECT_EQ(parent, window.get());
     EXPECT_EQ(flags & (Qt::WindowTitleHint | Qt::WindowSystemMenuHint), Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
     EXPECT_TRUE(external);
-    EXPECT_EQ(text, QStringLiteral("<h2>Norquill</h2><br />Version 1.1 (Build: 0198)<br /><br />"
-                                   "Product site:  <a href=\"https://norquill.invalid/\">https://norquill.invalid/</a>"
-                                   "<br />Tech.support: "
-                                   "<a href=\"https://norquill.invalid/support/\">https://norquill.invalid/support/</a>"));
+    EXPECT_EQ(text,
+              QStringLiteral("<h2>Norquill</h2><br />Version 1.1 (Build: 0198)<br /><br />"
+                             "Product site:  <a href=\"https://norquill.invalid/\">https://norquill.invalid/</a>"
+                             "<br />Tech.support: "
+                             "<a href=\"https://norquill.invalid/support/\">https://norquill.invalid/support/</a>"));
 }
 
 TEST_F(AboutWindow, EachLinkOpensFromTheKeyboardAndTheDialogStays)

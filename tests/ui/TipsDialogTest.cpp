@@ -79,7 +79,8 @@ TEST(TipsDialogForm, WidgetsTextsFontsAndLayout)
     EXPECT_EQ(tips.pushButton->text(), QStringLiteral("Ok"));
     EXPECT_EQ(tips.textBrowser->document()->blockCount(), 3);  // the placeholder's paragraphs
 
-    for (const QWidget* widget : {static_cast<const QWidget*>(tips.label), static_cast<const QWidget*>(tips.textBrowser)}) {
+    for (const QWidget* widget :
+         {static_cast<const QWidget*>(tips.label), static_cast<const QWidget*>(tips.textBrowser)}) {
         EXPECT_EQ(widget->font().family(), QStringLiteral("Times New Roman")) << widget->objectName().toStdString();
         EXPECT_EQ(widget->font().pointSize(), 12) << widget->objectName().toStdString();
     }
@@ -192,8 +193,8 @@ protected:
     QString saved(int flag)
     {
         EXPECT_TRUE(g_settingsStore->save());
-        return platform::profileString(iniFilePath(), QStringLiteral("Settings"), QStringLiteral("ShowTips%1").arg(flag),
-                                       QStringLiteral("<absent>"));
+        return platform::profileString(iniFilePath(), QStringLiteral("Settings"),
+                                       QStringLiteral("ShowTips%1").arg(flag), QStringLiteral("<absent>"));
     }
 
     qortest::ScopedTestEnvironment env;
@@ -246,14 +247,13 @@ TEST_P(TipsAnswer, OnlyAnAcceptedAnswerIsStoredAndTheDialogIsGoneAfter)
     EXPECT_EQ(saved(3 - row.flag), QStringLiteral("2"));  // the other flag untouched
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, TipsAnswer,
-    ::testing::Values(AnswerRow{"StartTipsOkTicked", 1, Answer::OkTicked, "1"},
-                      AnswerRow{"ModeTipsOkTicked", 2, Answer::OkTicked, "1"},
-                      AnswerRow{"OkUnticked", 1, Answer::OkUnticked, "2"},
-                      AnswerRow{"EscapeTicked", 2, Answer::Escape, "2"},
-                      AnswerRow{"CloseBoxTicked", 1, Answer::CloseBoxTicked, "2"}),
-    [](const ::testing::TestParamInfo<AnswerRow>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Answers, TipsAnswer,
+                         ::testing::Values(AnswerRow{"StartTipsOkTicked", 1, Answer::OkTicked, "1"},
+                                           AnswerRow{"ModeTipsOkTicked", 2, Answer::OkTicked, "1"},
+                                           AnswerRow{"OkUnticked", 1, Answer::OkUnticked, "2"},
+                                           AnswerRow{"EscapeTicked", 2, Answer::Escape, "2"},
+                                           AnswerRow{"CloseBoxTicked", 1, Answer::CloseBoxTicked, "2"}),
+                         [](const ::testing::TestParamInfo<AnswerRow>& info) { return std::string(info.param.what); });
 
 TEST_F(TipsFlags, ClearFlagShowsNothing)
 {
@@ -310,11 +310,10 @@ const TipUse kUses[] = {
      kManualTip},
     {"SliderModeButton", 2, [](MainWindow* window) { window->radioButton_SliderSettings->click(); }, "Burning levels",
      kSliderTip},
-    {"WipeBeforeDeleteManualTask", 2,
-     [](MainWindow* window) { window->checkBox_WipeBeforeDeleteManualTask->click(); }, "Burning levels", kManualTip},
+    {"WipeBeforeDeleteManualTask", 2, [](MainWindow* window) { window->checkBox_WipeBeforeDeleteManualTask->click(); },
+     "Burning levels", kManualTip},
     {"WipeBeforeDeleteScheduledTask", 2,
-     [](MainWindow* window) { window->checkBox_WipeBeforeDeleteScheduledTask->click(); }, "Burning levels",
-     kManualTip},
+     [](MainWindow* window) { window->checkBox_WipeBeforeDeleteScheduledTask->click(); }, "Burning levels", kManualTip},
 };
 
 // The program started without "-autorun" over the fixture's window; the
