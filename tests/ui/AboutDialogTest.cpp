@@ -105,7 +105,11 @@ TEST_F(AboutWindow, EachLinkOpensFromTheKeyboardAndTheDialogStays)
     bool reachedSupport = false;
     QList<QUrl> openedAfterSite;
     bool openAfterLinks = false;
+    bool active = false;
     ASSERT_TRUE(showAbout(window.get(), [&](AboutDialog* about) {
+        // Keys reach a window the user is typing into: the active one.
+        about->activateWindow();
+        active = QTest::qWaitForWindowActive(about);
         reachedSite = tabToLink(about, kProductSite);
         if (reachedSite)
             press(about, Qt::Key_Return);
@@ -117,6 +121,7 @@ TEST_F(AboutWindow, EachLinkOpensFromTheKeyboardAndTheDialogStays)
         openAfterLinks = about->isVisible();
         about->pushButton_OK->click();
     }));
+    ASSERT_TRUE(active);
     EXPECT_TRUE(reachedSite);
     EXPECT_TRUE(reachedSupport);
     EXPECT_EQ(openedAfterSite, QList<QUrl>({QUrl(kProductSite)}));
