@@ -347,11 +347,8 @@ void Controller::slotContinueAfterSplash()
             m_mainWindow->setToolBoxPage(kManualTaskPage);
             m_mainWindow->showWindow();
         }
-        if (g_settingsStore->showTips(kStartTipsFlag) && m_ui) {
-            bool showAgain = true;
-            if (m_ui->runTips(tr(kStartTipsTitle), tr(kStartTipsText), &showAgain))
-                g_settingsStore->setShowTips(kStartTipsFlag, showAgain);
-        }
+        if (m_ui)
+            m_ui->runTips(kStartTipsFlag, tr(kStartTipsTitle), tr(kStartTipsText));
     }
 
     ProgressController::instance()->writeSessionHeader();

@@ -6,7 +6,6 @@
 #include "core/LogView.h"
 #include "core/MainWindowView.h"
 #include "core/SettingKind.h"
-#include "core/SettingsStore.h"
 #include "core/SystemUtils.h"
 #include "core/TaskController.h"
 #include "core/UserInterface.h"
@@ -198,11 +197,8 @@ QString ProgressController::freeSpaceText() const
 
 void ProgressController::showModeTip(const QString& text)
 {
-    if (!g_userInterface || !g_settingsStore || !g_settingsStore->showTips(kModeTipsFlag))
-        return;
-    bool showAgain = true;
-    if (g_userInterface->runTips(DescriptionTexts::tipsTitle(), text, &showAgain))
-        g_settingsStore->setShowTips(kModeTipsFlag, showAgain);
+    if (g_userInterface)
+        g_userInterface->runTips(kModeTipsFlag, DescriptionTexts::tipsTitle(), text);
 }
 
 void ProgressController::switchSliderManual()

@@ -98,8 +98,7 @@ private:
     bool fileLoggingOn() const;
     // Appends raw bytes to the file; a file that cannot be opened loses them.
     void appendToFile(const QByteArray& bytes);
-    // Shows a mode tip while tip flag 2 is set; accepting it sets the flag to
-    // the dialog's "show again".
+    // A "Burning levels" hint under tip flag 2, shared by every mode hint.
     void showModeTip(const QString& text);
     // The free-space text with the algorithms the option page shows now.
     QString freeSpaceText() const;

@@ -19,8 +19,10 @@ public:
     // A new splash (no parent, title bar and system menu only) that asks for
     // `accessPassword` unless it is empty. Owned by the caller.
     virtual SplashView* createSplash(const QString& accessPassword) = 0;
-    // Runs the tips dialog modally over the main window with its title line
-    // and its HTML text. True when the user accepted it; *showAgain is then
-    // whether the tip is to come again.
-    virtual bool runTips(const QString& title, const QString& text, bool* showAgain) = 0;
+    // A tip of the settings store's tip flag `flag` (1 the start tips, 2 the
+    // mode hints), with its title line and its HTML text: shown modally over
+    // the main window only while that flag is set; when the user accepts it,
+    // the flag becomes whether the tip is to come again, and a tip closed any
+    // other way leaves the flag as it was.
+    virtual void runTips(int flag, const QString& title, const QString& text) = 0;
 };

@@ -1,10 +1,12 @@
 #include "ui/DesktopUserInterface.h"
 
+#include "core/SettingsStore.h"
 #include "ui/MainWindow.h"
 #include "ui/SplashDialog.h"
 #include "ui/TipsDialog.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QTextBrowser>
 
 namespace {
@@ -24,13 +26,24 @@ SplashView* DesktopUserInterface::createSplash(const QString& accessPassword)
     return new SplashDialog(nullptr, kDialogFlags, accessPassword);
 }
 
-bool DesktopUserInterface::runTips(const QString& title, const QString& text, bool* showAgain)
+void DesktopUserInterface::runTips(int flag, const QString& title, const QString& text)
 {
-    TipsDialog tips(MainWindow::instance(false), kDialogFlags);
-    tips.label->setText(title);
-    tips.textBrowser->setText(text);
-    const bool accepted = tips.exec() == QDialog::Accepted;
-    if (accepted && showAgain)
-        *showAgain = tips.showAgain();
-    return accepted;
+    showTip(MainWindow::instance(false), flag, title, text);
+}
+
+void DesktopUserInterface::showTip(QWidget* parent, int flag, const QString& title, const QString& text)
+{
+    if (!g_settingsStore || !g_settingsStore->showTips(flag))
+        return;
+    // Should the parent go while the dialog runs, it takes the dialog with
+    // it: then nothing is stored and nothing is left to delete.
+    QPointer<TipsDialog> tips = new TipsDialog(parent, kDialogFlags);
+    tips->label->setText(title);
+    tips->textBrowser->setText(text);
+    const int result = tips->exec();
+    if (!tips)
+        return;
+    if (result == QDialog::Accepted)
+        g_settingsStore->setShowTips(flag, tips->showAgain());
+    delete tips;
 }

@@ -1,38 +1,10 @@
 #include "ui/DetailsDialog.h"
 
-#include <QHBoxLayout>
 #include <QIcon>
-#include <QLabel>
-#include <QListWidget>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 DetailsDialog::DetailsDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags)
 {
-    setObjectName(QStringLiteral("DetailsDialogClass"));
-    setWindowTitle(tr("Details"));
-    resize(318, 358);
-    widget_Icon = new QLabel(this);
-    widget_Icon->setObjectName(QStringLiteral("widget_Icon"));
-    widget_Icon->setFixedWidth(36);
-    label = new QLabel(tr("Keep these entries:"), this);
-    label->setObjectName(QStringLiteral("label"));
-    listWidget_Details = new QListWidget(this);
-    listWidget_Details->setObjectName(QStringLiteral("listWidget_Details"));
-    pushButton_OK = new QPushButton(tr("Ok"), this);
-    pushButton_OK->setObjectName(QStringLiteral("pushButton_OK"));
-    connect(pushButton_OK, &QPushButton::clicked, this, &QDialog::accept);
-
-    auto* top = new QHBoxLayout();
-    top->addWidget(widget_Icon);
-    top->addWidget(label);
-    auto* bottom = new QHBoxLayout();
-    bottom->addStretch();
-    bottom->addWidget(pushButton_OK);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(listWidget_Details);
-    layout->addLayout(bottom);
+    setupUi(this);
 }
 
 void DetailsDialog::setIcon(const QIcon& icon)
@@ -53,5 +25,7 @@ void DetailsDialog::showList()
 
 void DetailsDialog::addItem(const QString& text)
 {
-    listWidget_Details->addItem(text);
+    // A new list line is user-checkable by default; these are only shown.
+    auto* line = new QListWidgetItem(text, listWidget_Details);
+    line->setFlags(line->flags() & ~Qt::ItemIsUserCheckable);
 }

@@ -1,18 +1,16 @@
 #pragma once
 
+#include "ui_DetailsDialog.h"
+
 #include <QDialog>
 
 class QIcon;
-class QLabel;
-class QListWidget;
-class QPushButton;
 
 // The entries found for one item of the category tree: its icon, its name and
-// one plain line per entry. One non-modal instance, owned by the main window.
-//
-// Minimal for now: the widgets under their form names and the operations the
-// window uses; the Designer form is still to come.
-class DetailsDialog : public QDialog
+// one plain line per entry; nothing is done with them. One non-modal
+// instance, owned by the main window, which writes the caption straight into
+// `label`.
+class DetailsDialog : public QDialog, public Ui::DetailsDialogClass
 {
     Q_OBJECT
 
@@ -24,10 +22,6 @@ public:
     void clearList();
     // Makes line 0 current and shows the dialog without waiting.
     void showList();
+    // One plain line: selectable, never checkable.
     void addItem(const QString& text);
-
-    QLabel* widget_Icon = nullptr;
-    QLabel* label = nullptr;  // the caption
-    QListWidget* listWidget_Details = nullptr;
-    QPushButton* pushButton_OK = nullptr;
 };

@@ -7,12 +7,13 @@
 #include "core/SettingsStore.h"
 #include "core/TaskController.h"
 #include "platform/NotificationArea.h"
+#include "ui/AboutDialog.h"
 #include "ui/CookiesDialog.h"
+#include "ui/DesktopUserInterface.h"
 #include "ui/DetailsDialog.h"
 #include "ui/QorTreeView.h"
 #include "ui/SchedulerDialog.h"
 #include "ui/TestHooks.h"
-#include "ui/TipsDialog.h"
 #include "ui/ToolBoxPageRelay.h"
 #include "ui/WipeListDialog.h"
 
@@ -56,6 +57,13 @@ constexpr int kScheduledTaskIndex = 1;
 constexpr int kToolsPage = 2;
 constexpr int kManualModeTipsFlag = 2;
 constexpr int kInfoPanelTab = 1;
+
+// The About text's version and build, and the two addresses it links to:
+// placeholders under a reserved host until the product has addresses of its own.
+constexpr int kAboutMajorVersion = 1;
+const char* const kAboutBuild = "0198";
+const char* const kProductSiteUrl = "https://norquill.invalid/";
+const char* const kSupportUrl = "https://norquill.invalid/support/";
 
 const char* const kBurningLevelsTitle = QT_TRANSLATE_NOOP("MainWindow", "Burning levels");
 const char* const kManualModeTip = QT_TRANSLATE_NOOP(
@@ -530,8 +538,24 @@ void MainWindow::slotToolBoxChanged(int page)
     }
 }
 
-// Not built yet: the About dialog.
-void MainWindow::slotAboutDialog() {}
+void MainWindow::slotAboutDialog()
+{
+    AboutDialog about(this, kDialogFlags);
+    // An anchor whose text is its address.
+    const auto link = [](const char* address) {
+        return QStringLiteral("<a href=\"%1\">%1</a>").arg(QLatin1String(address));
+    };
+    // Both numbers in one step: a build number holding "%1" stays literal.
+    const QString heading = AboutDialog::tr("<h2>Norquill</h2><br />Version %1.1 (Build: %2)<br /><br />")
+                                .arg(QString::number(kAboutMajorVersion), QLatin1String(kAboutBuild));
+    about.label_About->setText(heading + QStringLiteral("Product site:  ") + link(kProductSiteUrl) +
+                               AboutDialog::tr("<br />Tech.support: ") + link(kSupportUrl));
+    about.label_About->setOpenExternalLinks(true);
+    // Tab reaches each link and Return opens it, as a click does; the text
+    // itself stays as unselectable as before.
+    about.label_About->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    about.exec();
+}
 
 void MainWindow::slotShowStartCleanWarning()
 {
@@ -661,14 +685,7 @@ void MainWindow::wipeBeforeDeleteClicked(int taskIndex)
     // The radio buttons keep showing what they showed.
     if (AbstractTask* task = TaskController::instance()->task(taskIndex))
         task->setSliderMode(false);
-    if (!g_settingsStore || !g_settingsStore->showTips(kManualModeTipsFlag))
-        return;
-    TipsDialog* tips = new TipsDialog(this, kDialogFlags);
-    tips->label->setText(tr(kBurningLevelsTitle));
-    tips->textBrowser->setText(tr(kManualModeTip));
-    if (tips->exec() == QDialog::Accepted)
-        g_settingsStore->setShowTips(kManualModeTipsFlag, tips->showAgain());
-    delete tips;
+    DesktopUserInterface::showTip(this, kManualModeTipsFlag, tr(kBurningLevelsTitle), tr(kManualModeTip));
 }
 
 void MainWindow::createTrayIcon()

@@ -1,19 +1,15 @@
 #pragma once
 
+#include "ui_TipsDialog.h"
+
 #include <QDialog>
 
-class QCheckBox;
-class QLabel;
-class QPushButton;
-class QTextBrowser;
-
-// A hint with a "Don't show again" box. Each caller sets the title line and
-// the text, runs it modally, stores showAgain() into its tip flag when the
-// dialog was accepted, and deletes it.
-//
-// Minimal for now: the widgets under their form names and their behaviour;
-// the Designer form with its fonts and colours is still to come.
-class TipsDialog : public QDialog
+// A hint with a "Don't show again" box. The dialog reads and writes no
+// settings: DesktopUserInterface::showTip sets its title line and text, runs
+// it and stores showAgain() into the tip flag of its use when it was accepted.
+// Callers reach `label`, `textBrowser`, `checkBox` and `pushButton` by their
+// form names.
+class TipsDialog : public QDialog, public Ui::TipsDialogClass
 {
     Q_OBJECT
 
@@ -22,9 +18,4 @@ public:
 
     // False when "Don't show again" is ticked.
     bool showAgain() const;
-
-    QLabel* label = nullptr;              // the title line
-    QTextBrowser* textBrowser = nullptr;  // the tip, rich text
-    QCheckBox* checkBox = nullptr;        // "Don't show again"
-    QPushButton* pushButton = nullptr;    // "Ok": accepts
 };

@@ -69,7 +69,7 @@ class SchedulerUi : public UserInterface
 public:
     MainWindowView* mainWindow(bool) override { return &window; }
     SplashView* createSplash(const QString&) override { return nullptr; }
-    bool runTips(const QString&, const QString&, bool*) override { return false; }
+    void runTips(int, const QString&, const QString&) override {}
 
     SchedulerWindow window;
 };

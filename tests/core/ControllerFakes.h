@@ -7,6 +7,7 @@
 #include "core/AbstractTask.h"
 #include "core/MainWindowView.h"
 #include "core/RunSnapshot.h"
+#include "core/SettingsStore.h"
 #include "core/SplashView.h"
 #include "core/UserInterface.h"
 #include "core/TaskController.h"
@@ -276,17 +277,24 @@ public:
         window.events << QStringLiteral("splash created [%1]").arg(accessPassword);
         return new FakeSplash(&window.events, modalAnswer);
     }
-    bool runTips(const QString& title, const QString& text, bool* showAgain) override
+    // Behaves as DesktopUserInterface::showTip does with its dialog (proven
+    // there against the real one): shown only while the flag is set; when
+    // tipsAccepted, the flag takes tipsShowAgain.
+    void runTips(int flag, const QString& title, const QString& text) override
     {
+        if (!g_settingsStore || !g_settingsStore->showTips(flag))
+            return;
         window.events << QStringLiteral("tips");
+        tipsFlag = flag;
         tipsTitle = title;
         tipsText = text;
-        *showAgain = tipsShowAgain;
-        return tipsAccepted;
+        if (tipsAccepted)
+            g_settingsStore->setShowTips(flag, tipsShowAgain);
     }
 
     FakeMainWindow window;
     bool windowCreated = false;
+    int tipsFlag = 0;
     QString tipsTitle;
     QString tipsText;
     bool tipsAccepted = false;

@@ -74,6 +74,7 @@ TEST_F(ControllerStartup, NormalStartShowsSplashStepsThenWindowIconAndTips)
                            "status 1 Connect to DB", "tray shown", "page 0", "status 2 Searching data",
                            "task page 0 Manual task", "task page 1 Scheduled task", "status 7 All done",
                            "splash hidden", "splash deleted", "page 0", "window shown", "tips"}));
+    EXPECT_EQ(ui.tipsFlag, 1);
     EXPECT_EQ(ui.tipsTitle, QStringLiteral("To Velthane quickly"));
     EXPECT_EQ(ui.tipsText, QString::fromLatin1(kTipsText));
     EXPECT_TRUE(logFile().contains("Started at "));

@@ -375,6 +375,7 @@ TEST_F(ModeSwitch, ManualButtonBringsBackTheOwnTicksAndSwitchStates)
     EXPECT_FALSE(task().inSliderMode);
     EXPECT_EQ(window().infoTexts, QStringList({kManualModeText}));
     EXPECT_EQ(tipsShown(), 1);
+    EXPECT_EQ(ui.tipsFlag, 2);
     EXPECT_EQ(ui.tipsTitle, QStringLiteral("Burning levels"));
     EXPECT_EQ(ui.tipsText, kManualTip);
 }

@@ -67,7 +67,7 @@ class FixtureUserInterface : public UserInterface
 public:
     MainWindowView* mainWindow(bool) override { return window; }
     SplashView* createSplash(const QString&) override { return nullptr; }
-    bool runTips(const QString&, const QString&, bool*) override { return false; }
+    void runTips(int, const QString&, const QString&) override {}
     MainWindow* window = nullptr;
 };
 
