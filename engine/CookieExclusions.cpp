@@ -1,10 +1,59 @@
 #include "engine/CookieExclusions.h"
 
 #include "core/IniFilePath.h"
+#include "platform/AtomicReplace.h"
 #include "platform/ProfileIni.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+
+namespace {
+
+const QString kSection = QStringLiteral("Settings");
+// The profile writers' lock, which QSettings shares.
+constexpr int kLockTimeoutMs = 5000;
+
+// GetPrivateProfileInt's reading: blanks, a sign, the leading digits.
+qint64 leadingCount(const QString& value)
+{
+    const QString text = value.trimmed();
+    if (text.startsWith(u'-'))
+        return 0;
+    qsizetype i = text.startsWith(u'+') ? 1 : 0;
+    quint32 result = 0;
+    for (; i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i)
+        result = result * 10u + quint32(text.at(i).unicode() - u'0');
+    return qint64(result);
+}
+
+// The indices of the entry keys present ("ff0", "ff12"; no padding).
+QList<qint64> presentIndices(const QString& ini, const QString& prefix)
+{
+    QList<qint64> indices;
+    for (const QString& key : platform::profileKeyNames(ini, kSection)) {
+        if (!key.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        bool number = false;
+        const qint64 index = key.mid(prefix.size()).toLongLong(&number);
+        if (number && index >= 0 && key.mid(prefix.size()) == QString::number(index))
+            indices << index;
+    }
+    return indices;
+}
+
+// The reader trims blanks and takes off one pair of enclosing quotes; a
+// value it would change so is written inside double quotes, which it then
+// takes off again.
+QString storedForm(const QString& entry)
+{
+    const bool edges = !entry.isEmpty() && (entry.front().isSpace() || entry.back().isSpace());
+    const bool quoted =
+        entry.size() >= 2 && (entry.front() == u'"' || entry.front() == u'\'') && entry.back() == entry.front();
+    return edges || quoted ? QLatin1Char('"') + entry + QLatin1Char('"') : entry;
+}
+
+}  // namespace
 
 CookieExclusions CookieExclusions::read(const QString& prefix)
 {
@@ -23,7 +72,7 @@ CookieExclusions CookieExclusions::read(const QString& prefix)
             return exclusions;
         }
     }
-    const QString section = QStringLiteral("Settings");
+    const QString& section = kSection;
     const qint64 count = platform::profileInt(ini, section, prefix + QStringLiteral("Count"), 0);
     // Entries past the last key present would all be empty texts, which keep
     // nothing: a damaged count of billions need not be walked.
@@ -44,4 +93,59 @@ CookieExclusions CookieExclusions::read(const QString& prefix)
 bool CookieExclusions::keeps(const QString& text) const
 {
     return !text.isEmpty() && entries.contains(text);
+}
+
+bool CookieExclusions::save(const QString& prefix, const QStringList& entries, QStringList* notSaved)
+{
+    const QString ini = iniFilePathToRead();
+    if (ini.isEmpty())
+        return false;
+    QStringList kept;
+    for (const QString& entry : entries) {
+        if (entry.contains(u'\r') || entry.contains(u'\n')) {
+            if (notSaved)
+                *notSaved << entry;
+        } else {
+            kept << entry;
+        }
+    }
+
+    const QFileInfo info(ini);
+    const bool exists = info.exists() || info.isSymLink();
+    // Where nothing was saved and nothing is to be, the file (or its
+    // absence) stays as it is.
+    if (kept.isEmpty() && (!exists || platform::profileInt(ini, kSection, prefix + QStringLiteral("Count"), 0) == 0))
+        return true;
+    // Makes the private folder when it is missing.
+    if (iniFilePath().isEmpty())
+        return false;
+    QLockFile lock(ini + QStringLiteral(".lock"));
+    if (!lock.tryLock(kLockTimeoutMs))
+        return false;
+    QByteArray text;
+    if (exists) {
+        QFile file(ini);
+        if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+            return false;
+        text = file.readAll();
+    }
+    const QByteArray before = text;
+    const QString countKey = prefix + QStringLiteral("Count");
+    const qint64 old = leadingCount(platform::profileStringInText(text, kSection, countKey));
+    const qint64 n = kept.size();
+    if (n == 0 && old == 0)
+        return true;
+    // Only keys that are there need removing: a damaged count of billions
+    // is not walked (D16).
+    bool ok = true;
+    for (const qint64 index : presentIndices(ini, prefix)) {
+        if (index >= n && index < old)
+            ok = ok && platform::editProfileText(&text, kSection, prefix + QString::number(index), QString());
+    }
+    ok = ok && platform::editProfileText(&text, kSection, countKey, QString::number(n));
+    for (qint64 i = 0; i < n && ok; ++i)
+        ok = platform::editProfileText(&text, kSection, prefix + QString::number(i), storedForm(kept.at(i)));
+    if (!ok)
+        return false;
+    return text == before || platform::replaceFileAtomically(ini, text) == 0;
 }
