@@ -42,15 +42,32 @@ QList<qint64> presentIndices(const QString& ini, const QString& prefix)
     return indices;
 }
 
-// The reader trims blanks and takes off one pair of enclosing quotes; a
-// value it would change so is written inside double quotes, which it then
-// takes off again.
+// The file has two readers: the profile reader of the cleaners and this
+// class, and QSettings, which the settings store rewrites the whole file
+// with. A value is stored so that both read the entry from it and QSettings
+// writes it back unchanged: in double quotes where the profile reader would
+// trim it or QSettings split or cut it (edge blanks, ";", ",", "="); both take
+// the quotes off again.
 QString storedForm(const QString& entry)
 {
     const bool edges = !entry.isEmpty() && (entry.front().isSpace() || entry.back().isSpace());
-    const bool quoted =
-        entry.size() >= 2 && (entry.front() == u'"' || entry.front() == u'\'') && entry.back() == entry.front();
-    return edges || quoted ? QLatin1Char('"') + entry + QLatin1Char('"') : entry;
+    const bool special = entry.contains(u';') || entry.contains(u',') || entry.contains(u'=');
+    return edges || special ? QLatin1Char('"') + entry + QLatin1Char('"') : entry;
+}
+
+// What no stored form carries through both readers: a line end, a
+// backslash or double quote (QSettings escapes, the profile reader does
+// not), a leading "@" (QSettings doubles it), a text in single quotes (the
+// profile reader takes them off). Such a value could also make QSettings
+// misread the keys after it.
+bool storable(const QString& entry)
+{
+    for (const QChar c : {u'\r', u'\n', u'\\', u'"'}) {
+        if (entry.contains(c))
+            return false;
+    }
+    const bool singleQuoted = entry.size() >= 2 && entry.front() == u'\'' && entry.back() == u'\'';
+    return !entry.startsWith(u'@') && !singleQuoted;
 }
 
 }  // namespace
@@ -102,7 +119,7 @@ bool CookieExclusions::save(const QString& prefix, const QStringList& entries, Q
         return false;
     QStringList kept;
     for (const QString& entry : entries) {
-        if (entry.contains(u'\r') || entry.contains(u'\n')) {
+        if (!storable(entry)) {
             if (notSaved)
                 *notSaved << entry;
         } else {

@@ -134,7 +134,16 @@ void CookiesDialog::on_pushButton_OK_clicked()
         if (item->checkState() == Qt::Checked)
             ticked << item->text();
     }
-    CookieExclusions::save(prefix, ticked);
+    // What cannot be kept is said, not dropped in silence.
+    QStringList notSaved;
+    if (!CookieExclusions::save(prefix, ticked, &notSaved)) {
+        QMessageBox::warning(this, tr("Exclusions"),
+                             tr("The exclusions could not be saved in:") + QLatin1Char('\n') + iniFilePathToRead());
+    } else if (!notSaved.isEmpty()) {
+        QMessageBox::warning(
+            this, tr("Exclusions"),
+            tr("These exclusions cannot be saved:") + QLatin1Char('\n') + notSaved.join(QLatin1Char('\n')));
+    }
 }
 
 int CookiesDialog::addFirefoxCookieRow(void* head, int count, char** values, char** names)

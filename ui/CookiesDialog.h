@@ -54,7 +54,9 @@ public slots:
     void slotContinueAfterShow();
     void on_unselectAllButton_clicked();
     void on_selectAllButton_clicked();
-    // Runs after the form's accept() has hidden the dialog.
+    // Runs after the form's accept() has hidden the dialog. A list that
+    // could not be saved, or ticked lines the file cannot hold, are told in
+    // a warning.
     void on_pushButton_OK_clicked();
 
 protected:

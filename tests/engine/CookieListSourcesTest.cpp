@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -352,22 +353,38 @@ INSTANTIATE_TEST_SUITE_P(
                 {".news.example  (caf\u00e9)"},
                 "[Settings]\nffCount=1\nff0=.news.example  (caf\xc3\xa9)\n"},
         // A line end cannot be held; the others keep their order.
-        SaveRow{"LineEndIsLeftOut", nullptr, {"a\nb", "c"}, "[Settings]\nffCount=1\nff0=c\n"}),
+        SaveRow{"LineEndIsLeftOut", nullptr, {"a\nb", "c"}, "[Settings]\nffCount=1\nff0=c\n"},
+        SaveRow{"QuotedWhereAReaderWouldChangeIt",
+                nullptr,
+                {" a", "b;c"},
+                "[Settings]\nffCount=2\nff0=\" a\"\nff1=\"b;c\"\n"}),
     [](const ::testing::TestParamInfo<SaveRow>& info) { return std::string(info.param.name); });
 
-TEST(CookieExclusionRoundTrip, EveryEntryReadsBackAsSavedAndANewFileIsOwnerOnly)
+TEST(CookieExclusionRoundTrip, EveryEntryReadsBackAsSavedAlsoAfterQSettingsRewroteTheFile)
 {
     qortest::ScopedTestEnvironment env;
-    const QStringList entries = {
-        " lead", "trail ", "\"quoted\"", "'single'", "mid\"dle", "a;b,c=d", "back\\slash", ".news.example  (caf\u00e9)",
-        "",      "\"",     "x"};
-    ASSERT_TRUE(CookieExclusions::save(QStringLiteral("ie"), entries));
-    const CookieExclusions read = CookieExclusions::read(QStringLiteral("ie"));
-    EXPECT_TRUE(read.readable);
-    EXPECT_EQ(read.entries, entries);
+    const QStringList entries = {" lead", "trail ", "a;b", "c,d", "e=f", "mid'dle", "%20", ".news.example  (caf\u00e9)",
+                                 "",      "x"};
+    // None of these reads back the same through both readers.
+    const QStringList unstorable = {"back\\slash", "mid\"dle", "\"quoted\"", "'single'", "@at", "a\nb"};
+    QStringList notSaved;
+    ASSERT_TRUE(CookieExclusions::save(QStringLiteral("ie"), unstorable + entries, &notSaved));
+    EXPECT_EQ(notSaved, unstorable);
+    EXPECT_EQ(CookieExclusions::read(QStringLiteral("ie")).entries, entries);
     struct stat st;
     ASSERT_EQ(::stat(QFile::encodeName(iniFilePathToRead()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // The settings store rewrites the whole file through QSettings.
+    {
+        QSettings settings(iniFilePathToRead(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Settings/ShowTips1"), QStringLiteral("2"));
+        settings.sync();
+        ASSERT_EQ(settings.status(), QSettings::NoError);
+    }
+    const CookieExclusions read = CookieExclusions::read(QStringLiteral("ie"));
+    EXPECT_TRUE(read.readable);
+    EXPECT_EQ(read.entries, entries);
 }
 
 }  // namespace

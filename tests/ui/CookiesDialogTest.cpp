@@ -458,6 +458,21 @@ TEST_F(CookiesDialogTest, AnUnreadableSettingsFileIsToldAndOkSavesNothing)
     EXPECT_TRUE(QFileInfo(ini()).isDir());
 }
 
+TEST_F(CookiesDialogTest, OkTellsTheTickedLinesTheFileCannotHoldAndSavesTheOthers)
+{
+    env.setVar("QOR_WINVER", "7");
+    ASSERT_TRUE(qortest::writeFile(control.path() + "/456ui123", utf16le("back\\slash\r\nplain")));
+    open("Internet Explorer");
+    dialog->selectAllButton->click();
+
+    answered([this] { dialog->pushButton_OK->click(); });
+
+    EXPECT_TRUE(warning.shown);
+    EXPECT_EQ(warning.title, "Exclusions");
+    EXPECT_EQ(warning.text, "These exclusions cannot be saved:\nback\\slash");
+    EXPECT_EQ(qortest::readFile(ini()), "[Settings]\nieCount=2\nie0=plain\nie1=user@site/\n");
+}
+
 TEST_F(CookiesDialogTest, TheFormAsTheWindowSeesIt)
 {
     EXPECT_EQ(dialog->objectName(), "CookiesDialogClass");
