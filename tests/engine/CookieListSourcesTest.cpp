@@ -251,8 +251,10 @@ TEST_F(IeSources, VistaAndSevenListTheAgentsNamesThenTheCachesAndLeaveNoExchange
 TEST_F(IeSources, XpListsTheCacheOnlyWithoutStartingTheAgent)
 {
     env.setVar("QOR_WINVER", "xp");
+    // Longer than the buffer the first entry took: the enumeration asks again.
+    ASSERT_TRUE(platform::addUrlCacheEntry({"cookie:" + QString(300, 'b'), QString(), win::COOKIE_CACHE_ENTRY}));
     const CookieListing listing = listInternetExplorerCookies();
-    EXPECT_EQ(listing.lines, QStringList({"user@site/"}));
+    EXPECT_EQ(listing.lines, QStringList({"user@site/", QString(300, 'b')}));
     EXPECT_FALSE(agentRan());
 }
 
