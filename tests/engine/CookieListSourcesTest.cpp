@@ -101,6 +101,11 @@ struct FirefoxRow
     const char* told;
 };
 
+void PrintTo(const FirefoxRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class FirefoxSources : public CookieListSourcesTest, public ::testing::WithParamInterface<FirefoxRow>
 {
 };
@@ -298,6 +303,11 @@ struct SaveRow
     QStringList entries;
     const char* after;  // null: no file
 };
+
+void PrintTo(const SaveRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class CookieExclusionSave : public ::testing::TestWithParam<SaveRow>
 {

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 
 using qortest::ModalAnswer;
@@ -200,6 +202,11 @@ struct DialogRow
     QStringList exactLines;  // when given: the whole list instead
     QStringList warned;      // paths of the warning, below the roaming folder
 };
+
+void PrintTo(const DialogRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class CookieDialogRows : public CookiesDialogTest, public ::testing::WithParamInterface<DialogRow>
 {
