@@ -17,7 +17,7 @@ constexpr int kBusyTimeoutMs = 250;
 
 }  // namespace
 
-BrowserDatabase::BrowserDatabase(const QString& root, const QString& relative, WipeProgressSink* sink)
+BrowserDatabase::BrowserDatabase(const QString& root, const QString& relative, WipeProgressSink* sink, Access access)
     : m_path(platform::joinBelowRoot(root, relative)), m_sink(sink)
 {
     const QFileInfo file(m_path);
@@ -31,7 +31,8 @@ BrowserDatabase::BrowserDatabase(const QString& root, const QString& relative, W
         return;
     }
     const QByteArray name = QFile::encodeName(platform::joinBelowRoot(realRoot, relative));
-    if (sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK) {
+    const int mode = access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (sqlite3_open_v2(name.constData(), &m_db, mode | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK) {
         fail();
         return;
     }

@@ -1,8 +1,9 @@
 #pragma once
 
-// One of a browser's SQLite databases, opened for the cleaners' edits.
+// One of a browser's SQLite databases, opened for the cleaners' edits or,
+// read-only, for the exclusion dialog's lists.
 //
-// - The file is opened read-write and never created; a missing file is no
+// - The file is opened read-write (or read-only) and never created; a missing file is no
 //   database and nothing is told. No link is followed below the folder the
 //   program knows (D45): the root's own path is resolved first, and any link
 //   after it makes the open fail.
@@ -36,14 +37,22 @@ struct SqlEdit
 class BrowserDatabase
 {
 public:
-    // The file `relative` ("/"-separated) names below `root`.
-    BrowserDatabase(const QString& root, const QString& relative, WipeProgressSink* sink);
+    enum class Access { ReadWrite, ReadOnly };
+
+    // The file `relative` ("/"-separated) names below `root`. A read-only
+    // database only answers select.
+    BrowserDatabase(const QString& root, const QString& relative, WipeProgressSink* sink,
+                    Access access = Access::ReadWrite);
     ~BrowserDatabase();
     BrowserDatabase(const BrowserDatabase&) = delete;
     BrowserDatabase& operator=(const BrowserDatabase&) = delete;
 
     // Open and nothing has failed yet.
     bool usable() const { return m_db && !m_failed; }
+    // Something was at the path but could not be opened, or a later call
+    // failed: a database that exists and cannot be read (D22), unlike a
+    // missing one.
+    bool failed() const { return m_failed; }
 
     // Runs a query without values, its rows going to `callback` with `head`.
     bool select(const char* sql, SqlRowCallback callback, SqlRow* head);

@@ -1,10 +1,76 @@
 #include "engine/CookieExclusions.h"
 
 #include "core/IniFilePath.h"
+#include "platform/AtomicReplace.h"
 #include "platform/ProfileIni.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+
+namespace {
+
+const QString kSection = QStringLiteral("Settings");
+// The profile writers' lock, which QSettings shares.
+constexpr int kLockTimeoutMs = 5000;
+
+// GetPrivateProfileInt's reading: blanks, a sign, the leading digits.
+qint64 leadingCount(const QString& value)
+{
+    const QString text = value.trimmed();
+    if (text.startsWith(u'-'))
+        return 0;
+    qsizetype i = text.startsWith(u'+') ? 1 : 0;
+    quint32 result = 0;
+    for (; i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i)
+        result = result * 10u + quint32(text.at(i).unicode() - u'0');
+    return qint64(result);
+}
+
+// The indices of the entry keys present ("ff0", "ff12"; no padding).
+QList<qint64> presentIndices(const QString& ini, const QString& prefix)
+{
+    QList<qint64> indices;
+    for (const QString& key : platform::profileKeyNames(ini, kSection)) {
+        if (!key.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        bool number = false;
+        const qint64 index = key.mid(prefix.size()).toLongLong(&number);
+        if (number && index >= 0 && key.mid(prefix.size()) == QString::number(index))
+            indices << index;
+    }
+    return indices;
+}
+
+// The file has two readers: the profile reader of the cleaners and this
+// class, and QSettings, which the settings store rewrites the whole file
+// with. A value is stored so that both read the entry from it and QSettings
+// writes it back unchanged: in double quotes where the profile reader would
+// trim it or QSettings split or cut it (edge blanks, ";", ",", "="); both take
+// the quotes off again.
+QString storedForm(const QString& entry)
+{
+    const bool edges = !entry.isEmpty() && (entry.front().isSpace() || entry.back().isSpace());
+    const bool special = entry.contains(u';') || entry.contains(u',') || entry.contains(u'=');
+    return edges || special ? QLatin1Char('"') + entry + QLatin1Char('"') : entry;
+}
+
+// What no stored form carries through both readers: a line end, a
+// backslash or double quote (QSettings escapes, the profile reader does
+// not), a leading "@" (QSettings doubles it), a text in single quotes (the
+// profile reader takes them off). Such a value could also make QSettings
+// misread the keys after it.
+bool storable(const QString& entry)
+{
+    for (const QChar c : {u'\r', u'\n', u'\\', u'"'}) {
+        if (entry.contains(c))
+            return false;
+    }
+    const bool singleQuoted = entry.size() >= 2 && entry.front() == u'\'' && entry.back() == u'\'';
+    return !entry.startsWith(u'@') && !singleQuoted;
+}
+
+}  // namespace
 
 CookieExclusions CookieExclusions::read(const QString& prefix)
 {
@@ -23,7 +89,7 @@ CookieExclusions CookieExclusions::read(const QString& prefix)
             return exclusions;
         }
     }
-    const QString section = QStringLiteral("Settings");
+    const QString& section = kSection;
     const qint64 count = platform::profileInt(ini, section, prefix + QStringLiteral("Count"), 0);
     // Entries past the last key present would all be empty texts, which keep
     // nothing: a damaged count of billions need not be walked.
@@ -44,4 +110,59 @@ CookieExclusions CookieExclusions::read(const QString& prefix)
 bool CookieExclusions::keeps(const QString& text) const
 {
     return !text.isEmpty() && entries.contains(text);
+}
+
+bool CookieExclusions::save(const QString& prefix, const QStringList& entries, QStringList* notSaved)
+{
+    const QString ini = iniFilePathToRead();
+    if (ini.isEmpty())
+        return false;
+    QStringList kept;
+    for (const QString& entry : entries) {
+        if (!storable(entry)) {
+            if (notSaved)
+                *notSaved << entry;
+        } else {
+            kept << entry;
+        }
+    }
+
+    const QFileInfo info(ini);
+    const bool exists = info.exists() || info.isSymLink();
+    // Where nothing was saved and nothing is to be, the file (or its
+    // absence) stays as it is.
+    if (kept.isEmpty() && (!exists || platform::profileInt(ini, kSection, prefix + QStringLiteral("Count"), 0) == 0))
+        return true;
+    // Makes the private folder when it is missing.
+    if (iniFilePath().isEmpty())
+        return false;
+    QLockFile lock(ini + QStringLiteral(".lock"));
+    if (!lock.tryLock(kLockTimeoutMs))
+        return false;
+    QByteArray text;
+    if (exists) {
+        QFile file(ini);
+        if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+            return false;
+        text = file.readAll();
+    }
+    const QByteArray before = text;
+    const QString countKey = prefix + QStringLiteral("Count");
+    const qint64 old = leadingCount(platform::profileStringInText(text, kSection, countKey));
+    const qint64 n = kept.size();
+    if (n == 0 && old == 0)
+        return true;
+    // Only keys that are there need removing: a damaged count of billions
+    // is not walked (D16).
+    bool ok = true;
+    for (const qint64 index : presentIndices(ini, prefix)) {
+        if (index >= n && index < old)
+            ok = ok && platform::editProfileText(&text, kSection, prefix + QString::number(index), QString());
+    }
+    ok = ok && platform::editProfileText(&text, kSection, countKey, QString::number(n));
+    for (qint64 i = 0; i < n && ok; ++i)
+        ok = platform::editProfileText(&text, kSection, prefix + QString::number(i), storedForm(kept.at(i)));
+    if (!ok)
+        return false;
+    return text == before || platform::replaceFileAtomically(ini, text) == 0;
 }

@@ -20,4 +20,18 @@ struct CookieExclusions
     static CookieExclusions read(const QString& prefix);
     // Whether the text equals an entry (an empty entry keeps nothing).
     bool keeps(const QString& text) const;
+
+    // Replaces the browser's list with `entries`, in their order: the count
+    // key and entries 0 to n - 1 are written and the entry keys from n up to
+    // the old count removed; an empty list removes every entry and writes
+    // the count "0", unless nothing was saved, when the file is not touched.
+    // The file is rewritten at once, owner-only when new (D11), and only
+    // when its bytes change. Every entry reads back exactly as given, through
+    // read and through the settings store's QSettings alike, which rewrites
+    // the whole file; an entry that no stored form carries through both (a
+    // line end, a backslash or a double quote in it, a leading "@", enclosing
+    // single quotes) is left out and added to `notSaved`. False when there is
+    // no INI path or the file cannot be read or written (nothing changes
+    // then).
+    static bool save(const QString& prefix, const QStringList& entries, QStringList* notSaved = nullptr);
 };

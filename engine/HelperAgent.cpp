@@ -135,9 +135,12 @@ QByteArray agentExclusionBytes(const QStringList& exclusions)
 }
 
 bool exchangeWithHelperAgent(const QString& switchText, const QStringList& exclusions, WipeProgressSink* sink,
-                             QStringList* entries)
+                             QStringList* entries, platform::ChildOutcome* outcome)
 {
     entries->clear();
+    platform::ChildOutcome ran = platform::ChildOutcome::NotStarted;
+    if (outcome)
+        *outcome = ran;
     const QString result = resultFileOf(switchText);
     // Without an agent there is nothing to exchange, and no folder is made.
     if (result.isEmpty() || helperAgentProgram().isEmpty())
@@ -154,7 +157,11 @@ bool exchangeWithHelperAgent(const QString& switchText, const QStringList& exclu
         ready = platform::removePrivateFile(folder, kExclusionFile) &&
                 platform::appendToPrivateFile(folder, kExclusionFile, agentExclusionBytes(exclusions));
     }
-    if (ready && runHelperAgent(switchText, sink) == platform::ChildOutcome::Ended)
+    if (ready)
+        ran = runHelperAgent(switchText, sink);
+    if (outcome)
+        *outcome = ran;
+    if (ran == platform::ChildOutcome::Ended)
         *entries = parseAgentList(readResultFile(folder + '/' + result));
     platform::removePrivateFile(folder, result);
     if (cookies)

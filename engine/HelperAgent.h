@@ -61,9 +61,11 @@ QByteArray agentExclusionBytes(const QStringList& exclusions);
 // the files and the folder (the folder only when empty). False, with no
 // entries, when the exchange could not take place (no folder, or the
 // exclusions could not be written); `switchText` is "/LoaiKuc", "/LoaiFIT"
-// or "/Duoc".
+// or "/Duoc". With `outcome`, how the agent's run went (NotStarted when it
+// was not run at all), so that a caller can tell an agent that timed out
+// from one that is missing.
 bool exchangeWithHelperAgent(const QString& switchText, const QStringList& exclusions, WipeProgressSink* sink,
-                             QStringList* entries);
+                             QStringList* entries, platform::ChildOutcome* outcome = nullptr);
 
 // Tests shorten the wait; 0 restores 60 s.
 void setHelperAgentTimeout(int milliseconds);

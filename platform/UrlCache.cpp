@@ -131,6 +131,28 @@ QString urlCacheIndexPath()
     return local.isEmpty() ? QString() : local + QStringLiteral("/Microsoft/Windows/UrlCache.json");
 }
 
+UrlCacheIndexState urlCacheIndexState()
+{
+    const QString path = urlCacheIndexPath();
+    if (path.isEmpty())
+        return UrlCacheIndexState::Missing;
+    QMutexLocker lock(&g_indexMutex);
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return UrlCacheIndexState::Missing;
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return UrlCacheIndexState::Unreadable;
+    const QByteArray bytes = file.readAll();
+    // An empty file holds nothing to hide.
+    if (bytes.trimmed().isEmpty())
+        return UrlCacheIndexState::Readable;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    return error.error == QJsonParseError::NoError && document.isArray() ? UrlCacheIndexState::Readable
+                                                                         : UrlCacheIndexState::Unreadable;
+}
+
 QList<UrlCacheEntry> urlCacheEntries()
 {
     QMutexLocker lock(&g_indexMutex);

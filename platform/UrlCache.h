@@ -68,6 +68,11 @@ struct UrlCacheEntry
 QString urlCacheIndexPath();
 // The entries in index order (a missing or damaged index holds none).
 QList<UrlCacheEntry> urlCacheEntries();
+
+// Whether the index can be read: a missing one is an empty cache, while one
+// that exists but cannot be opened or parsed hides what it holds.
+enum class UrlCacheIndexState { Missing, Readable, Unreadable };
+UrlCacheIndexState urlCacheIndexState();
 // Adds an entry (tests seed the cache so); one of the same source URL name
 // is replaced. False when the index cannot be written.
 bool addUrlCacheEntry(const UrlCacheEntry& entry);

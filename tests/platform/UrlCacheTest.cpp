@@ -7,6 +7,9 @@
 
 #include "support/TestEnvironment.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -117,6 +120,32 @@ TEST_F(UrlCache, ClearHistoryRemovesOnlyHistoryEntriesUnlessCreationFails)
     EXPECT_EQ(history->ClearHistory(), win::S_OK);
     EXPECT_EQ(urls().size(), 3);
     EXPECT_FALSE(urls().contains("Visited: u@http://x/"));
+}
+
+TEST(UrlCacheIndex, AMissingIndexIsAnEmptyCacheButOneThatCannotBeReadIsToldApart)
+{
+    qortest::ScopedTestEnvironment env;
+    const QString index = platform::urlCacheIndexPath();
+    using State = platform::UrlCacheIndexState;
+    EXPECT_EQ(platform::urlCacheIndexState(), State::Missing);
+    const struct
+    {
+        const char* content;
+        State state;
+    } rows[] = {
+        {"[]", State::Readable},
+        {"", State::Readable},
+        {"[{\"url\": \"cookie:a@x/\"", State::Unreadable},
+        {"{\"url\": \"cookie:a@x/\"}", State::Unreadable},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.content);
+        ASSERT_TRUE(qortest::writeFile(index, row.content));
+        EXPECT_EQ(platform::urlCacheIndexState(), row.state);
+    }
+    ASSERT_TRUE(QFile::remove(index));
+    ASSERT_TRUE(QDir().mkpath(index));  // a folder in its place
+    EXPECT_EQ(platform::urlCacheIndexState(), State::Unreadable);
 }
 
 }  // namespace
