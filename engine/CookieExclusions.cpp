@@ -89,21 +89,14 @@ CookieExclusions CookieExclusions::read(const QString& prefix)
             return exclusions;
         }
     }
-    const QString& section = kSection;
-    const qint64 count = platform::profileInt(ini, section, prefix + QStringLiteral("Count"), 0);
+    const qint64 count = platform::profileInt(ini, kSection, prefix + QStringLiteral("Count"), 0);
     // Entries past the last key present would all be empty texts, which keep
     // nothing: a damaged count of billions need not be walked.
     qint64 present = 0;
-    for (const QString& key : platform::profileKeyNames(ini, section)) {
-        if (!key.startsWith(prefix, Qt::CaseInsensitive))
-            continue;
-        bool number = false;
-        const qint64 index = key.mid(prefix.size()).toLongLong(&number);
-        if (number && index >= 0 && key.mid(prefix.size()) == QString::number(index))
-            present = qMax(present, index + 1);
-    }
+    for (const qint64 index : presentIndices(ini, prefix))
+        present = qMax(present, index + 1);
     for (qint64 i = 0; i < qMin(count, present); ++i)
-        exclusions.entries << platform::profileString(ini, section, prefix + QString::number(i));
+        exclusions.entries << platform::profileString(ini, kSection, prefix + QString::number(i));
     return exclusions;
 }
 

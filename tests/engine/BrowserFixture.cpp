@@ -23,35 +23,12 @@ QString fixtureAppData()
     return QStringLiteral(QOR_FIXTURES_DIR "/browsers/public/AppData");
 }
 
-// Copies a tree and makes it writable (the shared files are read-only).
-bool copyTree(const QString& from, const QString& to)
-{
-    if (!QDir().mkpath(to))
-        return false;
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + '/' + QDir(from).relativeFilePath(source);
-        if (it.fileInfo().isDir()) {
-            if (!QDir().mkpath(target))
-                return false;
-        } else if (!QFile::copy(source, target) ||
-                   !QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup)) {
-            return false;
-        }
-    }
-    QDirIterator dirs(to, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (dirs.hasNext())
-        QFile::setPermissions(dirs.next(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return true;
-}
-
 }  // namespace
 
 void BrowserFixture::SetUp()
 {
-    ASSERT_TRUE(copyTree(fixtureAppData() + "/Roaming", roaming()));
-    ASSERT_TRUE(copyTree(fixtureAppData() + "/Local", local()));
+    ASSERT_TRUE(qortest::copyTreeWritable(fixtureAppData() + "/Roaming", roaming()));
+    ASSERT_TRUE(qortest::copyTreeWritable(fixtureAppData() + "/Local", local()));
     g_settingsStore = new SettingsStore();
 }
 

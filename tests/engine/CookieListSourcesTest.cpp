@@ -28,15 +28,7 @@ namespace {
 using browsertest::execute;
 using browsertest::query;
 
-QByteArray utf16le(const QString& text)
-{
-    QByteArray bytes;
-    for (const QChar unit : text) {
-        bytes.append(char(unit.unicode() & 0xFF));
-        bytes.append(char(unit.unicode() >> 8));
-    }
-    return bytes;
-}
+using qortest::utf16le;
 
 // A database's cookie lines as the test itself forms them.
 QStringList linesOf(const QString& database, const char* table, const char* hostColumn)

@@ -41,22 +41,6 @@ std::string lines(const QStringList& list)
     return list.join(QLatin1Char('\n')).toStdString();
 }
 
-bool copyTree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + path.mid(from.size());
-        if (it.fileInfo().isDir()) {
-            if (!QDir().mkpath(target))
-                return false;
-        } else if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(path, target)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool makeLink(const QString& target, const QString& link)
 {
     QDir().mkpath(QFileInfo(link).absolutePath());
@@ -105,7 +89,7 @@ protected:
     // whose name only ends in "chrome.exe".
     void seedBrowsers()
     {
-        ASSERT_TRUE(copyTree(QStringLiteral(QOR_FIXTURES_DIR "/browsers/public"), profile()));
+        ASSERT_TRUE(qortest::copyTreeWritable(QStringLiteral(QOR_FIXTURES_DIR "/browsers/public"), profile()));
         platform::RegistrySettings opera(QStringLiteral("HKEY_CURRENT_USER\\Software\\Opera Software"));
         opera.setValue(QStringLiteral("Last Install Path"), QStringLiteral("C:\\Program Files\\Opera\\"));
         ASSERT_TRUE(qortest::writeFile(programFiles() + "/Internet Explorer/IEXPLORE.EXE", "MZ"));

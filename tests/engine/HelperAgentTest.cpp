@@ -26,15 +26,7 @@
 
 namespace {
 
-QByteArray utf16le(const QString& text)
-{
-    QByteArray bytes;
-    for (const QChar unit : text) {
-        bytes.append(char(unit.unicode() & 0xFF));
-        bytes.append(char(unit.unicode() >> 8));
-    }
-    return bytes;
-}
+using qortest::utf16le;
 
 struct ListRow
 {

@@ -34,15 +34,7 @@ using platform::UrlCacheEntry;
 
 const QString kIeKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Internet Explorer");
 
-QByteArray utf16le(const QString& text)
-{
-    QByteArray bytes;
-    for (const QChar unit : text) {
-        bytes.append(char(unit.unicode() & 0xFF));
-        bytes.append(char(unit.unicode() >> 8));
-    }
-    return bytes;
-}
+using qortest::utf16le;
 
 class IeTraces : public ::testing::Test
 {

@@ -32,5 +32,11 @@ private:
 // Writes a file (creating its folders); returns false on failure.
 bool writeFile(const QString& path, const QByteArray& data);
 QByteArray readFile(const QString& path);
+// Copies a folder tree (hidden entries too) to `to`, owner-writable: the
+// shared fixtures are read-only, and a test changes its copy.
+bool copyTreeWritable(const QString& from, const QString& to);
+// The text as UTF-16 little-endian without a byte-order mark or NUL, as the
+// helper agent's exchange files hold it.
+QByteArray utf16le(const QString& text);
 
 }  // namespace qortest

@@ -35,38 +35,7 @@ namespace {
 
 const char kWarningText[] = "These sources could not be read; their saved exclusions are kept:";
 
-QByteArray utf16le(const QString& text)
-{
-    QByteArray bytes;
-    for (const QChar unit : text) {
-        bytes.append(char(unit.unicode() & 0xFF));
-        bytes.append(char(unit.unicode() >> 8));
-    }
-    return bytes;
-}
-
-// Copies the shared tree, writable (the originals are read-only).
-bool copyTree(const QString& from, const QString& to)
-{
-    if (!QDir().mkpath(to))
-        return false;
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + '/' + QDir(from).relativeFilePath(source);
-        if (it.fileInfo().isDir()) {
-            if (!QDir().mkpath(target))
-                return false;
-        } else if (!QFile::copy(source, target) ||
-                   !QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner)) {
-            return false;
-        }
-    }
-    QDirIterator dirs(to, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (dirs.hasNext())
-        QFile::setPermissions(dirs.next(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return true;
-}
+using qortest::utf16le;
 
 QString roaming()
 {
@@ -107,8 +76,8 @@ protected:
     void SetUp() override
     {
         const QString fixtures = QStringLiteral(QOR_FIXTURES_DIR "/browsers/public/AppData");
-        ASSERT_TRUE(copyTree(fixtures + "/Roaming", roaming()));
-        ASSERT_TRUE(copyTree(fixtures + "/Local", local()));
+        ASSERT_TRUE(qortest::copyTreeWritable(fixtures + "/Roaming", roaming()));
+        ASSERT_TRUE(qortest::copyTreeWritable(fixtures + "/Local", local()));
         ASSERT_TRUE(control.isValid());
         env.setVar("QOR_STUB_AGENT_DIR", control.path());
         platform::setProgramFolderOverride(QStringLiteral(QOR_STUB_AGENT_DIR));
