@@ -14,24 +14,12 @@ const QString kSection = QStringLiteral("Settings");
 // The profile writers' lock, which QSettings shares.
 constexpr int kLockTimeoutMs = 5000;
 
-// GetPrivateProfileInt's reading: blanks, a sign, the leading digits.
-qint64 leadingCount(const QString& value)
-{
-    const QString text = value.trimmed();
-    if (text.startsWith(u'-'))
-        return 0;
-    qsizetype i = text.startsWith(u'+') ? 1 : 0;
-    quint32 result = 0;
-    for (; i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i)
-        result = result * 10u + quint32(text.at(i).unicode() - u'0');
-    return qint64(result);
-}
-
-// The indices of the entry keys present ("ff0", "ff12"; no padding).
-QList<qint64> presentIndices(const QString& ini, const QString& prefix)
+// The indices of the entry keys among the section's keys ("ff0", "ff12"; no
+// padding).
+QList<qint64> presentIndices(const QStringList& keys, const QString& prefix)
 {
     QList<qint64> indices;
-    for (const QString& key : platform::profileKeyNames(ini, kSection)) {
+    for (const QString& key : keys) {
         if (!key.startsWith(prefix, Qt::CaseInsensitive))
             continue;
         bool number = false;
@@ -81,6 +69,8 @@ CookieExclusions CookieExclusions::read(const QString& prefix)
     // Something at the INI's place that cannot be read (a folder, a file
     // without read rights) would read as no exclusions at all, and every
     // kept cookie would go.
+    // The file is read once; every value below comes from these bytes.
+    QByteArray text;
     const QFileInfo info(ini);
     if (info.exists() || info.isSymLink()) {
         QFile file(ini);
@@ -88,15 +78,16 @@ CookieExclusions CookieExclusions::read(const QString& prefix)
             exclusions.readable = false;
             return exclusions;
         }
+        text = file.readAll();
     }
-    const qint64 count = platform::profileInt(ini, kSection, prefix + QStringLiteral("Count"), 0);
+    const qint64 count = platform::profileIntInText(text, kSection, prefix + QStringLiteral("Count"), 0);
     // Entries past the last key present would all be empty texts, which keep
     // nothing: a damaged count of billions need not be walked.
     qint64 present = 0;
-    for (const qint64 index : presentIndices(ini, prefix))
+    for (const qint64 index : presentIndices(platform::profileKeyNamesInText(text, kSection), prefix))
         present = qMax(present, index + 1);
     for (qint64 i = 0; i < qMin(count, present); ++i)
-        exclusions.entries << platform::profileString(ini, kSection, prefix + QString::number(i));
+        exclusions.entries << platform::profileStringInText(text, kSection, prefix + QString::number(i));
     return exclusions;
 }
 
@@ -141,14 +132,14 @@ bool CookieExclusions::save(const QString& prefix, const QStringList& entries, Q
     }
     const QByteArray before = text;
     const QString countKey = prefix + QStringLiteral("Count");
-    const qint64 old = leadingCount(platform::profileStringInText(text, kSection, countKey));
+    const qint64 old = platform::profileIntInText(text, kSection, countKey, 0);
     const qint64 n = kept.size();
     if (n == 0 && old == 0)
         return true;
     // Only keys that are there need removing: a damaged count of billions
     // is not walked (D16).
     bool ok = true;
-    for (const qint64 index : presentIndices(ini, prefix)) {
+    for (const qint64 index : presentIndices(platform::profileKeyNamesInText(text, kSection), prefix)) {
         if (index >= n && index < old)
             ok = ok && platform::editProfileText(&text, kSection, prefix + QString::number(index), QString());
     }

@@ -450,6 +450,14 @@ QString lookupOrDefault(const IniDocument& doc, const QString& section, const QS
     return fallback;
 }
 
+quint32 intOrDefault(const IniDocument& doc, const QString& section, const QString& key, qint32 defaultValue)
+{
+    QString value;
+    if (!doc.lookup(section, key, &value) || value.isEmpty())
+        return quint32(defaultValue);
+    return leadingInteger(value);
+}
+
 }  // namespace
 
 QString profileString(const QString& fileName, const QString& section, const QString& key,
@@ -481,10 +489,21 @@ bool editProfileText(QByteArray* text, const QString& section, const QString& ke
 
 quint32 profileInt(const QString& fileName, const QString& section, const QString& key, qint32 defaultValue)
 {
-    QString value;
-    if (!readDocument(fileName).lookup(section, key, &value) || value.isEmpty())
-        return quint32(defaultValue);
-    return leadingInteger(value);
+    return intOrDefault(readDocument(fileName), section, key, defaultValue);
+}
+
+quint32 profileIntInText(const QByteArray& text, const QString& section, const QString& key, qint32 defaultValue)
+{
+    IniDocument doc;
+    doc.parse(text);
+    return intOrDefault(doc, section, key, defaultValue);
+}
+
+QStringList profileKeyNamesInText(const QByteArray& text, const QString& section)
+{
+    IniDocument doc;
+    doc.parse(text);
+    return doc.keyNames(section);
 }
 
 bool writeProfileString(const QString& fileName, const QString& section, const QString& key, const QString& value)

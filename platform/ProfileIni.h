@@ -84,6 +84,8 @@ bool writeProfileString(const QString& fileName, const QString& section, const Q
 // the file, and refuses the same way (false, *text unchanged).
 QString profileStringInText(const QByteArray& text, const QString& section, const QString& key,
                             const QString& defaultValue = QString());
+quint32 profileIntInText(const QByteArray& text, const QString& section, const QString& key, qint32 defaultValue);
+QStringList profileKeyNamesInText(const QByteArray& text, const QString& section);
 bool editProfileText(QByteArray* text, const QString& section, const QString& key, const QString& value);
 QStringList profileSectionNames(const QString& fileName);
 QStringList profileKeyNames(const QString& fileName, const QString& section);

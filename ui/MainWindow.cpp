@@ -762,14 +762,14 @@ void MainWindow::quitApplication()
 
 void MainWindow::slotExitFromTray()
 {
-    const Controller* controller = Controller::instance();
-    if (controller && controller->isBusy())
+    if (const Controller* controller = Controller::instance(); controller && controller->isBusy())
         return;
     if (deferWhileCindralRuns([this] { slotExitFromTray(); }))
         return;
     promptSaveChangedTask();
-    // The question let events through: a scheduled run may have begun.
-    if (controller && controller->isBusy())
+    // The question let events through: a scheduled run may have begun, or
+    // another way out (the session's end) may have deleted the controller.
+    if (const Controller* controller = Controller::instance(); controller && controller->isBusy())
         return;
     saveSettingsForExit();
     quitApplication();

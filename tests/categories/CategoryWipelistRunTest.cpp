@@ -24,19 +24,6 @@ using qortest::RecordedWorker;
 
 namespace {
 
-WipeListEntry entry(const QString& folder, const QStringList& wipe, const QStringList& keep = {}, bool flag1 = false,
-                    bool flag2 = false, bool flag3 = false)
-{
-    WipeListEntry e;
-    e.folder = folder;
-    e.wipeMasks = wipe;
-    e.keepMasks = keep;
-    e.flag1 = flag1;
-    e.flag2 = flag2;
-    e.flag3 = flag3;
-    return e;
-}
-
 // A folder A (in drive C:) holding x.tmp, UP.TMP, keep.tmp, .h.tmp, Makefile,
 // B/y.tmp and link.tmp, a link to a secret outside it.
 class WipelistRunTest : public ::testing::Test
@@ -102,28 +89,28 @@ TEST_F(WipelistRunTest, MasksTakeTheirNamesAndLeaveTheRest)
         WipeListEntry entry;
         QStringList left;
     } rows[] = {
-        {"Tmp", entry(folder, {"*.tmp"}, keep), {"B", "B/y.tmp", "Makefile", "keep.tmp"}},
-        {"TmpWithFlag3", entry(folder, {"*.tmp"}, keep, false, false, true), {"B", "Makefile", "keep.tmp"}},
+        {"Tmp", WipeListEntry{folder, {"*.tmp"}, keep}, {"B", "B/y.tmp", "Makefile", "keep.tmp"}},
+        {"TmpWithFlag3", WipeListEntry{folder, {"*.tmp"}, keep, false, false, true}, {"B", "Makefile", "keep.tmp"}},
         // B matches too, and stays: it is not empty.
-        {"EveryNameWithFlag1And2", entry(folder, {"*.*"}, keep, true, true), {"B", "B/y.tmp", "keep.tmp"}},
+        {"EveryNameWithFlag1And2", WipeListEntry{folder, {"*.*"}, keep, true, true}, {"B", "B/y.tmp", "keep.tmp"}},
         {"PathsInMasks",
-         entry(folder, {"../*", "B/*.tmp"}, keep, false, false, true),
+         WipeListEntry{folder, {"../*", "B/*.tmp"}, keep, false, false, true},
          {".h.tmp", "B", "B/y.tmp", "Makefile", "UP.TMP", "keep.tmp", "link.tmp", "x.tmp"}},
-        {"WindowsForm", entry("C:\\A", {"*.tmp"}, keep), {"B", "B/y.tmp", "Makefile", "keep.tmp"}},
-        {"WindowsFormWithSlashes", entry("c:/A/", {"*.TMP"}, keep), {"B", "B/y.tmp", "Makefile", "keep.tmp"}},
+        {"WindowsForm", WipeListEntry{"C:\\A", {"*.tmp"}, keep}, {"B", "B/y.tmp", "Makefile", "keep.tmp"}},
+        {"WindowsFormWithSlashes", WipeListEntry{"c:/A/", {"*.TMP"}, keep}, {"B", "B/y.tmp", "Makefile", "keep.tmp"}},
         {"Relative",
-         entry("A", {"*.*"}),
+         WipeListEntry{"A", {"*.*"}, {}},
          {".h.tmp", "B", "B/y.tmp", "Makefile", "UP.TMP", "keep.tmp", "link.tmp", "x.tmp"}},
         {"UnknownDrive",
-         entry("Q:\\A", {"*.*"}),
+         WipeListEntry{"Q:\\A", {"*.*"}, {}},
          {".h.tmp", "B", "B/y.tmp", "Makefile", "UP.TMP", "keep.tmp", "link.tmp", "x.tmp"}},
         // The folder is opened as a picked path: a link in its place is not
         // scanned.
         {"FolderIsALink",
-         entry(env.root() + "/L", {"*.*"}),
+         WipeListEntry{env.root() + "/L", {"*.*"}, {}},
          {".h.tmp", "B", "B/y.tmp", "Makefile", "UP.TMP", "keep.tmp", "link.tmp", "x.tmp"}},
         {"NoWipeMask",
-         entry(folder, {}, keep, false, false, true),
+         WipeListEntry{folder, {}, keep, false, false, true},
          {".h.tmp", "B", "B/y.tmp", "Makefile", "UP.TMP", "keep.tmp", "link.tmp", "x.tmp"}},
     };
     // A relative folder would name A from here.
@@ -158,7 +145,8 @@ TEST_F(WipelistRunTest, EachEntryGivesItsMatchesOnce)
     ASSERT_GE(fd, 0);
     ::close(fd);
     const QList<ShredItem> items = CategoryWipelist::collectFolderItems(
-        {entry(folder, {"x*", "*.tmp"}, {"keep*", "UP*"}), entry(c2, {"*.txt", "R*"}), entry(folder, {"x.tmp"})});
+        {WipeListEntry{folder, {"x*", "*.tmp"}, {"keep*", "UP*"}}, WipeListEntry{c2, {"*.txt", "R*"}, {}},
+         WipeListEntry{folder, {"x.tmp"}, {}}});
     QList<QByteArray> relatives;
     QStringList roots;
     for (const ShredItem& item : items) {
@@ -174,7 +162,8 @@ TEST_F(WipelistRunTest, EachEntryGivesItsMatchesOnce)
 TEST_F(WipelistRunTest, NothingToShredLogsNothing)
 {
     for (const RunSnapshot& snapshot :
-         {snapshotOf({}, {}), snapshotOf({}, {entry(folder, {"*.none"}), entry(env.path() + "/none", {"*.*"})})}) {
+         {snapshotOf({}, {}),
+          snapshotOf({}, {WipeListEntry{folder, {"*.none"}, {}}, WipeListEntry{env.path() + "/none", {"*.*"}, {}}})}) {
         RecordedWorker worker(snapshot);
         CategoryWipelist list(0);
         EXPECT_TRUE(list.run(&worker.thread, worker.thread.snapshot()));
@@ -218,7 +207,7 @@ TEST_F(WipelistRunTest, StoredFileThatMayStandForANameThatIsNotUtf8WipesNoLookal
         ASSERT_EQ(::mkdir((dir + name).constData(), 0700), 0);
     const QString lookalikeFolder = env.path() + "/dir\uFFFD";
     ASSERT_TRUE(qortest::writeFile(lookalikeFolder + "/in.tmp", "in"));
-    RunSnapshot snapshot = snapshotOf({lookalike, real}, {entry(lookalikeFolder, {"*.*"})});
+    RunSnapshot snapshot = snapshotOf({lookalike, real}, {WipeListEntry{lookalikeFolder, {"*.*"}, {}}});
     EXPECT_TRUE(list.run(nullptr, snapshot));
     EXPECT_EQ(qortest::readFile(lookalike), "x");
     EXPECT_EQ(::access((dir + "/bad\xff.txt").constData(), F_OK), 0);
@@ -248,7 +237,7 @@ protected:
     // relay passes them; `onProgress` sees each value.
     bool runLogged(const std::function<void(RecordedWorker&, int)>& onProgress = {})
     {
-        RecordedWorker worker(snapshotOf(plain, {entry(folder, {"*.*"}, {"keep*"})}));
+        RecordedWorker worker(snapshotOf(plain, {WipeListEntry{folder, {"*.*"}, {"keep*"}}}));
         WipingThread* t = &worker.thread;
         ProgressController* log = ProgressController::instance();
         QObject::connect(t, &WipingThread::signalWriteToLog, t,

@@ -49,19 +49,6 @@ QStringList entryTexts(const QList<WipeListEntry>& entries)
     return texts;
 }
 
-WipeListEntry makeEntry(const QString& folder, const QStringList& wipe, const QStringList& keep, bool f1 = false,
-                        bool f2 = false, bool f3 = false)
-{
-    WipeListEntry e;
-    e.folder = folder;
-    e.wipeMasks = wipe;
-    e.keepMasks = keep;
-    e.flag1 = f1;
-    e.flag2 = f2;
-    e.flag3 = f3;
-    return e;
-}
-
 // What the warning boxes showed, each answered with its OK button.
 struct WarningBoxes
 {
@@ -295,10 +282,14 @@ TEST_F(WipelistPage, SaveWritesEveryKeyOfFilesAndEntries)
     auto list = makeList(0);
     list->show();
     list->addFiles({QStringLiteral("/data/a.txt"), QStringLiteral("/data/b c.txt")});
-    list->setFolderEntry(makeEntry(QStringLiteral("/data/tmp"), {QStringLiteral("*.tmp"), QStringLiteral("*.bak")},
-                                   {QStringLiteral("keep*")}, false, true, true),
+    list->setFolderEntry(WipeListEntry{QStringLiteral("/data/tmp"),
+                                       {QStringLiteral("*.tmp"), QStringLiteral("*.bak")},
+                                       {QStringLiteral("keep*")},
+                                       false,
+                                       true,
+                                       true},
                          false, -1);
-    list->setFolderEntry(makeEntry(QStringLiteral("C:\\logs"), {QStringLiteral("*.log")}, {}, true), false, -1);
+    list->setFolderEntry(WipeListEntry{QStringLiteral("C:\\logs"), {QStringLiteral("*.log")}, {}, true}, false, -1);
     list->saveList(QStringLiteral("Task0"));
 
     const struct
@@ -495,12 +486,16 @@ TEST_F(WipelistPage, AddingAnEntryNeedsAWipeMask)
     const Row rows[] = {
         {"wipe and keep masks",
          true,
-         makeEntry(QStringLiteral("/d"), {QStringLiteral("*.a"), QStringLiteral("*.b")}, {QStringLiteral("k*")}, true,
-                   false, true),
+         WipeListEntry{QStringLiteral("/d"),
+                       {QStringLiteral("*.a"), QStringLiteral("*.b")},
+                       {QStringLiteral("k*")},
+                       true,
+                       false,
+                       true},
          false,
          {"/d [*.a,*.b|k*] 101"}},
-        {"keep masks only", true, makeEntry(QStringLiteral("/d"), {}, {QStringLiteral("k*")}), true, {}},
-        {"cancelled", false, makeEntry(QStringLiteral("/d"), {QStringLiteral("*.a")}, {}), false, {}},
+        {"keep masks only", true, WipeListEntry{QStringLiteral("/d"), {}, {QStringLiteral("k*")}}, true, {}},
+        {"cancelled", false, WipeListEntry{QStringLiteral("/d"), {QStringLiteral("*.a")}, {}}, false, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -551,8 +546,8 @@ TEST_F(WipelistPage, EditingReplacesTheSelectedEntryInPlace)
     window.wipeListDialog = [&](WipeListEntry* entry, bool editing) {
         EXPECT_TRUE(editing);
         seen = *entry;
-        *entry =
-            makeEntry(QStringLiteral("/data/new"), {QStringLiteral("*.n")}, {QStringLiteral("k")}, false, false, true);
+        *entry = WipeListEntry{
+            QStringLiteral("/data/new"), {QStringLiteral("*.n")}, {QStringLiteral("k")}, false, false, true};
         return true;
     };
     selectMaskRow(0, 2);  // the keep mask of the first entry
@@ -630,7 +625,7 @@ TEST_F(WipelistPage, ButtonsActOnTheListShownLast)
     EXPECT_EQ(files.model(), manual->filesModel);
 
     window.wipeListDialog = [](WipeListEntry* entry, bool) {
-        *entry = makeEntry(QStringLiteral("/added"), {QStringLiteral("*")}, {});
+        *entry = WipeListEntry{QStringLiteral("/added"), {QStringLiteral("*")}, {}};
         return true;
     };
     buttons[2].click();

@@ -294,6 +294,23 @@ TEST_F(TrayExit, ARunBegunDuringTheQuestionHoldsCloseAndQuit)
     }
 }
 
+// Another way out taken while the question is open (the session's end, say)
+// deletes the controller; "&Quit" then goes on without the one that went.
+TEST_F(TrayExit, AQuitDuringTheQuestionEndsTheProgram)
+{
+    window->showTrayIcon();
+    window->toolBox->setCurrentIndex(1);
+    tasks[1]->modified = true;
+    auto prompt = ModalAnswer::to<QMessageBox>([&](QMessageBox* box) {
+        window->quitApplication();
+        box->close();
+    });
+    const int code = runInLoop([&] { menuEntry(window.get(), QStringLiteral("&Quit"))->trigger(); });
+    EXPECT_TRUE(prompt->answered());
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Controller::instance(), nullptr);
+}
+
 TEST_F(TrayExit, CloseInBackgroundModeHidesWindowAndIconOnly)
 {
     window->showTrayIcon();
