@@ -92,6 +92,10 @@ QList<ShredItem> shredListOfFolder(const QString& folder)
 
 bool chosenPathIsExact(const QString& path)
 {
+    // Half of a UTF-16 pair has no bytes of its own: the file system would
+    // be asked for those of U+FFFD.
+    if (!path.isValidUtf16())
+        return false;
     const QChar replacement(QChar::ReplacementCharacter);
     if (!path.contains(replacement))
         return true;

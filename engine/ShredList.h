@@ -45,5 +45,6 @@ platform::FsStatus openShredItemFolder(const ShredItem& item, platform::Director
 // text with U+FFFD in place of its bytes: the text of another name, or of
 // none (D51). False when a component holding U+FFFD has a neighbour whose
 // raw name is not those bytes but reads as the same text, or when its
-// folder cannot be listed to tell; true for every path without U+FFFD.
+// folder cannot be listed to tell, or when the text holds half of a UTF-16
+// pair; true for every other path without U+FFFD.
 bool chosenPathIsExact(const QString& path);

@@ -101,3 +101,14 @@ TEST_F(ShredListTest, ChosenFolderComesLastAfterEverythingBelowIt)
 }
 
 }  // namespace
+
+// A text path holding half of a UTF-16 pair turns into the bytes of U+FFFD
+// on its way to the file system: the name of another entry, never its own.
+TEST_F(ShredListTest, AChosenPathWithALoneSurrogateIsNotExact)
+{
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/d\uFFFD")));
+    const QString lone = root + QStringLiteral("/d") + QChar(0xD800);
+    EXPECT_FALSE(chosenPathIsExact(lone));
+    EXPECT_FALSE(chosenPathIsExact(lone + QStringLiteral("/x")));
+    EXPECT_TRUE(chosenPathIsExact(root + QStringLiteral("/a/x")));
+}
