@@ -3,6 +3,7 @@
 #include "core/AbstractTask.h"
 #include "core/Controller.h"
 #include "core/IniFilePath.h"
+#include "core/IniText.h"
 #include "core/MainWindowView.h"
 #include "core/RunSnapshot.h"
 #include "core/TaskController.h"
@@ -26,29 +27,16 @@
 
 namespace {
 
-// Stands for "the key is absent" when a text is read; a stored value equal
-// to it is skipped as well.
-const QString kKeyAbsent = QStringLiteral("QorKeyAbsent");
 const QString kGroupTasks = QStringLiteral("Tasks");
 
 // Past every count: an index too long for 64 bits.
 constexpr qint64 kHugeIndex = std::numeric_limits<qint64>::max();
 
-// A stored text; a value QSettings took for a list (an unquoted "a,b" from
-// another writer) is joined back into its text.
-QString readText(const QSettings& ini, const QString& key)
-{
-    const QVariant v = ini.value(key, kKeyAbsent);
-    if (v.metaType().id() == QMetaType::QStringList)
-        return v.toStringList().join(QLatin1Char(','));
-    return v.toString();
-}
-
 // A stored count or flag; 0 when missing, not a number or negative.
 int readNumber(const QSettings& ini, const QString& key)
 {
-    const QString text = readText(ini, key);
-    if (text == kKeyAbsent)
+    const QString text = readIniText(ini, key);
+    if (text == kIniKeyAbsent)
         return 0;
     return std::max(0, text.trimmed().toInt());
 }
@@ -111,20 +99,19 @@ QStringList readTexts(const QSettings& ini, const QString& head, const QList<qin
 {
     QStringList texts;
     for (const qint64 i : indicesBelow(indices, count)) {
-        const QString text = readText(ini, head + QString::number(i));
-        if (text != kKeyAbsent)
+        const QString text = readIniText(ini, head + QString::number(i));
+        if (text != kIniKeyAbsent)
             texts.append(text);
     }
     return texts;
 }
 
-// What saveList wrote: how many files (-1: the files were not written) and,
-// per entry, its numbers of wipe and keep masks (null: the entries were not
-// written).
+// What saveList wrote: how many files and, per entry, its numbers of wipe
+// and keep masks.
 struct WrittenCounts
 {
-    int files = -1;
-    const QList<QPair<int, int>>* masks = nullptr;
+    int files = 0;
+    QList<QPair<int, int>> masks;
 };
 
 // D39: every key of the list beyond what was just written goes, so that a
@@ -141,13 +128,13 @@ void removeKeysBeyond(QSettings& ini, const QStringList& keys, const QString& pr
             continue;
         bool beyond = false;
         if (m.capturedLength(1) > 0) {
-            beyond = written.files >= 0 && keyIndex(m.captured(1)) >= written.files;
-        } else if (written.masks) {
+            beyond = keyIndex(m.captured(1)) >= written.files;
+        } else {
             const qint64 entry = keyIndex(m.captured(2));
-            if (entry >= written.masks->size()) {
+            if (entry >= written.masks.size()) {
                 beyond = true;
             } else if (m.capturedLength(4) > 0) {
-                const QPair<int, int>& counts = written.masks->at(int(entry));
+                const QPair<int, int>& counts = written.masks.at(int(entry));
                 const int count = m.captured(4) == QLatin1String("Wipe") ? counts.first : counts.second;
                 beyond = keyIndex(m.captured(5)) >= count;
             }
@@ -186,18 +173,15 @@ void CategoryWipelist::show()
 
 void CategoryWipelist::ensureLoaded()
 {
-    if (m_loaded)
-        return;
-    buildModels();
-    loadList(nullptr);
-    m_loaded = true;
+    if (!filesModel)
+        loadList(nullptr);
 }
 
 void CategoryWipelist::saveList(const QString& prefix)
 {
     // A list never shown or run in this process is not written: the file
     // keeps what it holds, byte for byte.
-    if (!filesModel && !folderModel)
+    if (!filesModel)
         return;
     const QString path = iniFilePath();
     // QSettings would create a new file with the umask's mode.
@@ -208,34 +192,28 @@ void CategoryWipelist::saveList(const QString& prefix)
     const QStringList keys = ini.childKeys();
 
     WrittenCounts written;
-    if (filesModel) {
-        const QStringList files = fileList();
-        for (int i = 0; i < files.size(); ++i)
-            ini.setValue(prefix + QStringLiteral("File") + QString::number(i), files.at(i));
-        ini.setValue(prefix + QStringLiteral("FilesCount"), QString::number(files.size()));
-        written.files = int(files.size());
-    }
-    QList<QPair<int, int>> masks;
-    if (folderModel) {
-        const QList<WipeListEntry> entries = folderEntries();
-        ini.setValue(prefix + QStringLiteral("MasksCount"), QString::number(entries.size()));
-        for (int i = 0; i < entries.size(); ++i) {
-            const WipeListEntry& entry = entries.at(i);
-            const QString head = prefix + QStringLiteral("Folder") + QString::number(i);
-            ini.setValue(head, entry.folder);
-            for (int k = 0; k < entry.keepMasks.size(); ++k)
-                ini.setValue(head + QStringLiteral("KeepMask") + QString::number(k), entry.keepMasks.at(k));
-            for (int w = 0; w < entry.wipeMasks.size(); ++w)
-                ini.setValue(head + QStringLiteral("WipeMask") + QString::number(w), entry.wipeMasks.at(w));
-            const bool flags[] = {entry.flag1, entry.flag2, entry.flag3};
-            for (int f = 0; f < 3; ++f)
-                ini.setValue(head + QStringLiteral("Flag") + QString::number(f + 1),
-                             flags[f] ? QStringLiteral("1") : QStringLiteral("0"));
-            ini.setValue(head + QStringLiteral("WipeCount"), QString::number(entry.wipeMasks.size()));
-            ini.setValue(head + QStringLiteral("KeepCount"), QString::number(entry.keepMasks.size()));
-            masks.append({int(entry.wipeMasks.size()), int(entry.keepMasks.size())});
-        }
-        written.masks = &masks;
+    const QStringList files = fileList();
+    for (int i = 0; i < files.size(); ++i)
+        ini.setValue(prefix + QStringLiteral("File") + QString::number(i), files.at(i));
+    ini.setValue(prefix + QStringLiteral("FilesCount"), QString::number(files.size()));
+    written.files = int(files.size());
+    const QList<WipeListEntry> entries = folderEntries();
+    ini.setValue(prefix + QStringLiteral("MasksCount"), QString::number(entries.size()));
+    for (int i = 0; i < entries.size(); ++i) {
+        const WipeListEntry& entry = entries.at(i);
+        const QString head = prefix + QStringLiteral("Folder") + QString::number(i);
+        ini.setValue(head, entry.folder);
+        for (int k = 0; k < entry.keepMasks.size(); ++k)
+            ini.setValue(head + QStringLiteral("KeepMask") + QString::number(k), entry.keepMasks.at(k));
+        for (int w = 0; w < entry.wipeMasks.size(); ++w)
+            ini.setValue(head + QStringLiteral("WipeMask") + QString::number(w), entry.wipeMasks.at(w));
+        const bool flags[] = {entry.flag1, entry.flag2, entry.flag3};
+        for (int f = 0; f < 3; ++f)
+            ini.setValue(head + QStringLiteral("Flag") + QString::number(f + 1),
+                         flags[f] ? QStringLiteral("1") : QStringLiteral("0"));
+        ini.setValue(head + QStringLiteral("WipeCount"), QString::number(entry.wipeMasks.size()));
+        ini.setValue(head + QStringLiteral("KeepCount"), QString::number(entry.keepMasks.size()));
+        written.masks.append({int(entry.wipeMasks.size()), int(entry.keepMasks.size())});
     }
     removeKeysBeyond(ini, keys, prefix, written);
     ini.endGroup();
@@ -245,7 +223,6 @@ void CategoryWipelist::saveList(const QString& prefix)
 void CategoryWipelist::loadList(WipingThread* thread)
 {
     buildModels();
-    m_loaded = true;
     const QString path = iniFilePathToRead();
     if (path.isEmpty())
         return;
@@ -270,8 +247,8 @@ void CategoryWipelist::readList(const QSettings& ini)
     for (const qint64 i : indicesBelow(stored.folders, entryCount)) {
         const QString head = prefix + QStringLiteral("Folder") + QString::number(i);
         WipeListEntry entry;
-        entry.folder = readText(ini, head);
-        if (entry.folder == kKeyAbsent)
+        entry.folder = readIniText(ini, head);
+        if (entry.folder == kIniKeyAbsent)
             continue;
         entry.flag1 = readNumber(ini, head + QStringLiteral("Flag1")) != 0;
         entry.flag2 = readNumber(ini, head + QStringLiteral("Flag2")) != 0;

@@ -77,6 +77,5 @@ private:
     // The rows selected in the masks tree (none without one).
     QModelIndexList selectedMaskRows() const;
 
-    bool m_loaded = false;
     int m_taskNumber;
 };

@@ -2,6 +2,7 @@
 
 #include "core/GlobalTables.h"
 #include "core/IniFilePath.h"
+#include "core/IniText.h"
 #include "core/SystemUtils.h"
 #include "platform/PrivateFiles.h"
 
@@ -16,10 +17,6 @@ SettingsStore* g_settingsStore = nullptr;
 
 namespace {
 
-// Stands for "the key is absent" when a text is read: an empty text is a
-// stored value of its own.
-const QString kKeyAbsent = QStringLiteral("QorKeyAbsent");
-
 const QString kGroupSettings = QStringLiteral("Settings");
 const QString kGroupTasks = QStringLiteral("Tasks");
 const QString kTaskCount = QStringLiteral("TaskCount");
@@ -27,16 +24,6 @@ const QString kWinGeo = QStringLiteral("WinGeo");
 
 // A stored number; 0 when missing or not a number.
 int readNumber(const QSettings& ini, const QString& key) { return ini.value(key).toInt(); }
-
-// A stored text. A value that QSettings took for a list (an unquoted "a,b"
-// from another writer) is joined back into its text.
-QString readText(const QSettings& ini, const QString& key, const QString& defaultValue)
-{
-    const QVariant v = ini.value(key, defaultValue);
-    if (v.metaType().id() == QMetaType::QStringList)
-        return v.toStringList().join(QLatin1Char(','));
-    return v.toString();
-}
 
 // Tip flags are stored as 2 (set) or 1 (clear); 0 or missing keeps the
 // default.
@@ -199,15 +186,15 @@ void SettingsStore::load()
     readTipFlag(ini, QStringLiteral("ShowTips1"), &m_showTips1);
     readTipFlag(ini, QStringLiteral("ShowTips2"), &m_showTips2);
     m_passwordRequired = readNumber(ini, QStringLiteral("PasswordRequired")) != 0;
-    const QString password = readText(ini, QStringLiteral("Password"), kKeyAbsent);
-    m_password = password == kKeyAbsent ? QString() : password;
+    const QString password = readIniText(ini, QStringLiteral("Password"), kIniKeyAbsent);
+    m_password = password == kIniKeyAbsent ? QString() : password;
     for (int id = FIRST_SETTING_ID; id <= LAST_SETTING_ID; ++id)
         m_values[size_t(id - FIRST_SETTING_ID)] = readNumber(ini, settingName(SettingId(id)));
     // The size of the entry itself, low 32 bits, as the system gives it: a
     // link has none of its own (QFileInfo::size would follow it).
     if (getFileSize(path) != 0) {
-        const QString geometry = readText(ini, kWinGeo, kKeyAbsent);
-        if (geometry != kKeyAbsent)
+        const QString geometry = readIniText(ini, kWinGeo, kIniKeyAbsent);
+        if (geometry != kIniKeyAbsent)
             m_windowGeometry = decodeGeometry(geometry);
     }
     ini.endGroup();
@@ -215,11 +202,11 @@ void SettingsStore::load()
     ini.beginGroup(kGroupTasks);
     const int taskCount = readNumber(ini, kTaskCount);
     for (const int n : taskPositions(ini.childKeys(), taskCount)) {
-        const QString key = readText(ini, taskKey(n, QLatin1String("KeyName")), kKeyAbsent);
-        if (key == kKeyAbsent)
+        const QString key = readIniText(ini, taskKey(n, QLatin1String("KeyName")), kIniKeyAbsent);
+        if (key == kIniKeyAbsent)
             continue;
         TaskRecord record;
-        const QString name = readText(ini, taskKey(n, QLatin1String("Name")), QString());
+        const QString name = readIniText(ini, taskKey(n, QLatin1String("Name")), QString());
         // The default names cover the first two positions; a nameless record
         // further down keeps an empty name for its task to fill in.
         const bool hasDefault = n - 1 <= LAST_TASK_INDEX;
@@ -228,8 +215,8 @@ void SettingsStore::load()
             const TaskFieldInfo* info = taskFieldInfo(TaskField(id));
             const QString fieldKey = taskKey(n, info->keySuffix);
             if (info->isText) {
-                const QString text = readText(ini, fieldKey, kKeyAbsent);
-                record.set(info->id, text == kKeyAbsent ? QString() : text, 0);
+                const QString text = readIniText(ini, fieldKey, kIniKeyAbsent);
+                record.set(info->id, text == kIniKeyAbsent ? QString() : text, 0);
             } else {
                 record.set(info->id, QString(), readNumber(ini, fieldKey));
             }
@@ -287,7 +274,7 @@ unsigned int SettingsStore::readTasksValue(const QString& key)
     QSettings ini(path, QSettings::IniFormat);
     ini.beginGroup(kGroupTasks);
     bool ok = false;
-    const unsigned int value = readText(ini, key, QString()).toUInt(&ok);
+    const unsigned int value = readIniText(ini, key, QString()).toUInt(&ok);
     return ok ? value : 0;
 }
 

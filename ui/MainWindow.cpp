@@ -857,15 +857,14 @@ void MainWindow::changeEvent(QEvent* event)
         QMainWindow::changeEvent(event);
         return;
     }
+    promptSaveChangedTask();
     // Without a notification area there is nowhere to bring the window back
     // from: it is minimised as any window is (D41).
     if (!platform::hasNotificationArea()) {
-        promptSaveChangedTask();
         QMainWindow::changeEvent(event);
         return;
     }
     savedWindowState = static_cast<QWindowStateChangeEvent*>(event)->oldState();
-    promptSaveChangedTask();
     event->ignore();
     // Queued: the window hides once the state change is complete.
     emit signalPlaceToTray();

@@ -47,13 +47,13 @@ const Choice kEventTypes{&Form::radioButton_EventLogon, &Form::radioButton_Event
 const Choice kPeriodicTypes{&Form::radioButton_Time, &Form::radioButton_Day, &Form::radioButton_Week,
                             &Form::radioButton_Month};
 
-// The outer page of each StartType.
-constexpr std::array<int, 4> kStartTypePages{2, 3, 0, 1};
-
 constexpr int kBrowserPage = 0;
 constexpr int kPeriodicPage = 1;
 constexpr int kDatePage = 2;
 constexpr int kEventPage = 3;
+
+// The outer page of each StartType.
+constexpr std::array<int, 4> kStartTypePages{kDatePage, kEventPage, kBrowserPage, kPeriodicPage};
 
 bool isChoice(int value)
 {

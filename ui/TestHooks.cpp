@@ -100,20 +100,30 @@ bool answerStartQuestion = false;
 
 // Runs `action` once the window shows with no dialog over it, after the
 // start-up (the splash's steps let timers run during the start-up).
-void whenStartupDone(std::function<void()> action)
+// Runs `action` once, at the first poll that finds `ready` true.
+void whenReady(std::function<bool()> ready, std::function<void()> action)
 {
     auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, action = std::move(action)] {
-        Controller* controller = Controller::instance();
-        MainWindow* window = MainWindow::instance(false);
-        if (!controller || !controller->isStarted() || !window || !window->isVisible() ||
-            QApplication::activeModalWidget() || (hideTipsAsked() && !tipsAnswered))
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, ready = std::move(ready), action = std::move(action)] {
+        if (!ready())
             return;
         poll->stop();
         poll->deleteLater();
         action();
     });
     poll->start(50);
+}
+
+void whenStartupDone(std::function<void()> action)
+{
+    whenReady(
+        [] {
+            const Controller* controller = Controller::instance();
+            const MainWindow* window = MainWindow::instance(false);
+            return controller && controller->isStarted() && window && window->isVisible() &&
+                   !QApplication::activeModalWidget() && (!hideTipsAsked() || tipsAnswered);
+        },
+        std::move(action));
 }
 
 // "panel start=<Start shown> stop=<Stop shown> locked=<a switch locked>" of
@@ -227,7 +237,11 @@ void TestHooks::afterStart(bool autorun)
             }
             if (quitAsked()) {
                 MainWindow* still = MainWindow::instance(false);
-                QAction* quit = still && still->trayMenu ? still->trayMenu->actions().value(4) : nullptr;
+                QAction* quit = nullptr;
+                for (QAction* entry : still && still->trayMenu ? still->trayMenu->actions() : QList<QAction*>()) {
+                    if (entry->text() == QLatin1String("&Quit"))
+                        quit = entry;
+                }
                 if (!quit) {
                     print(QStringLiteral("quit entry missing"));
                     return;
@@ -238,20 +252,18 @@ void TestHooks::afterStart(bool autorun)
         });
     }
     if (!sessionEndAsked().isEmpty()) {
-        auto* poll = new QTimer(qApp);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll] {
-            const Controller* controller = Controller::instance();
-            if (!controller || !controller->isStartupDone() || !TaskController::instance()->tasksLoaded() ||
-                (runAsked() && !controller->isRunning()))
-                return;
-            poll->stop();
-            poll->deleteLater();
-            const bool logOff = sessionEndAsked() == "logoff";
-            print(QStringLiteral("announcing session end"));
-            platform::announceSessionEnd(logOff ? platform::SessionEndKind::LogOff
-                                                : platform::SessionEndKind::ShutDown);
-        });
-        poll->start(50);
+        whenReady(
+            [] {
+                const Controller* controller = Controller::instance();
+                return controller && controller->isStartupDone() && TaskController::instance()->tasksLoaded() &&
+                       (!runAsked() || controller->isRunning());
+            },
+            [] {
+                const bool logOff = sessionEndAsked() == "logoff";
+                print(QStringLiteral("announcing session end"));
+                platform::announceSessionEnd(logOff ? platform::SessionEndKind::LogOff
+                                                    : platform::SessionEndKind::ShutDown);
+            });
     }
     if (!runAsked())
         return;
