@@ -9,7 +9,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake make pkg-config
+  build-essential cmake make pkg-config ccache
   qt6-base-dev qt6-base-dev-tools
   libsqlite3-dev libssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
