@@ -2,7 +2,6 @@
 
 #include "engine/BrowserTraces.h"
 #include "engine/CookieExclusions.h"
-#include "engine/SqlRow.h"
 #include "engine/wipe/FileRemoval.h"
 
 namespace {
@@ -16,16 +15,18 @@ QString cookieText(const char* host, const char* name)
 
 void deleteCookies(BrowserDatabase& db, const CookieTable& table, const CookieExclusions& exclusions)
 {
-    SqlRow rows;
+    QList<KeyedRow> rows;
     // A list that cannot be read deletes nothing; the database is told.
-    if (!db.select(table.select, table.callback, &rows) || !db.begin())
+    if (!db.selectKeyed(table.select, &rows) || !db.begin())
         return;
-    for (const SqlRow* row = &rows; row; row = row->next) {
-        if (!row->key || !row->name || exclusions.keeps(cookieText(row->key, row->name)))
+    for (const KeyedRow& row : rows) {
+        // Decided on the text up to a NUL, as the exclusion dialog lists
+        // it, whether the host is stored as text or as a BLOB.
+        if (!row.key || !row.name || exclusions.keeps(cookieText(row.key->constData(), row.name->constData())))
             continue;
-        // The stored bytes themselves, so that the row found is the row
-        // deleted, whatever its text holds.
-        if (!db.edit(table.deleteOne, {QByteArray(row->key), QByteArray(row->name)}))
+        // By its rowid: the stored value, whatever its type or bytes, does
+        // not have to compare equal to anything.
+        if (!db.editRow(table.deleteOne, row.rowid))
             return;
     }
     db.commit();
@@ -55,13 +56,13 @@ void runBrowserKindRow(const BrowserKindRow& row, const QString& root, const QSt
             wipeFolderTree(root, relative, run.sink, false, run.options);
             break;
         case BrowserAction::Edits: {
-            BrowserDatabase db(root, relative, run.sink);
+            BrowserDatabase db(root, relative, run.sink, BrowserDatabase::Access::ReadWrite, run.options);
             runEdits(db, row.edits, row.editCount);
             break;
         }
         case BrowserAction::Cookies:
             if (row.cookies && exclusions) {
-                BrowserDatabase db(root, relative, run.sink);
+                BrowserDatabase db(root, relative, run.sink, BrowserDatabase::Access::ReadWrite, run.options);
                 deleteCookies(db, *row.cookies, *exclusions);
             }
             break;

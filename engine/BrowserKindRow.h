@@ -21,13 +21,11 @@ enum class BrowserAction {
     Cookies,   // the cookies of the database that the exclusions do not keep
 };
 
-// A cookie table: the query that lists host and name through a
-// SqlRowCallbacks callback, and the statement that deletes one cookie by
-// them (?1 host, ?2 name).
+// A cookie table: the query that lists rowid, host and name (a KeyedRow),
+// and the statement that deletes one cookie by its rowid (?1).
 struct CookieTable
 {
     const char* select;
-    SqlRowCallback callback;
     const char* deleteOne;
 };
 

@@ -1,7 +1,6 @@
 #include "engine/BrowserKindRow.h"
 #include "engine/BrowserTraces.h"
 #include "engine/CookieExclusions.h"
-#include "engine/SqlRowCallbacks.h"
 #include "engine/WipeInternet.h"
 
 #include "platform/KnownFolders.h"
@@ -43,8 +42,7 @@ const SqlEdit kHistory[] = {
     {"DELETE FROM urls", nullptr},
 };
 
-const CookieTable kCookies = {"SELECT * FROM cookies;", SqlRowCallbacks::addChromeCookieRow,
-                              "DELETE FROM cookies WHERE host_key = ?1 AND name = ?2"};
+const CookieTable kCookies = {"SELECT rowid, host_key, name FROM cookies", "DELETE FROM cookies WHERE rowid = ?1"};
 
 const BrowserKindRow kRows[] = {
     {0, "Cookies", BrowserAction::Cookies, nullptr, 0, &kCookies},

@@ -1,7 +1,6 @@
 #include "engine/BrowserKindRow.h"
 #include "engine/BrowserTraces.h"
 #include "engine/CookieExclusions.h"
-#include "engine/SqlRowCallbacks.h"
 #include "engine/WipeInternet.h"
 #include "engine/wipe/WipeProgressSink.h"
 
@@ -58,8 +57,7 @@ const SqlEdit kHistory[] = {
 #undef QOR_TYPED_GONE
 #undef QOR_BOOKMARKED
 
-const CookieTable kCookies = {"SELECT * FROM moz_cookies;", SqlRowCallbacks::addFirefoxCookieRow,
-                              "DELETE FROM moz_cookies WHERE host = ?1 AND name = ?2"};
+const CookieTable kCookies = {"SELECT rowid, host, name FROM moz_cookies", "DELETE FROM moz_cookies WHERE rowid = ?1"};
 
 // The cache lies in the local profile folders, everything else in the
 // roaming ones.

@@ -123,6 +123,17 @@ bool execute(const QString& database, const char* sql)
     return ok;
 }
 
+QByteArray databaseFiles(const QString& database)
+{
+    QByteArray all;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        QFile file(database + suffix);
+        if (file.open(QIODevice::ReadOnly))
+            all += file.readAll();
+    }
+    return all;
+}
+
 QStringList filesBelow(const QString& folder)
 {
     QStringList files;

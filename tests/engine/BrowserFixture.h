@@ -44,6 +44,9 @@ QString query(const QString& database, const char* sql);
 QString query(const QByteArray& database, const char* sql);
 // Runs statements on a database (test set-up); false on an error.
 bool execute(const QString& database, const char* sql);
+// The bytes of the database and of the side files beside it (-wal, -shm,
+// -journal), one after another.
+QByteArray databaseFiles(const QString& database);
 // Every file below the folder (relative paths, sorted).
 QStringList filesBelow(const QString& folder);
 // A level-2 log line.

@@ -15,6 +15,7 @@
 
 namespace {
 
+using browsertest::databaseFiles;
 using browsertest::execute;
 using browsertest::filesBelow;
 using browsertest::line;
@@ -211,17 +212,6 @@ public:
     ~SecureDeleteOff() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(secureDeleteOff)); }
 };
 
-QByteArray cookieFiles(const QString& database)
-{
-    QByteArray all;
-    for (const char* suffix : {"", "-wal", "-journal", "-shm"}) {
-        QFile file(database + suffix);
-        if (file.open(QIODevice::ReadOnly))
-            all += file.readAll();
-    }
-    return all;
-}
-
 TEST_F(FirefoxTraces, DeletedCookiesAreNowhereInTheFile)
 {
     SecureDeleteOff off;
@@ -229,13 +219,13 @@ TEST_F(FirefoxTraces, DeletedCookiesAreNowhereInTheFile)
     const QString control = env.path() + "/control.sqlite";
     ASSERT_TRUE(QFile::copy(cookies(kDefault), control));
     ASSERT_TRUE(execute(control, "DELETE FROM moz_cookies WHERE name IN ('__utma', 'session''id')"));
-    ASSERT_TRUE(cookieFiles(control).contains("__utma"));
+    ASSERT_TRUE(databaseFiles(control).contains("__utma"));
 
     clean("Mozilla Firefox", 1);
 
     // Only the cookie without host, which no text names.
     EXPECT_EQ(query(cookies(kDefault), "SELECT name FROM moz_cookies"), "orphan");
-    const QByteArray bytes = cookieFiles(cookies(kDefault));
+    const QByteArray bytes = databaseFiles(cookies(kDefault));
     EXPECT_FALSE(bytes.contains("__utma"));
     EXPECT_FALSE(bytes.contains("session'id"));
 }
