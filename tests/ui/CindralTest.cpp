@@ -721,7 +721,7 @@ TEST_F(Cindral, WhatCouldNotBeOverwrittenIsNeverBurntThoughItIsGone)
         const auto data = fileData(row.dropped);
         ASSERT_TRUE(dropOn(window.get(), data.get()));
         ASSERT_EQ(answers.seen.size(), 2);
-        EXPECT_EQ(answers.seen[1].text, row.box);
+        EXPECT_EQ(answers.seen[1].text.toStdString(), row.box.toStdString());
         EXPECT_TRUE(
             window->textEdit_Log->toPlainText().contains(QStringLiteral("not overwritten: ") + row.notOverwritten))
             << qPrintable(window->textEdit_Log->toPlainText());
@@ -761,10 +761,10 @@ TEST_F(Cindral, OnARealDiskABusyFileIsToldAndASparseFilesTailIsGone)
         const auto data = fileData(busyPath);
         ASSERT_TRUE(dropOn(window.get(), data.get()));
         ASSERT_EQ(answers.seen.size(), 2);
-        EXPECT_EQ(
-            answers.seen[1].text,
-            QStringLiteral("File ") + busyPath +
-                QStringLiteral(" has not been burnt completely: 1 item(s) could not be overwritten (see the log)."));
+        EXPECT_EQ(answers.seen[1].text.toStdString(),
+                  (QStringLiteral("File ") + busyPath +
+                   QStringLiteral(" has not been burnt completely: 1 item(s) could not be overwritten (see the log)."))
+                      .toStdString());
         EXPECT_TRUE(window->textEdit_Log->toPlainText().contains(QStringLiteral("not overwritten: ") + busyPath));
     }
 
@@ -788,7 +788,8 @@ TEST_F(Cindral, OnARealDiskABusyFileIsToldAndASparseFilesTailIsGone)
         // (the event loop's wake-ups).
         EXPECT_LE(bytesWrittenByThisProcess() - before, allocated + 4096);
         ASSERT_EQ(answers.seen.size(), 2);
-        EXPECT_EQ(answers.seen[1].text, QStringLiteral("File ") + sparse + QStringLiteral(" has been burnt!"));
+        EXPECT_EQ(answers.seen[1].text.toStdString(),
+                  (QStringLiteral("File ") + sparse + QStringLiteral(" has been burnt!")).toStdString());
     }
     EXPECT_FALSE(QFileInfo::exists(sparse));
     ASSERT_TRUE(mount.unmount()) << mount.error.toStdString();
