@@ -7,8 +7,7 @@
 #include "categories/CategoryWipelist.h"
 #include "core/RunSnapshot.h"
 #include "engine/CoreController.h"
-#include "platform/FaultInjectingFileSystem.h"
-#include "platform/LinuxFileSystem.h"
+#include "engine/wipe/WipeTestSupport.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -288,14 +287,8 @@ TEST_F(WipelistWorkerRunTest, LogsEachPathAndRunsTheProgressOverBothLists)
 // successfully, and the log names the file.
 TEST_F(WipelistWorkerRunTest, AFileNotOverwrittenLeavesTheRestWipedAndTheListNotSuccessful)
 {
-    platform::LinuxFileSystem real;
-    platform::FaultInjectingFileSystem faulty(real);
-    platform::setFileSystem(&faulty);
-    struct Restore
-    {
-        ~Restore() { platform::setFileSystem(nullptr); }
-    } restore;
-    faulty.fail(platform::FaultInjectingFileSystem::Operation::OpenForRewrite,
+    wipetest::ScopedFaultyFileSystem faulty;
+    faulty.fs.fail(platform::FaultInjectingFileSystem::Operation::OpenForRewrite,
                 platform::FaultInjectingFileSystem::exactly(plain[0]), platform::FsStatus::fromErrno(ETXTBSY));
 
     EXPECT_FALSE(runLogged());

@@ -686,16 +686,10 @@ TEST_F(Cindral, WhatCouldNotBeOverwrittenIsNeverBurntThoughItIsGone)
     const QString busyPath = base + QStringLiteral("/busy.bin");
     qortest::BusyProgram busy(busyPath);
     ASSERT_TRUE(busy.running()) << busy.error.toStdString();
-    platform::LinuxFileSystem real;
-    platform::FaultInjectingFileSystem faulty(real);
-    platform::setFileSystem(&faulty);
-    struct Restore
-    {
-        ~Restore() { platform::setFileSystem(nullptr); }
-    } restore;
+    wipetest::ScopedFaultyFileSystem faulty;
     const QString refused = makeFile(QStringLiteral("folder/sub/refused.txt"));
     makeFile(QStringLiteral("folder/free.txt"));
-    faulty.fail(platform::FaultInjectingFileSystem::Operation::OpenForRewrite,
+    faulty.fs.fail(platform::FaultInjectingFileSystem::Operation::OpenForRewrite,
                 platform::FaultInjectingFileSystem::exactly(refused), platform::FsStatus::fromErrno(EIO));
     const QString folder = base + QStringLiteral("/folder");
 
