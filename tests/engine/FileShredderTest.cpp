@@ -121,18 +121,19 @@ TEST_F(FileShredderTest, AFileNotOverwrittenIsNotCalledWipedThoughItGoes)
     {
         const char* what;
         QString path;
-        Op op;  // injected at the path, unless it is busy itself
-        platform::FsStatus fault;
+        Op op;
+        int error;  // injected at the path with `op`; 0: none (the file is busy itself)
     } rows[] = {
-        {"a running program", busyPath, Op::EntryInfo, platform::FsStatus::success()},
-        {"an open refused", paths[1], Op::OpenForRewrite, platform::FsStatus::fromErrno(ETXTBSY)},
-        {"a sync that failed", paths[1], Op::SyncFile, platform::FsStatus::fromErrno(EIO)},
+        {"a running program", busyPath, Op::OpenForRewrite, 0},
+        {"an open refused", paths[1], Op::OpenForRewrite, ETXTBSY},
+        {"a sync that failed", paths[1], Op::SyncFile, EIO},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         enginetest::ScopedFaultyFileSystem faulty;
-        if (!row.fault.ok())
-            faulty.fs.fail(row.op, platform::FaultInjectingFileSystem::exactly(row.path), row.fault);
+        if (row.error != 0)
+            faulty.fs.fail(row.op, platform::FaultInjectingFileSystem::exactly(row.path),
+                           platform::FsStatus::fromErrno(row.error));
         for (const QString& path : paths)
             ASSERT_TRUE(enginetest::writeFile(path, QByteArray(1500, 'x')));
         const QStringList list{paths[0], row.path, paths[2]};
