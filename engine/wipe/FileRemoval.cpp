@@ -2,6 +2,7 @@
 
 #include "engine/wipe/FileOverwrite.h"
 #include "engine/wipe/RandomSource.h"
+#include "engine/wipe/UnstoppableSink.h"
 
 #include "platform/FileSystem.h"
 #include "platform/RecycleBin.h"
@@ -425,27 +426,6 @@ void wipeFolderTree(const QString& root, const QString& relative, WipeProgressSi
 }
 
 namespace {
-
-// Passes what is told on, but never asks to stop.
-class UnstoppableSink : public WipeProgressSink
-{
-public:
-    explicit UnstoppableSink(WipeProgressSink* inner) : m_inner(inner) {}
-    bool isStopRequested() override { return false; }
-    void setCurrentFile(const QString& path) override
-    {
-        if (m_inner)
-            m_inner->setCurrentFile(path);
-    }
-    void reportProblem(const QString& problem, const QString& path, const QString& reason) override
-    {
-        if (m_inner)
-            m_inner->reportProblem(problem, path, reason);
-    }
-
-private:
-    WipeProgressSink* m_inner;
-};
 
 // An item's .trashinfo tells where it came from and when it was trashed: it
 // is wiped with the item, never only deleted, and a stop that comes after
