@@ -133,9 +133,10 @@ bool CategoryWipelist::run(WipingThread* thread, const RunSnapshot& snapshot)
         sink->reportProblem(QString::fromLatin1(WipeProgressSink::NotOverwritten), path,
                             QStringLiteral("the name is not valid UTF-8"));
     FileShredder* shredder = CoreController::instance()->fileShredder();
-    bool r = shredder->wipePaths(thread, files);
-    if (r)
-        r = shredder->wipeItems(thread, found, int(files.size()));
+    // A file that could not be overwritten leaves the rest to be wiped all
+    // the same; the list then did not finish successfully.
+    const bool filesWiped = shredder->wipePaths(thread, files);
+    const bool r = shredder->wipeItems(thread, found, int(files.size())) && filesWiped;
 
     // A stopped list says so, never that it finished (D33, D41).
     if (report.isStopRequested())

@@ -193,13 +193,25 @@ int DiskInfo::wipeFreeSpace(WipingThread* thread, WipeAlgorithmId spaceId, WipeA
         fillEndedHook()(folder.path());
     stopped = stopped || stopRequested();
     if (full && !stopped) {
-        // What no process may write stays as it is. In KiB rounded up: a
-        // small reserve must not read as nothing.
-        const quint64 reserved = platform::reservedFreeBytes(m_rootPath);
-        if (reserved > 0)
-            sink->reportProblem(QString::fromLatin1(kNotWiped),
-                                QStringLiteral("%1 KiB on %2").arg((reserved + 1023) / 1024).arg(m_driveLetter),
-                                QStringLiteral("reserved by the file system"));
+        // What this process may not write stays as it is: what the file
+        // system keeps from everyone, and from a user who is not root what
+        // it keeps for the administrator. In KiB rounded up: a small reserve
+        // must not read as nothing.
+        const struct
+        {
+            quint64 bytes;
+            const char* whose;
+        } reserves[] = {
+            {platform::reservedFreeBytes(m_rootPath), "reserved by the file system"},
+            {platform::administratorReservedBytes(m_rootPath), "reserved for the administrator"},
+        };
+        for (const auto& reserve : reserves) {
+            if (reserve.bytes > 0)
+                sink->reportProblem(
+                    QString::fromLatin1(kNotWiped),
+                    QStringLiteral("%1 KiB on %2").arg((reserve.bytes + 1023) / 1024).arg(m_driveLetter),
+                    QString::fromLatin1(reserve.whose));
+        }
     }
 
     setProgress(0);

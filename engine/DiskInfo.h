@@ -4,7 +4,8 @@
 // free-disk-space category shows it, and the wipe of its free space: fill
 // files of zeros in a folder of their own until the disk is full (past the
 // first "disk full", to the last block; what the file system keeps from
-// every process is told with its size), each then wiped and removed; on
+// every process, and from a user who is not root what it keeps for the
+// administrator, is told with its size), each then wiped and removed; on
 // NTFS, with administrator rights and the option on, small files that take
 // up the unused records of the master file table are wiped the same way. The
 // fill folder and its files are always removed at the end, after a stop too.

@@ -16,13 +16,33 @@ namespace {
 constexpr int kThreadLogLevel = 2;
 constexpr int kDirectLogLevel = 0;
 
+// Passes everything on to the run's sink, and keeps whether the item was
+// told not overwritten: then it was not wiped, whether or not it is gone.
+class NotingSink : public WipeProgressSink
+{
+public:
+    explicit NotingSink(WipeProgressSink& inner) : m_inner(inner) {}
+    bool isStopRequested() override { return m_inner.isStopRequested(); }
+    void setCurrentFile(const QString& path) override { m_inner.setCurrentFile(path); }
+    void reportProblem(const QString& problem, const QString& path, const QString& reason) override
+    {
+        if (problem == QLatin1String(WipeProgressSink::NotOverwritten))
+            notOverwritten = true;
+        m_inner.reportProblem(problem, path, reason);
+    }
+    bool notOverwritten = false;
+
+private:
+    WipeProgressSink& m_inner;
+};
+
 }  // namespace
 
 FileShredder::FileShredder(MainWindowView* mainWindow) : m_mainWindow(mainWindow) {}
 
 FileShredder::~FileShredder() = default;
 
-void FileShredder::wipeLogged(WipingThread* thread, const QString& path,
+bool FileShredder::wipeLogged(WipingThread* thread, const QString& path,
                               const std::function<void(Wiper&, WipeAlgorithmId)>& wipe)
 {
     QString shown = path;
@@ -43,14 +63,15 @@ void FileShredder::wipeLogged(WipingThread* thread, const QString& path,
         id = m_mainWindow->getWidgetValue(QStringLiteral("comboBox_WipingFilesAlgorithm"), SettingKindComboBox);
 
     DirectLogSink directSink(kDirectLogLevel);
-    Wiper wiper(&path, thread ? static_cast<WipeProgressSink*>(thread) : &directSink);
+    NotingSink sink(thread ? static_cast<WipeProgressSink&>(*thread) : directSink);
+    Wiper wiper(&path, &sink);
     wipe(wiper, id);
+    return !sink.notOverwritten;
 }
 
 bool FileShredder::wipePath(WipingThread* thread, const QString& path)
 {
-    wipeLogged(thread, path, [](Wiper& wiper, WipeAlgorithmId id) { wiper.wipe(id); });
-    return true;
+    return wipeLogged(thread, path, [](Wiper& wiper, WipeAlgorithmId id) { wiper.wipe(id); });
 }
 
 void FileShredder::setProgress(WipingThread* thread, int value)
@@ -63,28 +84,31 @@ void FileShredder::setProgress(WipingThread* thread, int value)
 
 bool FileShredder::wipePaths(WipingThread* thread, const QStringList& paths)
 {
+    // One path that was not wiped leaves the others to be wiped all the same.
     bool ok = true;
     int done = 0;
     for (const QString& path : paths) {
         if (thread && thread->isStopRequested())
             break;
-        if (ok)
-            ok = wipePath(thread, path);
+        ok = wipePath(thread, path) && ok;
         setProgress(thread, ++done);
     }
     return ok;
 }
 
-bool FileShredder::wipeItems(WipingThread* thread, const QList<ShredItem>& items, int progressBase)
+bool FileShredder::wipeItems(WipingThread* thread, const QList<ShredItem>& items, int progressBase,
+                             QStringList* notOverwritten)
 {
+    bool ok = true;
     int done = progressBase;
     for (const ShredItem& item : items) {
         if (thread && thread->isStopRequested())
             break;
+        bool wiped = true;
         if (item.isPicked()) {
-            wipePath(thread, item.path);
+            wiped = wipePath(thread, item.path);
         } else {
-            wipeLogged(thread, item.path, [&item](Wiper& wiper, WipeAlgorithmId id) {
+            wiped = wipeLogged(thread, item.path, [&item](Wiper& wiper, WipeAlgorithmId id) {
                 platform::Directory dir;
                 QByteArray name;
                 const platform::FsStatus opened = openShredItemFolder(item, &dir, &name);
@@ -99,7 +123,10 @@ bool FileShredder::wipeItems(WipingThread* thread, const QList<ShredItem>& items
                 wiper.wipeEntry(dir, name, id);
             });
         }
+        if (!wiped && notOverwritten)
+            notOverwritten->append(item.path);
+        ok = ok && wiped;
         setProgress(thread, ++done);
     }
-    return true;
+    return ok;
 }

@@ -32,24 +32,31 @@ public:
     // 0), then wipes it with the run's method (the worker's snapshot, else
     // the window's "comboBox_WipingFilesAlgorithm"). What could not be done
     // follows in lines of its own at the same level. Without a worker the GUI
-    // processes its pending events first. Always true.
+    // processes its pending events first. False when something there could
+    // not be overwritten (told "not overwritten"), even though it may be
+    // gone: it was not wiped. A file that could not be removed after its
+    // overwrite, or a folder that is not empty, still counts as wiped here.
     virtual bool wipePath(WipingThread* thread, const QString& path);
-    // wipePath for each path in order; after each one the progress value is
-    // the number of paths done (through the worker, else the window). The
-    // range and caption are the caller's. A stop request of the worker ends
-    // the list before the next path. The last result of wipePath; true for an
-    // empty list.
+    // wipePath for each path in order, every one of them whatever the others
+    // came to; after each one the progress value is the number of paths done
+    // (through the worker, else the window). The range and caption are the
+    // caller's. A stop request of the worker ends the list before the next
+    // path. False when a path was not wiped; true for an empty list.
     virtual bool wipePaths(WipingThread* thread, const QStringList& paths);
     // wipePaths for items: each is logged as wipePath logs a path and
     // reached in its own form (a picked path as wipePath reaches it, an
     // entry below its root by its raw name, passing no link: one that cannot
     // be reached so is told as neither overwritten nor removed, D45). The
-    // progress values count on from `progressBase` + 1. Always true.
-    virtual bool wipeItems(WipingThread* thread, const QList<ShredItem>& items, int progressBase = 0);
+    // progress values count on from `progressBase` + 1. False when an item
+    // was not wiped; the paths of those items are added to `notOverwritten`
+    // when given.
+    virtual bool wipeItems(WipingThread* thread, const QList<ShredItem>& items, int progressBase = 0,
+                           QStringList* notOverwritten = nullptr);
 
 private:
-    // The "wiped" line, then the wipe by `wipe` with the run's method.
-    void wipeLogged(WipingThread* thread, const QString& path,
+    // The "wiped" line, then the wipe by `wipe` with the run's method. False
+    // when the path was told not overwritten.
+    bool wipeLogged(WipingThread* thread, const QString& path,
                     const std::function<void(Wiper&, WipeAlgorithmId)>& wipe);
     void setProgress(WipingThread* thread, int value);
 

@@ -158,7 +158,7 @@ Wiper::Outcome Wiper::wipeEntry(const platform::Directory& dir, const QByteArray
                 outcome.stopped = outcome.stopped || (m_sink && m_sink->isStopRequested());
                 return outcome.stopped;
             };
-            const bool written = writePasses(*file, length, *algo, sync, stop);
+            const bool written = writePasses(*file, length, fs.dataExtents(*file, length), *algo, sync, stop);
             const QString writeError = file->error() != QFileDevice::NoError ? file->errorString() : QString();
             file.reset();
             // Never deleted unwiped after a stop: the file stays as it is.
@@ -187,12 +187,30 @@ Wiper::Outcome Wiper::wipeEntry(const platform::Directory& dir, const QByteArray
 bool Wiper::writePasses(QIODevice& device, quint64 length, AbstractAlgo& algo, const std::function<bool()>& syncPass,
                         const std::function<bool()>& stopRequested)
 {
-    if (length == 0)
+    return writePasses(device, length, {{0, length}}, algo, syncPass, stopRequested);
+}
+
+bool Wiper::writePasses(QIODevice& device, quint64 length, const QList<platform::DataExtent>& extents,
+                        AbstractAlgo& algo, const std::function<bool()>& syncPass,
+                        const std::function<bool()>& stopRequested)
+{
+    // The runs within the file, and how much data they hold.
+    QList<platform::DataExtent> runs;
+    quint64 data = 0;
+    for (const platform::DataExtent& extent : extents) {
+        if (extent.offset >= length || extent.length == 0)
+            continue;
+        runs.append({extent.offset, qMin(extent.length, length - extent.offset)});
+        data += runs.last().length;
+    }
+    if (data == 0)
         return true;
     const int passes = algo.passes();
     const int chunk = int(qMin<quint64>(length, kBufferSize));
-    const quint64 chunks = (length + chunk - 1) / chunk;
-    const int perWrite = int(qMin<quint64>(chunks, qMax(1, kWriteSize / chunk)));
+    quint64 widest = 0;  // chunks of the longest run
+    for (const platform::DataExtent& run : runs)
+        widest = qMax(widest, (run.length + chunk - 1) / chunk);
+    const int perWrite = int(qMin<quint64>(widest, qMax(1, kWriteSize / chunk)));
     // Filled on this thread, right before each write: the fill runs several
     // times faster than the copy into the page cache, and a hand-over to a
     // helper thread and back cost more than it saved, most of all on a busy
@@ -204,32 +222,43 @@ bool Wiper::writePasses(QIODevice& device, quint64 length, AbstractAlgo& algo, c
 
     bool all = true;
     for (int pass = 0; pass < passes; ++pass) {
-        bool passOk = device.seek(0);
-        quint64 written = 0;
-        quint64 left = chunks;
-        unsigned index = 0;
-        while (passOk && left > 0) {
-            // A stop leaves the rest of the file as it is, unsynced: the
-            // caller keeps the file.
-            if (stopped())
-                return false;
-            const int n = int(qMin<quint64>(left, quint64(perWrite)));
-            fillGroup(algo, pass, buffer.data(), n, chunk, index);
-            const qint64 bytes = qint64(n) * chunk;
-            const qint64 w = device.write(reinterpret_cast<const char*>(buffer.data()), bytes);
-            if (w > 0)
-                written += quint64(w);
-            if (w != bytes)
-                break;
-            left -= quint64(n);
-            index += unsigned(n);
-        }
         // Only the file's own bytes count: what runs past its old end may
         // not fit on a full disk, and nothing of the file is there.
-        passOk = passOk && written >= length;
-        if (!syncPass())
-            passOk = false;
-        all = all && passOk;
+        quint64 written = 0;
+        unsigned index = 0;
+        bool broken = false;
+        for (const platform::DataExtent& run : runs) {
+            const quint64 end = run.offset + run.length;
+            // Only the run at the file's end goes on to a whole chunk: past
+            // another one lies a hole.
+            const bool last = end == length;
+            quint64 at = run.offset;
+            quint64 left = (run.length + chunk - 1) / chunk;
+            broken = !device.seek(qint64(at));
+            while (!broken && left > 0) {
+                // A stop leaves the rest of the file as it is, unsynced: the
+                // caller keeps the file.
+                if (stopped())
+                    return false;
+                const int n = int(qMin<quint64>(left, quint64(perWrite)));
+                fillGroup(algo, pass, buffer.data(), n, chunk, index);
+                qint64 bytes = qint64(n) * chunk;
+                if (!last)
+                    bytes = qMin<qint64>(bytes, qint64(end - at));
+                const qint64 w = device.write(reinterpret_cast<const char*>(buffer.data()), bytes);
+                if (w > 0) {
+                    written += qMin<quint64>(quint64(w), end - qMin(at, end));
+                    at += quint64(w);
+                }
+                broken = w != bytes;
+                left -= quint64(n);
+                index += unsigned(n);
+            }
+            if (broken)
+                break;
+        }
+        const bool passOk = written >= data;
+        all = syncPass() && all && passOk;
     }
     return all;
 }

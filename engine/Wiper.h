@@ -2,10 +2,11 @@
 
 // The Qt-file wiper: overwrites one file with every pass of a wiping method,
 // from offset 0 in whole buffers of min(length, 1 KiB), syncing each pass,
-// then removes it. It does not rename and leaves cluster tips and streams
-// alone. A stop asked of the sink ends the overwrite within one gathered
-// write and leaves the file in place (D8). It serves the file shredder, the
-// wipe list and the free-space wipe.
+// then removes it. A sparse file's holes hold nothing and are never written:
+// only its data runs are, so it never fills the disk. It does not rename and
+// leaves cluster tips and streams alone. A stop asked of the sink ends the
+// overwrite within one gathered write and leaves the file in place (D8). It
+// serves the file shredder, the wipe list and the free-space wipe.
 //
 // It never reaches past its target: a symbolic link, FIFO, socket or device
 // in the file's place is removed itself and never opened; a file with other
@@ -17,7 +18,10 @@
 #include "engine/wipe/WipeAlgorithmId.h"
 #include "engine/wipe/WipeProgressSink.h"
 
+#include "platform/OverwriteFile.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -86,6 +90,15 @@ public:
     // false.
     static bool writePasses(QIODevice& device, quint64 length, AbstractAlgo& algo,
                             const std::function<bool()>& syncPass,
+                            const std::function<bool()>& stopRequested = std::function<bool()>());
+    // The same over the runs of the first `length` bytes that hold data
+    // (`extents`, in order): a hole is never written. Each run starts on a
+    // chunk of its own, the chunk index counting on over the runs of a pass;
+    // only the run that reaches `length` ends in a whole chunk, the others
+    // end where their data does. True when every pass rewrote every run and
+    // its sync succeeded.
+    static bool writePasses(QIODevice& device, quint64 length, const QList<platform::DataExtent>& extents,
+                            AbstractAlgo& algo, const std::function<bool()>& syncPass,
                             const std::function<bool()>& stopRequested = std::function<bool()>());
 
 private:

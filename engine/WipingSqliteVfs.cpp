@@ -1,6 +1,7 @@
 #include "engine/WipingSqliteVfs.h"
 
 #include "engine/wipe/FileOverwrite.h"
+#include "engine/wipe/UnstoppableSink.h"
 #include "engine/wipe/WipeProgressSink.h"
 
 #include <QFile>
@@ -12,29 +13,6 @@
 #include <atomic>
 
 namespace {
-
-// Passes the wiper's reports on but never asks it to stop: a side file is
-// removed by SQLite as soon as the overwrite returns, so one cut short
-// would go unwiped (D8).
-class UnstoppableSink : public WipeProgressSink
-{
-public:
-    explicit UnstoppableSink(WipeProgressSink* inner) : m_inner(inner) {}
-    bool isStopRequested() override { return false; }
-    void setCurrentFile(const QString& path) override
-    {
-        if (m_inner)
-            m_inner->setCurrentFile(path);
-    }
-    void reportProblem(const QString& problem, const QString& path, const QString& reason) override
-    {
-        if (m_inner)
-            m_inner->reportProblem(problem, path, reason);
-    }
-
-private:
-    WipeProgressSink* m_inner;
-};
 
 // One open file: ours in front, the default VFS's behind it in the same
 // allocation.
@@ -88,6 +66,8 @@ struct WipingSqliteVfs::Private
     sqlite3_vfs vfs = {};
     sqlite3_vfs* base = nullptr;
     QByteArray name;
+    // A side file is removed by SQLite as soon as the overwrite returns, so
+    // one cut short would go unwiped (D8).
     UnstoppableSink sink;
     WipeOptions options;
 };

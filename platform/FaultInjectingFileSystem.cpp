@@ -28,6 +28,7 @@ public:
         const FsStatus status = m_fs.check(Operation::Sync, path());
         return status.ok() ? m_inner->sync() : status;
     }
+    QList<DataExtent> dataExtents(quint64 length) const override { return m_inner->dataExtents(length); }
 
 private:
     FaultInjectingFileSystem& m_fs;
@@ -281,6 +282,11 @@ FsStatus FaultInjectingFileSystem::syncFile(QFile& file)
 {
     const FsStatus status = check(Operation::SyncFile, file.objectName());
     return status.ok() ? m_inner.syncFile(file) : status;
+}
+
+QList<DataExtent> FaultInjectingFileSystem::dataExtents(QFile& file, quint64 length)
+{
+    return m_inner.dataExtents(file, length);
 }
 
 }  // namespace platform

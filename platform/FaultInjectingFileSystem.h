@@ -97,6 +97,7 @@ public:
     FsStatus createFile(const Directory& dir, const QByteArray& name, std::unique_ptr<OverwriteFile>* out) override;
     FsStatus openForRewrite(const Directory& dir, const QByteArray& name, std::unique_ptr<QFile>* out) override;
     FsStatus syncFile(QFile& file) override;
+    QList<DataExtent> dataExtents(QFile& file, quint64 length) override;
 
     // Counts the call and returns the fault it meets, or success.
     FsStatus check(Operation operation, const QString& path);

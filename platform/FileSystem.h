@@ -156,6 +156,10 @@ public:
     // Makes what was written to a file from openForRewrite durable
     // (FlushFileBuffers).
     virtual FsStatus syncFile(QFile& file) = 0;
+    // The runs of the first `length` bytes of a file from openForRewrite that
+    // hold data, as OverwriteFile::dataExtents tells them: a hole is never
+    // to be written.
+    virtual QList<DataExtent> dataExtents(QFile& file, quint64 length) = 0;
 };
 
 // The file system in force: the Linux back end unless a test set another.

@@ -545,4 +545,10 @@ FsStatus LinuxFileSystem::syncFile(QFile& file)
     return r == 0 ? FsStatus::success() : FsStatus::fromErrno(errno);
 }
 
+QList<DataExtent> LinuxFileSystem::dataExtents(QFile& file, quint64 length)
+{
+    const int fd = file.handle();
+    return fd >= 0 ? dataExtentsOf(fd, length) : QList<DataExtent>{{0, length}};
+}
+
 }  // namespace platform

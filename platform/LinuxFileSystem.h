@@ -52,6 +52,7 @@ public:
     FsStatus createFile(const Directory& dir, const QByteArray& name, std::unique_ptr<OverwriteFile>* out) override;
     FsStatus openForRewrite(const Directory& dir, const QByteArray& name, std::unique_ptr<QFile>* out) override;
     FsStatus syncFile(QFile& file) override;
+    QList<DataExtent> dataExtents(QFile& file, quint64 length) override;
 
 private:
     std::atomic<bool> m_componentWalk{false};

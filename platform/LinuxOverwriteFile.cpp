@@ -37,6 +37,51 @@ void overwriteUnits(int fd, bool* direct, quint32* sector, quint32* cluster)
     *cluster = static_cast<quint32>(block);
 }
 
+QList<DataExtent> dataExtentsOf(int fd, quint64 length)
+{
+    QList<DataExtent> extents;
+    if (length == 0)
+        return extents;
+    const QList<DataExtent> whole{{0, length}};
+    struct stat st;
+    const off_t was = ::lseek(fd, 0, SEEK_CUR);
+    if (was < 0 || ::fstat(fd, &st) != 0)
+        return whole;
+    const quint64 size = static_cast<quint64>(st.st_size);
+    const quint64 end = qMin(length, size);
+    bool told = true;
+    for (quint64 at = 0; at < end;) {
+        const off_t data = ::lseek(fd, static_cast<off_t>(at), SEEK_DATA);
+        if (data < 0) {
+            // ENXIO: nothing but a hole up to the end.
+            told = errno == ENXIO;
+            break;
+        }
+        if (static_cast<quint64>(data) >= end)
+            break;
+        const off_t hole = ::lseek(fd, data, SEEK_HOLE);
+        if (hole <= data) {
+            told = false;
+            break;
+        }
+        const quint64 stop = qMin(static_cast<quint64>(hole), end);
+        extents.append({static_cast<quint64>(data), stop - static_cast<quint64>(data)});
+        at = stop;
+    }
+    ::lseek(fd, was, SEEK_SET);
+    if (!told)
+        return whole;
+    // Past the end there is no hole to keep: what the caller asked for is
+    // written.
+    if (length > size) {
+        if (!extents.isEmpty() && extents.last().offset + extents.last().length == size)
+            extents.last().length += length - size;
+        else
+            extents.append({size, length - size});
+    }
+    return extents;
+}
+
 LinuxOverwriteFile::LinuxOverwriteFile(int fd, const QString& path, quint64 size, bool direct)
     : m_fd(fd), m_path(path), m_size(size), m_direct(direct)
 {
@@ -72,6 +117,11 @@ quint64 LinuxOverwriteFile::writeAt(quint64 offset, const char* data, quint64 n,
     }
     *status = FsStatus::success();
     return done;
+}
+
+QList<DataExtent> LinuxOverwriteFile::dataExtents(quint64 length) const
+{
+    return dataExtentsOf(m_fd, length);
 }
 
 FsStatus LinuxOverwriteFile::sync()

@@ -13,6 +13,11 @@ constexpr quint32 kDefaultSectorSize = 512;
 // false and O_DIRECT is taken off the descriptor.
 void overwriteUnits(int fd, bool* direct, quint32* sector, quint32* cluster);
 
+// The runs of an open file's first `length` bytes that hold data
+// (SEEK_DATA, SEEK_HOLE), as OverwriteFile::dataExtents tells them: where the
+// file system cannot tell, all of them. The file offset is left as it was.
+QList<DataExtent> dataExtentsOf(int fd, quint64 length);
+
 // A regular file opened for overwriting in place through its own descriptor
 // (owned, closed with the object); direct I/O when the descriptor has it,
 // falling back to buffered writes when a write is refused for alignment.
@@ -30,6 +35,7 @@ public:
     quint32 clusterSize() const override { return m_cluster; }
     quint64 writeAt(quint64 offset, const char* data, quint64 n, FsStatus* status) override;
     FsStatus sync() override;
+    QList<DataExtent> dataExtents(quint64 length) const override;
 
 private:
     int m_fd;

@@ -2,10 +2,20 @@
 
 #include "platform/FsStatus.h"
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
 namespace platform {
+
+// A run of bytes of a file that holds data; what lies between two runs is a
+// hole, which holds nothing and takes no room on the disk.
+struct DataExtent
+{
+    quint64 offset = 0;
+    quint64 length = 0;
+    bool operator==(const DataExtent& other) const { return offset == other.offset && length == other.length; }
+};
 
 // A file (or one stream of it) opened for overwriting in place.
 class OverwriteFile
@@ -25,6 +35,10 @@ public:
     virtual quint64 writeAt(quint64 offset, const char* data, quint64 n, FsStatus* status) = 0;
     // Makes what was written durable (FlushFileBuffers).
     virtual FsStatus sync() = 0;
+    // The runs of the first `length` bytes that hold data, in order; bytes
+    // past the end of the file count as data. By default all of them: a
+    // file that cannot tell its holes is written whole.
+    virtual QList<DataExtent> dataExtents(quint64 length) const;
 };
 
 }  // namespace platform

@@ -218,12 +218,9 @@ bool listRecycleBin(std::vector<RecycleBinFolder>* folders)
     return listedAll;
 }
 
-FsStatus removeRecycleBinInfo(const RecycleBinFolder& folder, const RecycleBinItem& item)
+QByteArray recycleBinInfoName(const RecycleBinItem& item)
 {
-    if (item.infoPath.isEmpty() || !folder.info.isOpen())
-        return FsStatus::success();
-    const FsStatus status = removeEntryTree(fileSystem(), folder.info, item.name + kInfoSuffix);
-    return status.notFound() ? FsStatus::success() : status;
+    return item.infoPath.isEmpty() ? QByteArray() : item.name + kInfoSuffix;
 }
 
 FsStatus removeRecycleBinItem(const RecycleBinFolder& folder, const RecycleBinItem& item)
@@ -237,9 +234,7 @@ FsStatus removeRecycleBinItem(const RecycleBinFolder& folder, const RecycleBinIt
         status = removeEntryTree(fs, folder.files, item.name);
     else if (status.ok())
         return FsStatus::success();  // not the item listed: it came later and stays
-    if (!status.ok() && !status.notFound())
-        return status;
-    return removeRecycleBinInfo(folder, item);
+    return status.notFound() ? FsStatus::success() : status;
 }
 
 FsStatus dropRecycleBinSizes(const RecycleBinFolder& folder)

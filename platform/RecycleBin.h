@@ -62,12 +62,14 @@ QStringList recycleBinFolders();
 // in the list.
 bool listRecycleBin(std::vector<RecycleBinFolder>* folders);
 
-// Removes an item's .trashinfo (nothing when it has none).
-FsStatus removeRecycleBinInfo(const RecycleBinFolder& folder, const RecycleBinItem& item);
+// The raw name of an item's .trashinfo in the "info" folder (empty when it
+// has none). It tells where the item came from and when it was trashed: a
+// secure empty wipes it with the item.
+QByteArray recycleBinInfoName(const RecycleBinItem& item);
 
 // Removes an item (without following links; a folder with everything below
-// it) and its .trashinfo. An entry that is no longer the one listed (another
-// file under the same name) is left alone and counts as done.
+// it); its .trashinfo is the caller's. An entry that is no longer the one
+// listed (another file under the same name) is left alone and counts as done.
 FsStatus removeRecycleBinItem(const RecycleBinFolder& folder, const RecycleBinItem& item);
 
 // Drops the Trash folder's "directorysizes" cache: after items went, what it

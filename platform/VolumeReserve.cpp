@@ -33,6 +33,17 @@ quint64 reservedFreeBytes(const QString& path)
     return ok ? clusters * vfs.f_bsize : 0;
 }
 
+quint64 administratorReservedBytes(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct statvfs vfs;
+    if (::geteuid() == 0 || native.isEmpty() || ::statvfs(native.constData(), &vfs) != 0 || vfs.f_bfree <= vfs.f_bavail)
+        return 0;
+    const quint64 kept = quint64(vfs.f_bfree - vfs.f_bavail) * vfs.f_frsize;
+    const quint64 fromEveryone = reservedFreeBytes(path);
+    return kept > fromEveryone ? kept - fromEveryone : 0;
+}
+
 FsStatus syncVolume(const Directory& dir)
 {
     if (!dir.isOpen())

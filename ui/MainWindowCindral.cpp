@@ -99,14 +99,34 @@ FileShredder* shredder()
     return CoreController::instance()->fileShredder();
 }
 
-// The result of a drop, true to what is left (D25).
-void showBurnt(QWidget* parent, const QString& what, const QString& path, int left)
+// The most items a result box names.
+constexpr int kNamedItems = 10;
+
+// The result of a drop, true to what is left and to what was not
+// overwritten, though it may be gone (D25, D54): "has been burnt!" only when
+// neither holds anything. The items not overwritten are named, but for the
+// dropped path itself, which the text names already.
+void showBurnt(QWidget* parent, const QString& what, const QString& path, int left, const QStringList& notOverwritten)
 {
-    const QString text =
-        left == 0 ? what + path + QStringLiteral(" has been burnt!")
-                  : what + path +
-                        QStringLiteral(" has not been burnt completely: %1 item(s) could not be removed (see the log).")
-                            .arg(left);
+    QString text;
+    if (left == 0 && notOverwritten.isEmpty()) {
+        text = what + path + QStringLiteral(" has been burnt!");
+    } else {
+        QStringList counts;
+        if (!notOverwritten.isEmpty())
+            counts << QStringLiteral("%1 item(s) could not be overwritten").arg(notOverwritten.size());
+        if (left > 0)
+            counts << QStringLiteral("%1 item(s) could not be removed").arg(left);
+        text = what + path + QStringLiteral(" has not been burnt completely: ") + counts.join(QStringLiteral(", ")) +
+               QStringLiteral(" (see the log).");
+        QStringList named = notOverwritten;
+        named.removeAll(path);
+        if (!named.isEmpty()) {
+            text += QStringLiteral("\n\nNot overwritten:\n") + named.mid(0, kNamedItems).join(QLatin1Char('\n'));
+            if (named.size() > kNamedItems)
+                text += QStringLiteral("\n...");
+        }
+    }
     QMessageBox::information(parent, kCindralTitle, text, QMessageBox::Yes);
 }
 
@@ -206,9 +226,10 @@ void MainWindow::dropEvent(QDropEvent* event)
                        QStringLiteral("Do you really want to burn (wipe) this file? You won't be able to recover it!")))
             return;
         runCindralWipe([this, &path] {
-            shredder()->wipePath(nullptr, path);
+            const bool wiped = shredder()->wipePath(nullptr, path);
             ProgressController::instance()->writeToLogNL();
-            showBurnt(this, QStringLiteral("File "), path, ShredItem::picked(path).stillThere() ? 1 : 0);
+            showBurnt(this, QStringLiteral("File "), path, ShredItem::picked(path).stillThere() ? 1 : 0,
+                      wiped ? QStringList() : QStringList{path});
         });
         return;
     }
@@ -218,8 +239,9 @@ void MainWindow::dropEvent(QDropEvent* event)
                    QStringLiteral("Do you really want to burn (wipe) this folder? You won't be able to recover it!")))
         return;
     runCindralWipe([this, &path, &items] {
-        shredder()->wipeItems(nullptr, items);
+        QStringList notOverwritten;
+        shredder()->wipeItems(nullptr, items, 0, &notOverwritten);
         ProgressController::instance()->writeToLogNL();
-        showBurnt(this, QStringLiteral("Folder "), path, countStillThere(items));
+        showBurnt(this, QStringLiteral("Folder "), path, countStillThere(items), notOverwritten);
     });
 }

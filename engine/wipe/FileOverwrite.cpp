@@ -7,6 +7,7 @@
 #include "engine/wipe/WipePatterns.h"
 
 #include "platform/FileSystem.h"
+#include "platform/VolumeReserve.h"
 
 #include <chrono>
 #include <memory>
@@ -68,6 +69,34 @@ void fillGather(const ChunkPlan& plan, const Gather& gather, quint64 remaining, 
     }
 }
 
+// A run of the file to write: from `offset`, `length` bytes of data (the
+// last chunk rounded up to the unit as ever).
+struct Range
+{
+    quint64 offset;
+    quint64 length;
+};
+
+// The data runs as the writes take them: each starting on a unit boundary,
+// runs that then meet or overlap joined.
+QList<Range> writeRanges(const QList<platform::DataExtent>& extents, unsigned unit)
+{
+    QList<Range> ranges;
+    for (const platform::DataExtent& extent : extents) {
+        if (extent.length == 0)
+            continue;
+        const quint64 start = extent.offset / unit * unit;
+        const quint64 end = extent.offset + extent.length;
+        if (!ranges.isEmpty() && start <= roundUp(ranges.last().offset + ranges.last().length, unit)) {
+            Range& last = ranges.last();
+            last.length = qMax(last.offset + last.length, end) - last.offset;
+        } else {
+            ranges.append({start, end - start});
+        }
+    }
+    return ranges;
+}
+
 }  // namespace
 
 bool overwriteHandle(platform::OverwriteFile& file, WipeProgressSink* sink, unsigned unit, quint64 length,
@@ -81,8 +110,19 @@ bool overwriteHandle(platform::OverwriteFile& file, WipeProgressSink* sink, unsi
     ChunkPlan plan{id, 0, 0, unit, 1};
     // A whole number of units, so no rounded chunk outgrows its room.
     plan.size = roundUp(qMax<quint64>(kWipeChunkSize, unit), unit);
-    const quint64 chunks = (length + plan.size - 1) / plan.size;
-    plan.perWrite = qMax<quint64>(1, qMin(chunks, kGatherSize / plan.size));
+    // Holes hold nothing of the file: only the runs that hold data are
+    // written, so a sparse file never grows into the free space.
+    const QList<Range> ranges = writeRanges(file.dataExtents(length), unit);
+    quint64 data = 0;
+    quint64 chunks = 0;
+    quint64 widest = 0;  // chunks of the longest run
+    for (const Range& range : ranges) {
+        const quint64 rangeChunks = (range.length + plan.size - 1) / plan.size;
+        data += range.length;
+        chunks += rangeChunks;
+        widest = qMax(widest, rangeChunks);
+    }
+    plan.perWrite = qMax<quint64>(1, qMin(widest, kGatherSize / plan.size));
     ScrubbedBuffer first(plan.perWrite * plan.size);
     if (!first.data())
         return false;
@@ -103,51 +143,59 @@ bool overwriteHandle(platform::OverwriteFile& file, WipeProgressSink* sink, unsi
         }
         unsigned char* current = first.data();
         unsigned char* next = second ? second->data() : nullptr;
-        bool prefilled = false;
-        quint64 remaining = length;
-        quint64 offset = 0;
+        // The chunks of a pass are counted over all its runs.
         unsigned chunkIndex = 0;
-        Gather gather = nextGather(plan, remaining);
-        while (remaining > 0 && !stopRequested(sink)) {
-            if (prefilled)
-                ahead->wait();
-            else
-                fillGather(plan, gather, remaining, chunkIndex, current);
-            const quint64 after = remaining - gather.covers;
-            const Gather following = nextGather(plan, after);
-            prefilled = overlap && ahead && after > 0;
-            if (prefilled) {
-                const unsigned followingIndex = chunkIndex + gather.chunks;
-                ahead->start([plan, following, after, followingIndex, next] {
-                    fillGather(plan, following, after, followingIndex, next);
-                });
+        bool passDone = true;
+        for (const Range& range : ranges) {
+            bool prefilled = false;
+            quint64 remaining = range.length;
+            quint64 offset = range.offset;
+            Gather gather = nextGather(plan, remaining);
+            while (remaining > 0 && !stopRequested(sink)) {
+                if (prefilled)
+                    ahead->wait();
+                else
+                    fillGather(plan, gather, remaining, chunkIndex, current);
+                const quint64 after = remaining - gather.covers;
+                const Gather following = nextGather(plan, after);
+                prefilled = overlap && ahead && after > 0;
+                if (prefilled) {
+                    const unsigned followingIndex = chunkIndex + gather.chunks;
+                    ahead->start([plan, following, after, followingIndex, next] {
+                        fillGather(plan, following, after, followingIndex, next);
+                    });
+                }
+                platform::FsStatus status;
+                const quint64 written =
+                    file.writeAt(offset, reinterpret_cast<const char*>(current), gather.bytes, &status);
+                if (written < gather.bytes) {
+                    total = 0;
+                    break;
+                }
+                total += written;
+                chunkIndex += gather.chunks;
+                offset += gather.bytes;
+                remaining = after;
+                gather = following;
+                if (prefilled)
+                    std::swap(current, next);
             }
-            platform::FsStatus status;
-            const quint64 written =
-                file.writeAt(offset, reinterpret_cast<const char*>(current), gather.bytes, &status);
-            if (written < gather.bytes) {
-                total = 0;
+            if (ahead)
+                ahead->wait();
+            if (remaining > 0) {
+                passDone = false;
                 break;
             }
-            total += written;
-            chunkIndex += gather.chunks;
-            offset += gather.bytes;
-            remaining = after;
-            gather = following;
-            if (prefilled)
-                std::swap(current, next);
         }
-        if (ahead)
-            ahead->wait();
         // A pass that may not have reached the disk counts as not written.
         if (!file.sync().ok())
             total = 0;
         if (stopRequested(sink)) {
-            cutShort = remaining > 0 || pass + 1 < passes;
+            cutShort = !passDone || pass + 1 < passes;
             break;
         }
     }
-    return !cutShort && total / passes >= length;
+    return !cutShort && total / passes >= data;
 }
 
 WipeOutcome wipeEntryContent(const platform::Directory& dir, const QByteArray& name, WipeProgressSink* sink,
@@ -250,6 +298,17 @@ WipeOutcome wipeEntryContent(const platform::Directory& dir, const QByteArray& n
                 allStreams = false;
                 *reason = QStringLiteral("stream %1: %2")
                               .arg(stream.name, status.ok() ? QStringLiteral("not written") : status.reason());
+            }
+        }
+        // A stream's sync commits its last pass to the journal only: the
+        // attribute's own block would be freed with the file before that
+        // pass reached it, keeping what the stream held. The journal's copy
+        // stays until the journal wraps round.
+        if (!streams.isEmpty()) {
+            status = platform::syncVolume(dir);
+            if (!status.ok()) {
+                allStreams = false;
+                *reason = QStringLiteral("streams: ") + status.reason();
             }
         }
         if (!allStreams)

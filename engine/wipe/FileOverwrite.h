@@ -24,14 +24,16 @@
 constexpr unsigned kWipeChunkSize = 131072;
 
 // All passes of the method over the first `length` bytes of the open file
-// (0: its size). Each chunk is min(buffer, rest) rounded up to a whole
-// number of units, so a pass ends on a unit boundary past the data.
+// (0: its size), its holes left out: only the runs the file says hold data
+// are written, each from a unit boundary, so a sparse file takes no more
+// room than it had. Each chunk is min(buffer, rest of the run) rounded up to
+// a whole number of units, so a run ends on a unit boundary past its data.
 // Consecutive chunks go out gathered into writes of up to kGatherSize bytes
 // (one chunk, when a unit is larger); a stop is looked at before each such
 // write and after each pass. True when
-// (bytes written over all passes) / passCount >= length, every pass synced,
-// and no stop cut the passes short; a write that fails sets the running
-// total to 0 and ends its pass. A unit of 0 or an unknown method writes
+// (bytes written over all passes) / passCount >= the data's length, every
+// pass synced, and no stop cut the passes short; a write that fails sets the
+// running total to 0 and ends its pass. A unit of 0 or an unknown method writes
 // nothing (true only for a length of 0).
 bool overwriteHandle(platform::OverwriteFile& file, WipeProgressSink* sink, unsigned unit, quint64 length,
                      WipeAlgorithmId id);

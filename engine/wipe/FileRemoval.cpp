@@ -2,6 +2,7 @@
 
 #include "engine/wipe/FileOverwrite.h"
 #include "engine/wipe/RandomSource.h"
+#include "engine/wipe/UnstoppableSink.h"
 
 #include "platform/FileSystem.h"
 #include "platform/RecycleBin.h"
@@ -424,6 +425,22 @@ void wipeFolderTree(const QString& root, const QString& relative, WipeProgressSi
         wipeTreeIn(dir, sink, force || wipeBeforeDelete.load(), options);
 }
 
+namespace {
+
+// An item's .trashinfo tells where it came from and when it was trashed: it
+// is wiped with the item, never only deleted, and a stop that comes after
+// the item went does not leave it behind.
+void wipeRecycleBinInfo(const platform::RecycleBinFolder& folder, const platform::RecycleBinItem& item,
+                        WipeProgressSink* sink, const WipeOptions& options)
+{
+    const QByteArray name = platform::recycleBinInfoName(item);
+    UnstoppableSink unstoppable(sink);
+    if (!name.isEmpty() && folder.info.isOpen())
+        wipeAndRemoveEntry(folder.info, name, &unstoppable, options);
+}
+
+}  // namespace
+
 win::HRESULT wipeRecycleBin(WipeProgressSink* sink, const WipeOptions& options)
 {
     // The Trash is listed once and every item is handled through the listed
@@ -457,7 +474,7 @@ win::HRESULT wipeRecycleBin(WipeProgressSink* sink, const WipeOptions& options)
             }
             if (gone) {
                 removedAny[f] = true;
-                reportUnlessGone(sink, item.infoPath, platform::removeRecycleBinInfo(folder, item));
+                wipeRecycleBinInfo(folder, item, sink, options);
             } else if (!stopped) {
                 left.append({f, i});
             }
@@ -483,10 +500,12 @@ win::HRESULT wipeRecycleBin(WipeProgressSink* sink, const WipeOptions& options)
     platform::FsStatus first;
     for (const auto& [f, i] : left) {
         const platform::FsStatus status = platform::removeRecycleBinItem(folders[f], folders[f].items.at(i));
-        if (status.ok())
+        if (status.ok()) {
             removedAny[f] = true;
-        else if (first.ok())
+            wipeRecycleBinInfo(folders[f], folders[f].items.at(i), sink, options);
+        } else if (first.ok()) {
             first = status;
+        }
     }
     dropSizes();
     if (!listedAll) {

@@ -7,6 +7,7 @@
 #include "categories/CategoryWipelist.h"
 #include "core/RunSnapshot.h"
 #include "engine/CoreController.h"
+#include "engine/wipe/WipeTestSupport.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+
+#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -277,6 +280,25 @@ TEST_F(WipelistWorkerRunTest, LogsEachPathAndRunsTheProgressOverBothLists)
     EXPECT_FALSE(QFile::exists(plain[0]) || QFile::exists(plain[1]));
     EXPECT_EQ(left(), QStringList({"B", "B/y.tmp", "keep.tmp"}));
     EXPECT_EQ(qortest::readFile(secret), "secret");
+}
+
+// A plain file that could not be overwritten (a running program's file)
+// still goes, and so does everything after it; the list then did not finish
+// successfully, and the log names the file.
+TEST_F(WipelistWorkerRunTest, AFileNotOverwrittenLeavesTheRestWipedAndTheListNotSuccessful)
+{
+    wipetest::ScopedFaultyFileSystem faulty;
+    faulty.fs.fail(platform::FaultInjectingFileSystem::Operation::OpenForRewrite,
+                platform::FaultInjectingFileSystem::exactly(plain[0]), platform::FsStatus::fromErrno(ETXTBSY));
+
+    EXPECT_FALSE(runLogged());
+    ASSERT_GE(log.lines.size(), 4);
+    EXPECT_EQ(log.lines.mid(2, 2),
+              QStringList({"    wiped: " + plain[0], "    not overwritten: " + plain[0] + " (" +
+                                                         platform::FsStatus::fromErrno(ETXTBSY).reason() + ")"}));
+    EXPECT_EQ(log.lines.last(), "  Wipe List cleaning: finished not successfully");
+    EXPECT_FALSE(QFile::exists(plain[0]) || QFile::exists(plain[1]));
+    EXPECT_EQ(left(), QStringList({"B", "B/y.tmp", "keep.tmp"}));
 }
 
 // A stop after the first path: the other paths stay, and the list says it

@@ -1,6 +1,7 @@
 #include "engine/FileShredder.h"
 
 #include "EngineTestSupport.h"
+#include "support/BusyProgram.h"
 #include "support/TestEnvironment.h"
 
 #include "engine/ShredList.h"
@@ -13,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
+
+#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -102,6 +105,63 @@ TEST_F(FileShredderTest, FailuresFollowTheWipedLineAtItsLevel)
     FileShredder shredder(&window);
     shredder.wipePath(worker.thread(), folder);
     EXPECT_EQ(worker.lines, QStringList({"2|wiped: " + folder, "2|not removed: " + folder + " (not empty)"}));
+}
+
+// A file whose content could not be overwritten (a running program's file,
+// an open refused, a sync that failed) still goes, but it was not wiped: the
+// log names it, the list goes on with the other files, and the result says
+// the list was not wiped; so does an item's, which names it.
+TEST_F(FileShredderTest, AFileNotOverwrittenIsNotCalledWipedThoughItGoes)
+{
+    using Op = platform::FaultInjectingFileSystem::Operation;
+    const QString busyPath = env.path() + "/pick/busy.bin";
+    qortest::BusyProgram busy(busyPath);
+    ASSERT_TRUE(busy.running()) << busy.error.toStdString();
+    const struct
+    {
+        const char* what;
+        QString path;
+        Op op;
+        int error;  // injected at the path with `op`; 0: none (the file is busy itself)
+    } rows[] = {
+        {"a running program", busyPath, Op::OpenForRewrite, 0},
+        {"an open refused", paths[1], Op::OpenForRewrite, ETXTBSY},
+        {"a sync that failed", paths[1], Op::SyncFile, EIO},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        enginetest::ScopedFaultyFileSystem faulty;
+        if (row.error != 0)
+            faulty.fs.fail(row.op, platform::FaultInjectingFileSystem::exactly(row.path),
+                           platform::FsStatus::fromErrno(row.error));
+        for (const QString& path : paths)
+            ASSERT_TRUE(enginetest::writeFile(path, QByteArray(1500, 'x')));
+        const QStringList list{paths[0], row.path, paths[2]};
+        {
+            LogCapture log;
+            FileShredder shredder(&window);
+            EXPECT_FALSE(shredder.wipePaths(nullptr, list));
+            ASSERT_EQ(log.lines.size(), 4) << log.lines.join('\n').toStdString();
+            EXPECT_EQ(log.lines[1], "wiped: " + row.path);
+            EXPECT_TRUE(log.lines[2].startsWith("not overwritten: " + row.path + " (")) << log.lines[2].toStdString();
+            EXPECT_EQ(log.lines[3], "wiped: " + paths[2]);
+        }
+        for (const QString& path : list)
+            EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+
+        // The same as items (an entry below its root): the one not
+        // overwritten is named.
+        if (row.path == busyPath)
+            continue;
+        ASSERT_TRUE(enginetest::writeFile(row.path, "b"));
+        WorkerRecorder worker;
+        FileShredder shredder(&window);
+        QStringList notOverwritten;
+        const QList<ShredItem> items{ShredItem::below(env.path(), "pick/" + QFileInfo(row.path).fileName().toUtf8())};
+        EXPECT_FALSE(shredder.wipeItems(worker.thread(), items, 0, &notOverwritten));
+        EXPECT_EQ(notOverwritten, QStringList{row.path});
+        EXPECT_FALSE(QFileInfo::exists(row.path));
+    }
 }
 
 // The log shows every "\" as "/"; the file wiped is the one named.
@@ -249,7 +309,7 @@ TEST_F(FileShredderItemsTest, LinkOnTheWayLeavesTheEntryAndSaysSo)
             faulty.real.setComponentWalk(componentWalk);
             WorkerRecorder worker;
             FileShredder shredder(&window);
-            EXPECT_TRUE(shredder.wipeItems(worker.thread(), items));
+            EXPECT_FALSE(shredder.wipeItems(worker.thread(), items));  // not wiped
             QStringList told;
             for (const QString& line : worker.lines) {
                 if (!line.startsWith("2|wiped: "))

@@ -16,6 +16,9 @@
 
 #include <algorithm>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -178,6 +181,70 @@ TEST_F(LoopFreeSpace, DeletedContentSurvivesOnlyInTheReportedReserve)
                 EXPECT_GT(result.reserveBytes, 0u) << how;
         }
     }
+}
+
+// A user who is not root cannot fill the blocks ext4 keeps for the
+// administrator (5 % with mkfs's defaults): the log names that reserve with
+// its size, beside ext4's own. The wipe runs in a child that has given up
+// root.
+TEST_F(LoopFreeSpace, AUserWhoIsNotRootIsToldOfTheAdministratorsReserve)
+{
+    enginetest::ScopedMount ext4;
+    if (!ext4.mountExt4Image(image, drive, 32 * kMiB))
+        GTEST_SKIP() << "no ext4 image could be mounted here: " << ext4.error.toStdString();
+    const QString debugfs = enginetest::systemProgram("debugfs");
+    QString stats;
+    if (debugfs.isEmpty() || !enginetest::run(debugfs, {"-R", "stats", image}, &stats))
+        GTEST_SKIP() << "debugfs (e2fsprogs) is needed to read the reserve";
+    quint64 reservedBlocks = 0, blockSize = 0;
+    for (const QString& line : stats.split('\n')) {
+        if (line.startsWith("Reserved block count:"))
+            reservedBlocks = line.section(':', 1).trimmed().toULongLong();
+        else if (line.startsWith("Block size:"))
+            blockSize = line.section(':', 1).trimmed().toULongLong();
+    }
+    ASSERT_GT(reservedBlocks * blockSize, 0u) << stats.toStdString();
+    const quint64 fileSystemReserve = platform::reservedFreeBytes(drive);
+
+    // The unprivileged user may write the drive's root and reach it.
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(::chown(QFile::encodeName(drive).constData(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(env.path()).constData(), 0711), 0);
+    DiskInfo disk(2);
+    ASSERT_EQ(disk.rootPath(), drive);
+    int lines[2];
+    ASSERT_EQ(::pipe(lines), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(lines[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+            ::setresuid(kNobody, kNobody, kNobody) != 0)
+            ::_exit(2);
+        WorkerRecorder worker;
+        disk.wipeFreeSpace(worker.thread(), WIPE_ZEROS, WIPE_ZEROS);
+        const QByteArray text = worker.lines.join('\n').toUtf8();
+        const bool told = ::write(lines[1], text.constData(), size_t(text.size())) == text.size();
+        ::_exit(told ? 0 : 3);
+    }
+    ::close(lines[1]);
+    QByteArray text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(lines[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, int(n));
+    ::close(lines[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with " << status;
+
+    QStringList expected;
+    if (fileSystemReserve > 0)
+        expected << QStringLiteral("2|free space not wiped: %1 KiB on D: (reserved by the file system)")
+                        .arg((fileSystemReserve + 1023) / 1024);
+    expected << QStringLiteral("2|free space not wiped: %1 KiB on D: (reserved for the administrator)")
+                    .arg((reservedBlocks * blockSize + 1023) / 1024);
+    EXPECT_EQ(QString::fromUtf8(text).toStdString(), expected.join('\n').toStdString());
+    EXPECT_TRUE(enginetest::namesIn(drive).filter("Qor").isEmpty());
 }
 
 // On a real NTFS volume (ntfs-3g over a loop device), elevated and with the

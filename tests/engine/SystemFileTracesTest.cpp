@@ -575,7 +575,7 @@ TEST_F(RecycleBinItem, ListsOriginalNamesAndIsWipedWhateverTheSwitch)
     ScopedFaultyFileSystem faulty;
     wipetest::RecordingSink sink;
     clean("Recycle Bin", &sink);
-    EXPECT_EQ(faulty.fs.calls(Op::OpenForOverwrite), 2);
+    EXPECT_EQ(faulty.fs.calls(Op::OpenForOverwrite), 4);  // the two items' files and their .trashinfo
     EXPECT_EQ(trashFiles(), QStringList());
     EXPECT_EQ(scan("Recycle Bin"), QStringList());
     EXPECT_EQ(sink.problems, QStringList());

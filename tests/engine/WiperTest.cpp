@@ -221,6 +221,38 @@ TEST(WiperPassWriter, StopEndsTheWipeWithinOneGatheredWrite)
     }
 }
 
+// A sparse file's runs: each starts a chunk of its own at its offset, the
+// chunk index counting on over the runs (Gutmann's pass 6 cycles through
+// 0x92, 0x49, 0x24 per chunk); a run before a hole ends where its data does,
+// the run at the end in a whole chunk; the holes get no write at all.
+TEST(WiperPassWriter, SparseFileGetsWritesOnlyOnItsDataRuns)
+{
+    RecordingDevice device;
+    const std::unique_ptr<AbstractAlgo> algo = createWipeAlgorithm(WIPE_GUTMANN);
+    const quint64 length = 65536 + 3000;
+    const QList<platform::DataExtent> runs{{0, 1500}, {65536, 3000}};
+    int syncs = 0;
+    ASSERT_TRUE(Wiper::writePasses(device, length, runs, *algo, [&syncs] { return ++syncs, true; }));
+    EXPECT_EQ(syncs, 35);
+    ASSERT_EQ(device.writes.size(), 2 * 35);
+    const RecordingDevice::Write& first = device.writes[2 * 6];
+    const RecordingDevice::Write& second = device.writes[2 * 6 + 1];
+    EXPECT_EQ(first.offset, 0);
+    EXPECT_EQ(first.data, QByteArray(1024, char(0x92)) + QByteArray(476, char(0x49)));
+    EXPECT_EQ(second.offset, 65536);
+    EXPECT_EQ(second.data, QByteArray(1024, char(0x24)) + QByteArray(1024, char(0x92)) + QByteArray(1024, char(0x49)));
+
+    RecordingDevice holes;
+    EXPECT_TRUE(Wiper::writePasses(holes, length, {}, *algo, [] { return true; }));
+    EXPECT_TRUE(holes.writes.isEmpty());
+
+    // A run that cannot be written fails the pass, wherever it lies.
+    RecordingDevice failing;
+    failing.failWrites = {1};
+    const std::unique_ptr<AbstractAlgo> zeros = createWipeAlgorithm(WIPE_ZEROS);
+    EXPECT_FALSE(Wiper::writePasses(failing, length, runs, *zeros, [] { return true; }));
+}
+
 class WiperFiles : public ::testing::Test
 {
 protected:
@@ -416,6 +448,33 @@ TEST_F(WiperFiles, ReadOnlyFileStaysAndIsReported)
     EXPECT_TRUE(sink.problems.contains("not removed: " + path));
     EXPECT_EQ(sink.problems.contains("not overwritten: " + path), !outcome.overwritten);
     EXPECT_EQ(outcome.overwritten, ::geteuid() == 0);
+}
+
+// A sparse file keeps its holes: only its data, the tail at its end
+// included, is overwritten, and it takes no more room than before (a large
+// one would otherwise fill the disk before the tail was reached).
+TEST_F(WiperFiles, ASparseFileKeepsItsHolesAndLosesItsData)
+{
+    enginetest::ScopedFaultyFileSystem faulty;
+    constexpr quint64 kSize = (quint64(256) << 20) + 1000;
+    const QList<quint64> offsets{0, quint64(128) << 20, kSize - 6000};
+    const QString path = file("sparse.bin");
+    if (!wipetest::makeSparseFile(path, kSize, offsets, sample(6000)))
+        GTEST_SKIP() << "no sparse files where the tests run";
+    const quint64 allocated = wipetest::allocatedBytes(path);
+    faulty.fs.fail(platform::FaultInjectingFileSystem::Operation::DeleteFile,
+                   platform::FaultInjectingFileSystem::exactly(path),
+                   platform::FsStatus::refused(win::ERROR_ACCESS_DENIED, "kept to be looked at"));
+    const Wiper::Outcome outcome = wipe(path, WIPE_ZEROS);
+    EXPECT_TRUE(outcome.overwritten);
+    EXPECT_LE(wipetest::allocatedBytes(path), allocated);
+    EXPECT_EQ(QFileInfo(path).size(), qint64(kSize + 24));  // whole 1 KiB chunks from the tail's block
+    QFile left(path);
+    ASSERT_TRUE(left.open(QIODevice::ReadOnly));
+    for (const quint64 offset : offsets) {
+        ASSERT_TRUE(left.seek(qint64(offset)));
+        EXPECT_EQ(left.read(6000), QByteArray(6000, '\0')) << offset;
+    }
 }
 
 // A file that cannot be opened or synced is still removed (as a plain delete

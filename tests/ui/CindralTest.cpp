@@ -9,6 +9,9 @@
 #include "platform/FaultInjectingFileSystem.h"
 #include "platform/LinuxFileSystem.h"
 
+#include "EngineTestSupport.h"
+#include "support/BusyProgram.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -27,6 +30,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
+#include <QUuid>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -108,7 +112,7 @@ public:
             wipePath(nullptr, path);
         return true;
     }
-    bool wipeItems(WipingThread*, const QList<ShredItem>& list, int) override
+    bool wipeItems(WipingThread*, const QList<ShredItem>& list, int, QStringList*) override
     {
         items = list;
         for (int i = 0; i < list.size(); ++i) {
@@ -671,6 +675,119 @@ TEST_F(Cindral, WhatCouldNotBeRemovedIsLoggedAndCountedInTheBox)
     }
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/free.txt")));
     EXPECT_TRUE(QFileInfo::exists(stuck));
+}
+
+// What could not be overwritten (a running program's file, a file whose
+// open is refused) is not burnt, though it is gone: the box counts it and
+// names it, the log says so.
+TEST_F(Cindral, WhatCouldNotBeOverwrittenIsNeverBurntThoughItIsGone)
+{
+    useRealShredder();
+    const QString busyPath = base + QStringLiteral("/busy.bin");
+    qortest::BusyProgram busy(busyPath);
+    ASSERT_TRUE(busy.running()) << busy.error.toStdString();
+    wipetest::ScopedFaultyFileSystem faulty;
+    const QString refused = makeFile(QStringLiteral("folder/sub/refused.txt"));
+    makeFile(QStringLiteral("folder/free.txt"));
+    faulty.fs.fail(platform::FaultInjectingFileSystem::Operation::OpenForRewrite,
+                platform::FaultInjectingFileSystem::exactly(refused), platform::FsStatus::fromErrno(EIO));
+    const QString folder = base + QStringLiteral("/folder");
+
+    const struct
+    {
+        QString dropped;
+        QString box;
+        QString notOverwritten;
+    } rows[] = {
+        {busyPath,
+         QStringLiteral("File ") + busyPath +
+             QStringLiteral(" has not been burnt completely: 1 item(s) could not be overwritten (see the log)."),
+         busyPath},
+        {folder,
+         QStringLiteral("Folder ") + folder +
+             QStringLiteral(" has not been burnt completely: 1 item(s) could not be overwritten (see the log).\n\n"
+                            "Not overwritten:\n") +
+             refused,
+         refused},
+    };
+    for (const auto& row : rows) {
+        BoxAnswers answers({QMessageBox::Yes, QMessageBox::Yes});
+        const auto data = fileData(row.dropped);
+        ASSERT_TRUE(dropOn(window.get(), data.get()));
+        ASSERT_EQ(answers.seen.size(), 2);
+        EXPECT_EQ(answers.seen[1].text.toStdString(), row.box.toStdString());
+        EXPECT_TRUE(
+            window->textEdit_Log->toPlainText().contains(QStringLiteral("not overwritten: ") + row.notOverwritten))
+            << qPrintable(window->textEdit_Log->toPlainText());
+        EXPECT_FALSE(QFileInfo::exists(row.dropped));
+    }
+}
+
+// The bytes this process has handed to write calls so far.
+quint64 bytesWrittenByThisProcess()
+{
+    for (const QByteArray& line : qortest::readFile(QStringLiteral("/proc/self/io")).split('\n')) {
+        if (line.startsWith("wchar:"))
+            return line.mid(6).trimmed().toULongLong();
+    }
+    return 0;
+}
+
+// On a real ext4 image through a loop device, as a person drops the files:
+// a running program's file cannot be overwritten, and the box and the log
+// say so; a sparse file much larger than the disk has its data tail
+// overwritten (found nowhere in the raw image afterwards) by writes no
+// larger than the room it takes, and is burnt.
+TEST_F(Cindral, OnARealDiskABusyFileIsToldAndASparseFilesTailIsGone)
+{
+    useRealShredder();
+    const QString image = this->env->path() + QStringLiteral("/disk.img");
+    const QString drive = this->env->path() + QStringLiteral("/mnt");
+    enginetest::ScopedMount mount;
+    if (!mount.mountExt4Image(image, drive, quint64(64) << 20))
+        GTEST_SKIP() << "no ext4 image could be mounted here: " << mount.error.toStdString();
+
+    const QString busyPath = drive + QStringLiteral("/busy.bin");
+    {
+        qortest::BusyProgram busy(busyPath);
+        ASSERT_TRUE(busy.running()) << busy.error.toStdString();
+        BoxAnswers answers({QMessageBox::Yes, QMessageBox::Yes});
+        const auto data = fileData(busyPath);
+        ASSERT_TRUE(dropOn(window.get(), data.get()));
+        ASSERT_EQ(answers.seen.size(), 2);
+        EXPECT_EQ(answers.seen[1].text.toStdString(),
+                  (QStringLiteral("File ") + busyPath +
+                   QStringLiteral(" has not been burnt completely: 1 item(s) could not be overwritten (see the log)."))
+                      .toStdString());
+        EXPECT_TRUE(window->textEdit_Log->toPlainText().contains(QStringLiteral("not overwritten: ") + busyPath));
+    }
+
+    const QByteArray marker = "QOR-TAIL-" + QUuid::createUuid().toByteArray(QUuid::Id128) + ' ';
+    QByteArray tail;
+    while (tail.size() < 8192)
+        tail += marker;
+    tail.truncate(8192);
+    const quint64 size = quint64(2) << 30;
+    const QString sparse = drive + QStringLiteral("/sparse.bin");
+    ASSERT_TRUE(wipetest::makeSparseFile(sparse, size, {size - 8192}, tail));
+    const quint64 allocated = wipetest::allocatedBytes(sparse);
+    ::sync();
+    ASSERT_TRUE(wipetest::contentOf(image).contains(marker)) << "the tail never reached the image";
+    {
+        BoxAnswers answers({QMessageBox::Yes, QMessageBox::Yes});
+        const auto data = fileData(sparse);
+        const quint64 before = bytesWrittenByThisProcess();
+        ASSERT_TRUE(dropOn(window.get(), data.get()));
+        // Beside the file's writes, the process writes a few bytes of its own
+        // (the event loop's wake-ups).
+        EXPECT_LE(bytesWrittenByThisProcess() - before, allocated + 4096);
+        ASSERT_EQ(answers.seen.size(), 2);
+        EXPECT_EQ(answers.seen[1].text.toStdString(),
+                  (QStringLiteral("File ") + sparse + QStringLiteral(" has been burnt!")).toStdString());
+    }
+    EXPECT_FALSE(QFileInfo::exists(sparse));
+    ASSERT_TRUE(mount.unmount()) << mount.error.toStdString();
+    EXPECT_FALSE(wipetest::contentOf(image).contains(marker));
 }
 
 }  // namespace

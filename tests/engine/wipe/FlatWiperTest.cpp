@@ -180,6 +180,32 @@ TEST_F(FlatWiper, ClusterTipsReachTheEndOfTheCluster)
     EXPECT_TRUE(QFile::exists(path));  // overwriting alone neither renames nor deletes
 }
 
+// A sparse file keeps its holes: its data runs, the tail at its end
+// included, are overwritten up to their sector or cluster, and it takes no
+// more room than before (a large one would otherwise fill the disk).
+TEST_F(FlatWiper, ASparseFileKeepsItsHolesAndLosesItsData)
+{
+    constexpr quint64 kSize = (quint64(256) << 20) + 1000;
+    const QByteArray data = wipetest::sampleData(6000);
+    for (const bool clusterTips : {false, true}) {
+        SCOPED_TRACE(clusterTips ? "cluster tips" : "no cluster tips");
+        const QString path = folder + "/sparse.bin";
+        if (!wipetest::makeSparseFile(path, kSize, {0, quint64(128) << 20, kSize - 6000}, data))
+            GTEST_SKIP() << "no sparse files where the tests run";
+        const quint64 allocated = wipetest::allocatedBytes(path);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(wipeFileContent(path, nullptr, WIPE_ZEROS, clusterTips, false), WipeOutcome::Overwritten);
+        EXPECT_EQ(file.size(), qint64(clusterTips ? (kSize + 4095) / 4096 * 4096 : (kSize + 511) / 512 * 512));
+        EXPECT_LE(wipetest::allocatedBytes(path), allocated);
+        for (const quint64 offset : {quint64(0), quint64(128) << 20, kSize - 6000}) {
+            ASSERT_TRUE(file.seek(qint64(offset)));
+            EXPECT_EQ(file.read(6000), QByteArray(6000, '\0')) << offset;
+        }
+        ASSERT_TRUE(QFile::remove(path));
+    }
+}
+
 TEST_F(FlatWiper, StopEndsTheOverwriteAndLeavesTheFileInPlace)
 {
     const QString path = folder + "/big.bin";

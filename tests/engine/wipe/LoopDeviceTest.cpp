@@ -7,11 +7,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QUuid>
 
 #include <fcntl.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -107,6 +111,59 @@ TEST_F(LoopDevice, WipedContentIsNowhereInTheImage)
 
     ASSERT_TRUE(unmount());
     EXPECT_FALSE(wipetest::contentOf(image).contains(marker));
+}
+
+// debugfs's answer to one request on the image; empty when it failed.
+QString debugfs(const QString& image, const QString& request)
+{
+    const QString program = QStandardPaths::findExecutable("debugfs", {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
+    QString output;
+    if (program.isEmpty() || !run(program, {"-R", request, image}, &output))
+        return QString();
+    return output;
+}
+
+// A stream's content leaves its own block: the attribute's block (found by
+// debugfs) holds no copy once the file is wiped with its streams and gone.
+// The journal may keep the copy that its commit wrote; nothing else does.
+TEST_F(LoopDevice, AStreamLeavesNoCopyOutsideTheJournal)
+{
+    const QByteArray marker = "QOR-STREAM-" + QUuid::createUuid().toByteArray(QUuid::Id128);
+    QByteArray value;
+    while (value.size() < 900)
+        value += marker + ' ';
+    value.truncate(900);
+    const QString path = mountPoint + "/noted.txt";
+    ASSERT_TRUE(wipetest::makeFile(path, "a file with a note"));
+    ASSERT_EQ(::setxattr(QFile::encodeName(path).constData(), "user.note", value.constData(), size_t(value.size()), 0),
+              0);
+    ::sync();
+    const QString stat = debugfs(image, "stat /noted.txt");
+    const QString stats = debugfs(image, "stats");
+    if (stat.isEmpty() || stats.isEmpty())
+        GTEST_SKIP() << "debugfs (e2fsprogs) is needed to find the attribute's block";
+    const QRegularExpressionMatch acl = QRegularExpression("File ACL: (\\d+)").match(stat);
+    const QRegularExpressionMatch size = QRegularExpression("Block size:\\s+(\\d+)").match(stats);
+    ASSERT_TRUE(acl.hasMatch() && size.hasMatch()) << stat.toStdString();
+    const quint64 block = acl.captured(1).toULongLong();
+    const int blockSize = size.captured(1).toInt();
+    ASSERT_NE(block, 0u) << "the attribute is kept in the inode, not in a block of its own";
+    ASSERT_TRUE(wipetest::contentOf(image).mid(qsizetype(block) * blockSize, blockSize).contains(marker));
+    QSet<quint64> journal;
+    for (const QString& number : debugfs(image, "blocks <8>").split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+        journal.insert(number.toULongLong());
+    ASSERT_FALSE(journal.isEmpty());
+
+    wipetest::RecordingSink sink;
+    wipeAndDeleteFile(path, &sink, WipeOptions{WIPE_ZEROS, false, true});
+    EXPECT_TRUE(sink.problems.isEmpty()) << sink.problems.join('\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    ASSERT_TRUE(unmount());
+    const QByteArray raw = wipetest::contentOf(image);
+    EXPECT_FALSE(raw.mid(qsizetype(block) * blockSize, blockSize).contains(marker.left(20)));
+    for (qsizetype at = raw.indexOf(marker.left(20)); at >= 0; at = raw.indexOf(marker.left(20), at + 1))
+        EXPECT_TRUE(journal.contains(quint64(at / blockSize))) << "a copy in block " << at / blockSize;
 }
 
 }  // namespace

@@ -121,6 +121,78 @@ TEST(OverwriteHandle, EmptyUnknownMethodAndUnknownUnit)
     EXPECT_TRUE(overwriteHandle(none, nullptr, 512, 0, 7));
 }
 
+// A sparse file: only its data runs are written, each from a unit boundary
+// to the unit past its data (the cluster with cluster tips); runs that meet
+// once rounded go as one; the chunk index counts on over the runs (Gutmann's
+// pass 6 shows it: 0x92, 0x49, 0x24); a file of holes only gets no write.
+TEST(OverwriteHandle, OnlyTheDataRunsOfASparseFileAreWritten)
+{
+    using Extents = QList<platform::DataExtent>;
+    using Writes = QList<QPair<quint64, quint64>>;  // offset, size
+    constexpr quint64 kMiB = quint64(1) << 20;
+    const struct
+    {
+        const char* what;
+        quint64 length;
+        unsigned unit;
+        Extents extents;
+        Writes writes;  // of one pass
+    } rows[] = {
+        {"data, a hole, data, a hole up to the end",
+         8 * kMiB,
+         512,
+         {{0, 4096}, {kMiB, 4096}},
+         {{0, 4096}, {kMiB, 4096}}},
+        {"a tail at the end, with sector rounding",
+         8 * kMiB + 1000,
+         512,
+         {{0, 4096}, {8 * kMiB - 4096, 5096}},
+         {{0, 4096}, {8 * kMiB - 4096, 5120}}},
+        {"a tail at the end, up to its cluster",
+         8 * kMiB + 1000,
+         4096,
+         {{0, 4096}, {8 * kMiB - 4096, 5096}},
+         {{0, 4096}, {8 * kMiB - 4096, 8192}}},
+        {"a run that starts off the unit starts on it", 8 * kMiB, 4096, {{kMiB + 100, 3996}}, {{kMiB, 4096}}},
+        {"runs that meet once rounded are one", 64 * 1024, 4096, {{0, 6000}, {6144, 2048}}, {{0, 8192}}},
+        {"holes only", 8 * kMiB, 512, {}, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        MemoryFile file(row.length);
+        file.sparse = true;
+        file.extents = row.extents;
+        ASSERT_TRUE(overwriteHandle(file, nullptr, row.unit, 0, WIPE_ZEROS));
+        Writes writes;
+        for (const MemoryFile::Write& w : file.writes)
+            writes.append({w.offset, w.size});
+        EXPECT_EQ(writes, row.writes);
+        EXPECT_EQ(file.syncs, 1);
+    }
+
+    MemoryFile file(4 * kMiB);
+    file.sparse = true;
+    file.extents = {{0, 131072}, {kMiB, 131072 + 512}, {3 * kMiB, 512}};
+    file.keepDataOfPass = 6;
+    ASSERT_TRUE(overwriteHandle(file, nullptr, 512, 0, WIPE_GUTMANN));
+    ASSERT_EQ(file.writes.size(), 35 * 3);
+    const MemoryFile::Write* pass6 = &file.writes[6 * 3];
+    EXPECT_EQ(pass6[0].data, QByteArray(131072, char(0x92)));
+    EXPECT_EQ(pass6[1].data, QByteArray(131072, char(0x49)) + QByteArray(512, char(0x24)));
+    EXPECT_EQ(pass6[2].data, QByteArray(512, char(0x92)));
+}
+
+// A pass that fails in a later run fails the wipe, as one that fails in the
+// first.
+TEST(OverwriteHandle, AFailedWriteInAnyRunFailsThePass)
+{
+    MemoryFile file(1 << 20);
+    file.sparse = true;
+    file.extents = {{0, 4096}, {65536, 4096}};
+    file.failWrites = {1};
+    EXPECT_FALSE(overwriteHandle(file, nullptr, 512, 0, WIPE_ZEROS));
+}
+
 TEST(OverwriteHandle, FilesOfFourGibibytesAndMore)
 {
     for (quint64 length : {quint64(1) << 32, (quint64(1) << 32) + 1}) {

@@ -104,6 +104,37 @@ TEST_F(RecycleBinWipe, ItemsAreWipedAndTheTrashEmptied)
     EXPECT_TRUE(sink.problems.isEmpty()) << sink.problems.join('\n').toStdString();
 }
 
+// An item's .trashinfo tells where it came from and when it went: it is
+// overwritten before it goes, with the item, whatever the item is (a file,
+// a folder, a link), and so is the info of an item whose own wipe could not
+// remove it and which the emptying then removed.
+TEST_F(RecycleBinWipe, EachItemsInfoIsOverwrittenBeforeItGoes)
+{
+    // The first item's delete is refused once: the emptying removes it.
+    wipetest::ScopedFaultyFileSystem faulty;
+    faulty.fs.fail(platform::FaultInjectingFileSystem::Operation::DeleteFile,
+                   platform::FaultInjectingFileSystem::inFolder(trash + "/files"),
+                   platform::FsStatus::refused(win::ERROR_ACCESS_DENIED, QStringLiteral("held by a test")), 1);
+    QList<int> infos;
+    for (const QString& name : wipetest::namesIn(trash + "/info")) {
+        infos << ::open(QFile::encodeName(trash + "/info/" + name).constData(), O_RDONLY);
+        ASSERT_GE(infos.last(), 0);
+    }
+    ASSERT_EQ(infos.size(), 3);
+
+    wipetest::RecordingSink sink;
+    EXPECT_EQ(wipeRecycleBin(&sink, WipeOptions{}), win::S_OK);
+    EXPECT_EQ(sink.problems.filter("not removed: ").size(), 1) << sink.problems.join('\n').toStdString();
+    EXPECT_TRUE(wipetest::namesIn(trash + "/files").isEmpty());
+    EXPECT_TRUE(wipetest::namesIn(trash + "/info").isEmpty());
+    for (const int fd : infos) {
+        const QByteArray left = wipetest::readAll(fd);
+        ::close(fd);
+        EXPECT_FALSE(left.contains("Path=")) << left.toStdString();
+        EXPECT_EQ(left.count('\0'), left.size());
+    }
+}
+
 TEST_F(RecycleBinWipe, ARawNamedItemIsOverwrittenBeforeItGoes)
 {
     // A name that is not UTF-8 has a lookalike text form ("x\uFFFD") that

@@ -90,7 +90,14 @@ public:
         ++syncs;
         return failSyncs ? platform::FsStatus::fromErrno(5) : platform::FsStatus::success();
     }
+    QList<platform::DataExtent> dataExtents(quint64 length) const override
+    {
+        return sparse ? extents : platform::OverwriteFile::dataExtents(length);
+    }
 
+    // A sparse file: only `extents` hold data.
+    bool sparse = false;
+    QList<platform::DataExtent> extents;
     bool keepWrites = true;
     int keepDataOfPass = -1;  // the pass (counted by the syncs before it) whose bytes are kept whole
     bool failSyncs = false;
@@ -126,6 +133,15 @@ QByteArray readAll(int fd);
 QStringList namesIn(const QString& folder);
 // A byte pattern that is not any wipe pattern.
 QByteArray sampleData(int size, char seed = 'a');
+
+// A sparse file of `size` bytes: `data` at each of `offsets`, holes between.
+// False when it cannot be made, or when the file system here keeps no holes
+// (it takes as much room as its size).
+bool makeSparseFile(const QString& path, quint64 size, const QList<quint64>& offsets, const QByteArray& data);
+// The room a file takes on the disk (st_blocks), 0 when it is missing.
+quint64 allocatedBytes(const QString& path);
+// Whether every byte of the file is 0 (false when it cannot be read).
+bool allZeros(const QString& path);
 
 // Sets the flat wiper's wipeBeforeDelete for one scope, as a task run does.
 class ScopedWipeSwitch
