@@ -38,6 +38,13 @@ int main(int argc, char* argv[])
         if (!app.isQuitRequested())
             result = app.exec();
     }
+    // A quit request of the operating system ends no window and asks
+    // nothing: what the other ways out save is saved here, after the worker
+    // has stopped, so that its run counts too.
+    if (app.isQuitRequested() && Controller::instance()) {
+        const bool saved = Controller::instance()->saveForQuitRequest();
+        TestHooks::print(saved ? QStringLiteral("settings saved") : QStringLiteral("settings not saved"));
+    }
     // Whichever way led here, a running worker is stopped and waited for
     // before the program ends.
     Controller::deleteInstance();
