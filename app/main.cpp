@@ -9,6 +9,9 @@
 
 #include <QString>
 
+#include <unistd.h>
+#include <cstdio>
+
 namespace {
 
 // True when a running copy (this program file, this user) was found and asked
@@ -18,12 +21,9 @@ bool activateRunningInstance()
     return platform::requestActivation() != platform::ActivationAnswer::NoCopy;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[])
+// The program from its application object to the controller's deletion.
+int runProgram(int argc, char* argv[])
 {
-    if (activateRunningInstance())
-        return 0;
     MissingImageMessages::install();
     ClarvexApp app(argc, argv);
     const bool autorun = argc >= 2 && QString::fromLocal8Bit(argv[1]) == QLatin1String("-autorun");
@@ -50,5 +50,22 @@ int main(int argc, char* argv[])
     Controller::deleteInstance();
     ProgressController::setUserInterface(nullptr);
     TestHooks::print(QStringLiteral("controller deleted"));
+    return result;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (activateRunningInstance())
+        return 0;
+    const int result = runProgram(argc, argv);
+    // Everything of the program's own is done. A system bus that has not
+    // answered yet holds Qt's D-Bus thread, which the process's static data
+    // would wait for: the end must not hang on it.
+    if (platform::systemBusConnectPending()) {
+        std::fflush(nullptr);
+        ::_exit(result);
+    }
     return result;
 }
