@@ -70,17 +70,16 @@ void installLoginManager(const QDBusConnection& bus)
 
 void connectInBackground(const std::shared_ptr<Handover>& handover)
 {
-    const QByteArray address = systemBusAddress();
-    bool found = false;
-    QDBusConnection bus(kConnectionName);
-    if (probeBus(address, kProbeTimeoutMs) != BusProbe::Silent) {
-        bus = QDBusConnection::connectToBus(QDBusConnection::SystemBus, kConnectionName);
-        found = LoginManagerBackEnd::isRunning(bus);
+    // Qt's D-Bus is not touched at all for a bus that did not answer.
+    if (probeBus(systemBusAddress(), kProbeTimeoutMs) != BusProbe::Silent) {
+        const QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SystemBus, kConnectionName);
+        if (LoginManagerBackEnd::isRunning(bus)) {
+            QMutexLocker locker(&handover->mutex);
+            if (handover->receiver)
+                QMetaObject::invokeMethod(
+                    handover->receiver, [bus] { installLoginManager(bus); }, Qt::QueuedConnection);
+        }
     }
-    QMutexLocker locker(&handover->mutex);
-    if (found && handover->receiver)
-        QMetaObject::invokeMethod(
-            handover->receiver, [bus] { installLoginManager(bus); }, Qt::QueuedConnection);
     g_pending = false;
 }
 
