@@ -5,7 +5,6 @@
 #include "support/TestEnvironment.h"
 
 #include <QElapsedTimer>
-#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -64,20 +63,15 @@ QString savedTaskText(const char* suffix)
 TEST(QuitAfterARun, TheRunIsKnownAtTheNextStart)
 {
     qortest::ScopedTestEnvironment env;
-    {
-        QSettings ini(settingsFolder() + QStringLiteral("/Fendrel.ini"), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("Settings/ShowTips1"), QStringLiteral("1"));
-        ini.setValue(QStringLiteral("Settings/EnableLogging"), QStringLiteral("2"));
-        ini.setValue(QStringLiteral("Tasks/TaskCount"), QStringLiteral("2"));
-        ini.setValue(QStringLiteral("Tasks/Task1KeyName"), QStringLiteral("Task0"));
-        ini.setValue(QStringLiteral("Tasks/Task2KeyName"), QStringLiteral("Task1"));
-        ini.setValue(QStringLiteral("Tasks/Task2IsScheduled"), QStringLiteral("1"));
-        ini.setValue(QStringLiteral("Tasks/Task2StartType"), QStringLiteral("3"));         // periodically
-        ini.setValue(QStringLiteral("Tasks/Task2PeriodicallyType"), QStringLiteral("1"));  // daily
-        ini.setValue(QStringLiteral("Tasks/Task2PeriodDayTime"), QStringLiteral("00:00:00"));
-        ini.sync();
-        ASSERT_EQ(ini.status(), QSettings::NoError);
-    }
+    ASSERT_TRUE(qortest::writeProgramSettings({{"Settings/ShowTips1", "1"},
+                                               {"Settings/EnableLogging", "2"},
+                                               {"Tasks/TaskCount", "2"},
+                                               {"Tasks/Task1KeyName", "Task0"},
+                                               {"Tasks/Task2KeyName", "Task1"},
+                                               {"Tasks/Task2IsScheduled", "1"},
+                                               {"Tasks/Task2StartType", "3"},         // periodically
+                                               {"Tasks/Task2PeriodicallyType", "1"},  // daily
+                                               {"Tasks/Task2PeriodDayTime", "00:00:00"}}));
     const QString log = settingsFolder() + QStringLiteral("/Fendrel.log");
     const auto runsLogged = [&log] { return qortest::readFile(log).count("Task \"Scheduled task\" started"); };
 
