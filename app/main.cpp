@@ -9,6 +9,9 @@
 
 #include <QString>
 
+#include <unistd.h>
+#include <cstdio>
+
 namespace {
 
 // True when a running copy (this program file, this user) was found and asked
@@ -18,12 +21,9 @@ bool activateRunningInstance()
     return platform::requestActivation() != platform::ActivationAnswer::NoCopy;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[])
+// The program from its application object to the controller's deletion.
+int runProgram(int argc, char* argv[])
 {
-    if (activateRunningInstance())
-        return 0;
     MissingImageMessages::install();
     ClarvexApp app(argc, argv);
     const bool autorun = argc >= 2 && QString::fromLocal8Bit(argv[1]) == QLatin1String("-autorun");
@@ -38,10 +38,34 @@ int main(int argc, char* argv[])
         if (!app.isQuitRequested())
             result = app.exec();
     }
+    // A quit request of the operating system ends no window and asks
+    // nothing: what the other ways out save is saved here, after the worker
+    // has stopped, so that its run counts too.
+    if (app.isQuitRequested() && Controller::instance()) {
+        const bool saved = Controller::instance()->saveForQuitRequest();
+        TestHooks::print(saved ? QStringLiteral("settings saved") : QStringLiteral("settings not saved"));
+    }
     // Whichever way led here, a running worker is stopped and waited for
     // before the program ends.
     Controller::deleteInstance();
     ProgressController::setUserInterface(nullptr);
     TestHooks::print(QStringLiteral("controller deleted"));
+    return result;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (activateRunningInstance())
+        return 0;
+    const int result = runProgram(argc, argv);
+    // Everything of the program's own is done. A system bus that has not
+    // answered yet holds Qt's D-Bus thread, which the process's static data
+    // would wait for: the end must not hang on it.
+    if (platform::systemBusConnectPending()) {
+        std::fflush(nullptr);
+        ::_exit(result);
+    }
     return result;
 }

@@ -6,6 +6,7 @@
 #include "core/IniText.h"
 #include "core/MainWindowView.h"
 #include "core/RunSnapshot.h"
+#include "core/SettingsFileCheck.h"
 #include "core/TaskController.h"
 #include "core/WipingThread.h"
 #include "platform/PrivateFiles.h"
@@ -184,8 +185,9 @@ void CategoryWipelist::saveList(const QString& prefix)
     if (!filesModel)
         return;
     const QString path = iniFilePath();
-    // QSettings would create a new file with the umask's mode.
-    if (path.isEmpty() || !platform::createPrivateFileIfMissing(path))
+    // QSettings would lose what it could not read; it would create a new file
+    // with the umask's mode.
+    if (path.isEmpty() || !settingsFileRefusal(path).isEmpty() || !platform::createPrivateFileIfMissing(path))
         return;
     QSettings ini(path, QSettings::IniFormat);
     ini.beginGroup(kGroupTasks);

@@ -183,22 +183,7 @@ Controller::Controller(QApplication* app, UserInterface* ui) : QObject(nullptr),
 
 Controller::~Controller()
 {
-    if (m_thread) {
-        // A worker still inside its run is stopped at its next stop test.
-        if (!m_thread->isFinished())
-            m_thread->setStopRequested(true);
-        m_thread->wait();
-        // What it reported before it ended, and its end, are delivered now:
-        // no event loop will do it once the controller is gone.
-        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-        if (m_running) {
-            finishWorkerRun(false);
-        } else {
-            disconnectWorker();
-            delete m_thread;
-            m_thread = nullptr;
-        }
-    }
+    endWorker(SaveNotice::LogOnly);
     delete m_splash;
     m_splash = nullptr;
     TaskController::deleteInstance();
@@ -206,6 +191,26 @@ Controller::~Controller()
     ProgressController::deleteInstance();
     if (g_controller == this)
         g_controller = nullptr;
+}
+
+void Controller::endWorker(SaveNotice notice)
+{
+    if (!m_thread)
+        return;
+    // A worker still inside its run is stopped at its next stop test.
+    if (!m_thread->isFinished())
+        m_thread->setStopRequested(true);
+    m_thread->wait();
+    // What it reported before it ended, and its end, are delivered now:
+    // no event loop will do it once the controller is gone.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    if (m_running) {
+        finishWorkerRun(false, notice);
+    } else {
+        disconnectWorker();
+        delete m_thread;
+        m_thread = nullptr;
+    }
 }
 
 bool Controller::start(bool autorun)
@@ -563,16 +568,9 @@ void Controller::runCurrentTaskWithoutWorker()
     if (m_mainWindow)
         m_mainWindow->showProgressBar(false);
     // The settings were saved when the session's end was announced, before
-    // this run began; its last-run time would be lost without a second save
-    // (D43).
-    saveSettings();
-}
-
-void Controller::saveSettings()
-{
-    SettingsController::instance()->saveOptions();
-    if (g_settingsStore)
-        g_settingsStore->save();
+    // this run began; its last-run time would be lost without a second save.
+    // Nobody can answer a message box while the session ends.
+    saveSettings(SaveNotice::LogOnly);
 }
 
 void Controller::requestStop()
@@ -589,16 +587,17 @@ void Controller::disconnectWorker()
 
 void Controller::slotFinishClean()
 {
-    finishWorkerRun(true);
+    finishWorkerRun(true, SaveNotice::Tell);
 }
 
-void Controller::finishWorkerRun(bool refreshCategories)
+void Controller::finishWorkerRun(bool refreshCategories, SaveNotice notice)
 {
     if (!m_thread)
         return;
     TaskController* tasks = TaskController::instance();
     tasks->finishRun(m_thread, true);
-    AbstractTask* ran = tasks->task(m_thread->snapshot().taskIndex);
+    const int index = m_thread->snapshot().taskIndex;
+    AbstractTask* ran = tasks->task(index);
     disconnectWorker();
     delete m_thread;
     m_thread = nullptr;
@@ -610,6 +609,10 @@ void Controller::finishWorkerRun(bool refreshCategories)
         tasks->refreshCategories();
     if (m_mainWindow)
         m_mainWindow->showProgressBar(false);
+    if (ran) {
+        ran->save(index);
+        writeSettingsStore(notice);
+    }
 }
 
 void Controller::slotInitProgressBar(int minimum, int maximum, const QString& caption)

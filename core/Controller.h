@@ -29,8 +29,21 @@ public:
     static Controller* instance();
     // Deletes the controller when there is one: the ways out of the program.
     static void deleteInstance();
-    // Writes the options and the settings file, as every way out does.
-    static void saveSettings();
+    // How a failed save of the settings file reaches the person: always in
+    // the log and on standard error; with Tell the first failure of the
+    // process also in a message box. LogOnly where no one can answer one: a
+    // session's end, a quit request of the operating system.
+    enum class SaveNotice { Tell, LogOnly };
+    // Writes the options and the settings file, as every way out does. True
+    // when the file was written; a refused or failed save is never taken
+    // for a saved one.
+    static bool saveSettings(SaveNotice notice = SaveNotice::Tell);
+    // The end of the program on the operating system's quit request
+    // (SIGTERM, SIGINT, SIGHUP): a running worker is stopped and waited for
+    // and its run ended, then, when the start-up had finished, the settings
+    // are saved. The controller stays for its deletion. True when the
+    // settings were saved.
+    bool saveForQuitRequest();
 
     explicit Controller(QApplication* app = nullptr, UserInterface* ui = nullptr);
     // Stops a run in progress and waits for its worker before it deletes it
@@ -137,8 +150,16 @@ public slots:
 
 private:
     // Ends a worker run that has finished: the steps of slotFinishClean,
-    // the rescan of the categories only when asked.
-    void finishWorkerRun(bool refreshCategories);
+    // the rescan of the categories only when asked, and the ran task's record
+    // saved, so that a run is known at the next start whatever ends the
+    // program (its last run keeps a schedule from firing twice).
+    void finishWorkerRun(bool refreshCategories, SaveNotice notice);
+    // Stops a worker still in its run, waits for it, delivers what it
+    // reported and ends its run; the worker is deleted.
+    void endWorker(SaveNotice notice);
+    // Writes the store into the settings file; a failure is reported as
+    // `notice` says.
+    static bool writeSettingsStore(SaveNotice notice);
     void disconnectWorker();
     // The session-end run itself: the current task on this thread, the run's
     // flags cleared, the progress bar hidden, the settings saved.

@@ -3,6 +3,7 @@
 #include "core/GlobalTables.h"
 #include "core/IniFilePath.h"
 #include "core/IniText.h"
+#include "core/SettingsFileCheck.h"
 #include "core/SystemUtils.h"
 #include "platform/PrivateFiles.h"
 
@@ -226,12 +227,21 @@ void SettingsStore::load()
     ini.endGroup();
 }
 
-bool SettingsStore::save() const
+bool SettingsStore::save(QString* error) const
 {
-    const QString path = iniFilePath();
-    // QSettings would create a new file with the umask's mode.
-    if (path.isEmpty() || !platform::createPrivateFileIfMissing(path))
+    const auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
         return false;
+    };
+    const QString path = iniFilePath();
+    if (path.isEmpty())
+        return fail(QStringLiteral("the folder of the settings file is unknown"));
+    if (const QString refusal = settingsFileRefusal(path); !refusal.isEmpty())
+        return fail(refusal);
+    // QSettings would create a new file with the umask's mode.
+    if (!platform::createPrivateFileIfMissing(path))
+        return fail(QStringLiteral("%1 cannot be created").arg(path));
 
     QSettings ini(path, QSettings::IniFormat);
     ini.beginGroup(kGroupSettings);
@@ -263,7 +273,9 @@ bool SettingsStore::save() const
     ini.endGroup();
 
     ini.sync();
-    return ini.status() == QSettings::NoError;
+    if (ini.status() != QSettings::NoError)
+        return fail(QStringLiteral("%1 cannot be written").arg(path));
+    return true;
 }
 
 unsigned int SettingsStore::readTasksValue(const QString& key)
@@ -281,7 +293,7 @@ unsigned int SettingsStore::readTasksValue(const QString& key)
 bool SettingsStore::writeTasksValue(const QString& key, unsigned int value)
 {
     const QString path = iniFilePath();
-    if (path.isEmpty() || !platform::createPrivateFileIfMissing(path))
+    if (path.isEmpty() || !settingsFileRefusal(path).isEmpty() || !platform::createPrivateFileIfMissing(path))
         return false;
     QSettings ini(path, QSettings::IniFormat);
     ini.beginGroup(kGroupTasks);

@@ -79,16 +79,19 @@ public:
     // folder or a file, the store keeps its defaults and stays on first run.
     void load();
     // Writes the store (all but the browser list) into the settings file.
-    // Keys not written again keep their values in the file. False when
-    // nothing could be written; the previous file is then left as it was.
-    bool save() const;
+    // Keys not written again keep their values in the file. False, with the
+    // reason in *error, when it was not written: a file QSettings could not
+    // read whole is refused (SettingsFileCheck.h) and the previous file is
+    // left as it was.
+    bool save(QString* error = nullptr) const;
 
     // A value of group "Tasks", straight from the file: 0 when the key is
     // missing, not an unsigned number, or there is no file path. Safe from
     // any thread (each call uses its own QSettings).
     static unsigned int readTasksValue(const QString& key);
     // Writes value as unsigned decimal text under key in group "Tasks",
-    // straight to the file. False when it could not be written.
+    // straight to the file. False when it could not be written or the file
+    // is refused as save refuses it.
     static bool writeTasksValue(const QString& key, unsigned int value);
 
     // The file positions n whose "Task%dKeyName" load reads: those of keys

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 class MainWindowView;
 class SplashView;
@@ -25,4 +26,11 @@ public:
     // the flag becomes whether the tip is to come again, and a tip closed any
     // other way leaves the flag as it was.
     virtual void runTips(int flag, const QString& title, const QString& text) = 0;
+    // Tells the person something went wrong, modally, over the main window
+    // when there is one; nothing by default (no window to show it in).
+    virtual void showWarning(const QString& title, const QString& text)
+    {
+        Q_UNUSED(title);
+        Q_UNUSED(text);
+    }
 };

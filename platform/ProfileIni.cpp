@@ -1,10 +1,12 @@
 #include "platform/ProfileIni.h"
 
 #include "platform/AtomicReplace.h"
+#include "platform/FsStatus.h"
 #include "platform/KnownFolders.h"
 #include "platform/LastError.h"
 #include "platform/WinError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
@@ -12,7 +14,10 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
+#include <cerrno>
 
 namespace platform {
 
@@ -20,6 +25,7 @@ namespace {
 
 // How long a writer waits for another process's lock before it gives up.
 constexpr int kLockTimeoutMs = 5000;
+int g_lockTimeoutMs = kLockTimeoutMs;
 
 bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\v' || c == u'\f'; }
 
@@ -86,6 +92,21 @@ bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::Case
 
 bool hasLineEnd(const QString& text) { return text.contains(u'\r') || text.contains(u'\n'); }
 
+// Half of a UTF-16 pair on its own has no form in UTF-8 (it would be written
+// as "?", so that two different keys became one) and is no text in UTF-16
+// either.
+bool hasUnpairedSurrogate(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return true;
+    }
+    return false;
+}
+
 // Whether the line format can hold this write so that it reads back as
 // written and leaves every other line's meaning alone (D50). Nothing is
 // escaped: the shell extension's reader and QSettings read the file as it
@@ -96,99 +117,98 @@ bool hasLineEnd(const QString& text) { return text.contains(u'\r') || text.conta
 // comment. Null parts select a removal and are not text.
 bool isWritable(const QString& section, const QString& key, const QString& value)
 {
-    if (hasLineEnd(section) || section.contains(u']'))
+    if (hasLineEnd(section) || section.contains(u']') || hasUnpairedSurrogate(section))
         return false;
     if (!key.isNull()) {
         const QString name = trimBlanks(key);
-        if (hasLineEnd(key) || key.contains(u'=') || name.startsWith(u'[') || name.startsWith(u';'))
+        if (hasLineEnd(key) || key.contains(u'=') || name.startsWith(u'[') || name.startsWith(u';') ||
+            hasUnpairedSurrogate(key))
             return false;
     }
-    return value.isNull() || !hasLineEnd(value);
+    return value.isNull() || (!hasLineEnd(value) && !hasUnpairedSurrogate(value));
 }
 
-enum class Encoding { Utf8, Utf8Bom, Utf16Le };
+enum class Encoding { Utf8, Utf8Bom, Utf16Le, Utf16Be };
 
 struct IniLine
 {
-    QByteArray raw;  // the line's bytes as read, without its end (UTF-8 files)
-    QByteArray eol;  // "\n", "\r\n", or empty for a last line without one
+    QByteArray raw;  // the line's bytes as read, without its end
+    QByteArray eol;  // "\n", "\r\n" (in the file's encoding), or empty for a last line without one
     QString text;    // the decoded line
     bool changed = false;
 };
 
 // The file as a list of lines; lines that are not changed are written back
-// with their original bytes, so text that is not valid UTF-8 survives an
-// edit elsewhere in the file.
+// with their original bytes, so text that is not valid in the file's
+// encoding survives an edit elsewhere in the file. A UTF-16 file is split
+// and written in its own byte order.
 class IniDocument
 {
 public:
-    bool read(const QString& path)
+    // 0, or the errno value of the failed open or read.
+    int read(const QString& path)
     {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        parse(file.readAll());
-        return true;
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return errno;
+        QByteArray data;
+        char buffer[16384];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                const int error = errno;
+                ::close(fd);
+                return error;
+            }
+            if (n == 0)
+                break;
+            data.append(buffer, qsizetype(n));
+        }
+        ::close(fd);
+        parse(data);
+        return 0;
     }
 
     void parse(QByteArray data)
     {
-        if (data.startsWith("\xFF\xFE")) {
+        if (data.startsWith("\xFF\xFE"))
             m_encoding = Encoding::Utf16Le;
-            QStringDecoder decode(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
-            const QString all = decode(data.mid(2));
-            qsizetype start = 0;
-            while (start < all.size()) {
-                const qsizetype nl = all.indexOf(u'\n', start);
-                IniLine line;
-                QString text = all.mid(start, nl < 0 ? -1 : nl - start);
-                if (nl >= 0) {
-                    line.eol = "\n";
-                    if (text.endsWith(u'\r')) {
-                        text.chop(1);
-                        line.eol = "\r\n";
-                    }
-                }
-                line.text = text;
-                m_lines.append(line);
-                start = nl < 0 ? all.size() : nl + 1;
-            }
-            return;
-        }
-        if (data.startsWith("\xEF\xBB\xBF")) {
+        else if (data.startsWith("\xFE\xFF"))
+            m_encoding = Encoding::Utf16Be;
+        else if (data.startsWith("\xEF\xBB\xBF"))
             m_encoding = Encoding::Utf8Bom;
-            data.remove(0, 3);
-        }
+        data.remove(0, bom().size());
+        // The size of one character of the encoding: lines end at a whole one.
+        const qsizetype unit = isUtf16() ? 2 : 1;
+        const QByteArray lf = encode(QStringLiteral("\n"));
+        const QByteArray cr = encode(QStringLiteral("\r"));
         qsizetype start = 0;
         while (start < data.size()) {
-            const qsizetype nl = data.indexOf('\n', start);
+            qsizetype nl = data.indexOf(lf, start);
+            while (nl >= 0 && (nl - start) % unit != 0)
+                nl = data.indexOf(lf, nl + 1);
             IniLine line;
             line.raw = data.mid(start, nl < 0 ? -1 : nl - start);
             if (nl >= 0) {
-                line.eol = "\n";
-                if (line.raw.endsWith('\r')) {
-                    line.raw.chop(1);
-                    line.eol = "\r\n";
+                line.eol = lf;
+                if (line.raw.endsWith(cr) && (line.raw.size() - cr.size()) % unit == 0) {
+                    line.raw.chop(cr.size());
+                    line.eol = cr + lf;
                 }
             }
-            line.text = QString::fromUtf8(line.raw);
+            line.text = decode(line.raw);
             m_lines.append(line);
-            start = nl < 0 ? data.size() : nl + 1;
+            start = nl < 0 ? data.size() : nl + lf.size();
         }
     }
 
     QByteArray serialize() const
     {
-        if (m_encoding == Encoding::Utf16Le) {
-            QString all;
-            for (const IniLine& line : m_lines)
-                all += line.text + QString::fromLatin1(line.eol);
-            QStringEncoder encode(QStringEncoder::Utf16LE, QStringEncoder::Flag::Stateless);
-            return QByteArray("\xFF\xFE", 2) + QByteArray(encode(all));
-        }
-        QByteArray out = m_encoding == Encoding::Utf8Bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+        QByteArray out = bom();
         for (const IniLine& line : m_lines)
-            out += (line.changed ? line.text.toUtf8() : line.raw) + line.eol;
+            out += (line.changed ? encode(line.text) : line.raw) + line.eol;
         return out;
     }
 
@@ -308,6 +328,41 @@ public:
     }
 
 private:
+    bool isUtf16() const { return m_encoding == Encoding::Utf16Le || m_encoding == Encoding::Utf16Be; }
+
+    QByteArray bom() const
+    {
+        switch (m_encoding) {
+            case Encoding::Utf8Bom:
+                return QByteArray("\xEF\xBB\xBF");
+            case Encoding::Utf16Le:
+                return QByteArray("\xFF\xFE");
+            case Encoding::Utf16Be:
+                return QByteArray("\xFE\xFF");
+            case Encoding::Utf8:
+                break;
+        }
+        return QByteArray();
+    }
+
+    QByteArray encode(const QString& text) const
+    {
+        if (!isUtf16())
+            return text.toUtf8();
+        QStringEncoder encoder(m_encoding == Encoding::Utf16Le ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE,
+                               QStringEncoder::Flag::Stateless);
+        return encoder(text);
+    }
+
+    QString decode(const QByteArray& bytes) const
+    {
+        if (!isUtf16())
+            return QString::fromUtf8(bytes);
+        QStringDecoder decoder(m_encoding == Encoding::Utf16Le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                               QStringDecoder::Flag::Stateless);
+        return decoder(bytes);
+    }
+
     // New lines take the file's first line end ("\n" in a new file).
     QByteArray newEol() const
     {
@@ -315,7 +370,7 @@ private:
             if (!line.eol.isEmpty())
                 return line.eol;
         }
-        return "\n";
+        return encode(QStringLiteral("\n"));
     }
 
     void insertLine(qsizetype at, const QString& text)
@@ -358,21 +413,41 @@ IniDocument readDocument(const QString& fileName)
     return doc;
 }
 
+// False with the last error set, as the system's writer leaves it.
+bool failWith(win::LONG error)
+{
+    win::SetLastError(win::DWORD(error));
+    return false;
+}
+
 bool writeValue(const QString& fileName, const QString& section, const QString& key, const QString& value)
 {
+    if (section.isNull())
+        return failWith(win::ERROR_INVALID_PARAMETER);
     const QString path = resolveProfilePath(fileName);
-    if (path.isEmpty() || section.isNull())
-        return false;
+    if (path.isEmpty() || !QFileInfo(path).absoluteDir().exists())
+        return failWith(win::ERROR_PATH_NOT_FOUND);
     QLockFile lock(path + QLatin1String(".lock"));
-    if (!lock.tryLock(kLockTimeoutMs))
-        return false;
+    if (!lock.tryLock(g_lockTimeoutMs)) {
+        switch (lock.error()) {
+            case QLockFile::LockFailedError:
+                return failWith(win::ERROR_SHARING_VIOLATION);
+            case QLockFile::PermissionError:
+                return failWith(win::ERROR_ACCESS_DENIED);
+            default:
+                return failWith(win::ERROR_GEN_FAILURE);
+        }
+    }
     IniDocument doc;
-    if (!doc.read(path) && QFileInfo::exists(path))
-        return false;  // there but unreadable: rewriting would lose it
+    // There but unreadable: rewriting would lose it.
+    if (const int error = doc.read(path); error != 0 && error != ENOENT)
+        return failWith(win32ErrorFromErrno(error));
     if (!doc.edit(section, key, value))
         return true;
     // A new file is owner-only; an existing one keeps its mode.
-    return replaceFileAtomically(path, doc.serialize()) == 0;
+    if (const int error = replaceFileAtomically(path, doc.serialize()); error != 0)
+        return failWith(win32ErrorFromErrno(error));
+    return true;
 }
 
 // The leading integer of a value: blanks, an optional sign, decimal digits.
@@ -515,6 +590,11 @@ bool writeProfileString(const QString& fileName, const QString& section, const Q
     return writeValue(fileName, section, key, value);
 }
 
+void setProfileLockTimeoutForTest(int milliseconds)
+{
+    g_lockTimeoutMs = milliseconds < 0 ? kLockTimeoutMs : milliseconds;
+}
+
 QStringList profileSectionNames(const QString& fileName) { return readDocument(fileName).sectionNames(); }
 
 QStringList profileKeyNames(const QString& fileName, const QString& section)
@@ -553,8 +633,12 @@ UINT GetPrivateProfileIntW(const WCHAR* appName, const WCHAR* keyName, INT defau
 BOOL WritePrivateProfileStringW(const WCHAR* appName, const WCHAR* keyName, const WCHAR* string,
                                 const WCHAR* fileName)
 {
-    if (!appName)
-        return !keyName && !string ? 1 : 0;
+    if (!appName) {
+        if (!keyName && !string)
+            return 1;
+        SetLastError(DWORD(ERROR_INVALID_PARAMETER));
+        return 0;
+    }
     return platform::writeProfileString(platform::fromWide(fileName), platform::fromWide(appName),
                                         platform::fromWide(keyName), platform::fromWide(string))
                ? 1

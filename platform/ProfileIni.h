@@ -12,9 +12,10 @@
 //    belong to none;
 //  - writing keeps every line it does not change, byte for byte, and each
 //    line's own line end.
-// Files are UTF-8 (an optional BOM is kept), or UTF-16LE when they start with
-// its BOM. A file name is a host path, a Windows-form path ("C:\..."), or a
-// bare name, which is looked for in the Windows folder as the system does.
+// Files are UTF-8 (an optional BOM is kept), or UTF-16 in the byte order of
+// the BOM they start with, and are written back in their own encoding. A
+// file name is a host path, a Windows-form path ("C:\..."), or a bare name,
+// which is looked for in the Windows folder as the system does.
 //
 // Writes replace the file atomically (temporary file, then rename) under the
 // same lock file QSettings uses ("<file>.lock"), so the program's QSettings
@@ -56,13 +57,16 @@ UINT GetPrivateProfileIntW(const WCHAR* appName, const WCHAR* keyName, INT defau
 // Sets key in section to string, creating the file, the section (at the end
 // of the file) and the key (after the section's last entry) as needed. A null
 // string removes the key; a null keyName removes the whole section. Returns
-// nonzero on success, 0 when the file cannot be written (its folder is not
-// created) or appName is null. All three null flushes nothing and succeeds:
-// there is no cache.
-// What the format cannot hold is refused, not escaped: 0 with the last error
-// (win::GetLastError) ERROR_INVALID_PARAMETER, and the file is not touched,
-// for CR or LF in any of the three texts, "]" in appName, "=" in keyName, or
-// a keyName whose first non-blank character is "[" or ";".
+// nonzero on success. All three null flushes nothing and succeeds: there is
+// no cache. Every failure returns 0 with the last error (win::GetLastError)
+// set and the file as it was: appName null ERROR_INVALID_PARAMETER; a missing
+// folder (it is not created) ERROR_PATH_NOT_FOUND; another writer's lock
+// held past the time-out ERROR_SHARING_VIOLATION; a file that is there but
+// cannot be read, or a failed replace, the error of the step that failed.
+// What the format cannot hold is refused, not escaped: ERROR_INVALID_PARAMETER,
+// and the file is not touched, for CR or LF in any of the three texts, half
+// of a UTF-16 pair on its own in any of them, "]" in appName, "=" in keyName,
+// or a keyName whose first non-blank character is "[" or ";".
 BOOL WritePrivateProfileStringW(const WCHAR* appName, const WCHAR* keyName, const WCHAR* string,
                                 const WCHAR* fileName);
 
@@ -88,6 +92,8 @@ quint32 profileIntInText(const QByteArray& text, const QString& section, const Q
 QStringList profileKeyNamesInText(const QByteArray& text, const QString& section);
 bool editProfileText(QByteArray* text, const QString& section, const QString& key, const QString& value);
 QStringList profileSectionNames(const QString& fileName);
+// Tests: how long a writer waits for another's lock (negative: the default).
+void setProfileLockTimeoutForTest(int milliseconds);
 QStringList profileKeyNames(const QString& fileName, const QString& section);
 
 }  // namespace platform

@@ -18,15 +18,15 @@ SessionEndEvents* SessionEndEvents::instance()
     return events;
 }
 
-void announceSessionEnd(SessionEndKind kind)
+void announceSessionEnd(SessionEndKind kind, SessionEndExit exit)
 {
     SessionEndEvents* events = SessionEndEvents::instance();
     if (events->thread() == QThread::currentThread()) {
-        emit events->sessionEnding(kind);
+        emit events->sessionEnding(kind, exit);
         return;
     }
     QMetaObject::invokeMethod(
-        events, [events, kind] { emit events->sessionEnding(kind); }, Qt::BlockingQueuedConnection);
+        events, [events, kind, exit] { emit events->sessionEnding(kind, exit); }, Qt::BlockingQueuedConnection);
 }
 
 }  // namespace platform

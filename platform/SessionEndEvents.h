@@ -17,6 +17,17 @@ enum class SessionEndKind {
     ShutDown,
 };
 
+// Who ends the program after the announcement.
+enum class SessionEndExit {
+    // The handler, once it is done (the other system's query: the program
+    // quits after its run, or after asking for the ending itself).
+    ByProgram,
+    // Whoever announced, as soon as the handlers return: the session is
+    // already over (a desktop session manager's order to end). Whatever is
+    // to run runs now, and nothing asks for the ending again.
+    ByManager,
+};
+
 class SessionEndEvents : public QObject
 {
     Q_OBJECT
@@ -27,9 +38,9 @@ public:
     static SessionEndEvents* instance();
 
 signals:
-    // Once per announcement, with its kind. Repeats are passed on as they
+    // Once per announcement, with its kind and who ends the program. Repeats are passed on as they
     // come: telling a repeated ending apart is the handler's business.
-    void sessionEnding(platform::SessionEndKind kind);
+    void sessionEnding(platform::SessionEndKind kind, platform::SessionEndExit exit);
 
 private:
     SessionEndEvents() = default;
@@ -39,6 +50,6 @@ private:
 // and tests call it in place of a real ending. From another thread it waits
 // until the handlers have run on the events object's thread; that thread must
 // not be waiting for the caller then.
-void announceSessionEnd(SessionEndKind kind);
+void announceSessionEnd(SessionEndKind kind, SessionEndExit exit = SessionEndExit::ByProgram);
 
 }  // namespace platform

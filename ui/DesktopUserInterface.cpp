@@ -3,11 +3,14 @@
 #include "core/SettingsStore.h"
 #include "ui/MainWindow.h"
 #include "ui/SplashDialog.h"
+#include "ui/TestHooks.h"
 #include "ui/TipsDialog.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTextBrowser>
+#include <QTimer>
 
 namespace {
 
@@ -29,6 +32,19 @@ SplashView* DesktopUserInterface::createSplash(const QString& accessPassword)
 void DesktopUserInterface::runTips(int flag, const QString& title, const QString& text)
 {
     showTip(MainWindow::instance(false), flag, title, text);
+}
+
+void DesktopUserInterface::showWarning(const QString& title, const QString& text)
+{
+    QPointer<QMessageBox> box =
+        new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, MainWindow::instance(false), kDialogFlags);
+    if (TestHooks::enabled()) {
+        // A test reads the box and closes it, as a person would.
+        TestHooks::print(QStringLiteral("warning %1").arg(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        QTimer::singleShot(0, box, &QMessageBox::accept);
+    }
+    box->exec();
+    delete box;
 }
 
 void DesktopUserInterface::showTip(QWidget* parent, int flag, const QString& title, const QString& text)

@@ -14,6 +14,8 @@ public:
     SplashView* createSplash(const QString& accessPassword) override;
     // The tip over the main window (MainWindow::instance, never created here).
     void runTips(int flag, const QString& title, const QString& text) override;
+    // A warning box over the main window (when there is one).
+    void showWarning(const QString& title, const QString& text) override;
 
     // Every tip of the program runs through here: only while the settings
     // store's tip flag `flag` is set, a TipsDialog (parent `parent`, title bar

@@ -734,8 +734,8 @@ void MainWindow::saveSettingsForExit()
     const Controller* controller = Controller::instance();
     if (!controller || !controller->isStarted())
         return;
-    Controller::saveSettings();
-    TestHooks::print(QStringLiteral("settings saved"));
+    const bool saved = Controller::saveSettings();
+    TestHooks::print(saved ? QStringLiteral("settings saved") : QStringLiteral("settings not saved"));
 }
 
 bool MainWindow::deferWhileCindralRuns(std::function<void()> action)

@@ -35,7 +35,7 @@ SessionEndHandler::SessionEndHandler(QObject* parent) : QObject(parent)
             &SessionEndHandler::slotSessionEnding);
 }
 
-void SessionEndHandler::slotSessionEnding(platform::SessionEndKind kind)
+void SessionEndHandler::slotSessionEnding(platform::SessionEndKind kind, platform::SessionEndExit exit)
 {
     // A cancelled ending announced again finds the program as the first
     // left it.
@@ -44,10 +44,10 @@ void SessionEndHandler::slotSessionEnding(platform::SessionEndKind kind)
     endSessionHandled = true;
     const bool logOff = kind == platform::SessionEndKind::LogOff;
     TestHooks::print(logOff ? QStringLiteral("session ending logoff") : QStringLiteral("session ending shutdown"));
-    handleEnding(logOff);
+    handleEnding(logOff, exit);
 }
 
-void SessionEndHandler::handleEnding(bool logOff)
+void SessionEndHandler::handleEnding(bool logOff, platform::SessionEndExit exit)
 {
     Controller* controller = Controller::instance();
     // Before the window and the tasks exist there is nothing to save or run
@@ -58,26 +58,27 @@ void SessionEndHandler::handleEnding(bool logOff)
     // through: a quit now would delete the controller under it. The ending
     // is taken up once the start-up has returned.
     if (!controller->isStartupDone()) {
-        QTimer::singleShot(kStartupPollMs, this, [this, logOff] { handleEnding(logOff); });
+        QTimer::singleShot(kStartupPollMs, this, [this, logOff, exit] { handleEnding(logOff, exit); });
         return;
     }
-    Controller::saveSettings();
-    TestHooks::print(QStringLiteral("settings saved"));
+    // Nobody can answer a message box while the session ends.
+    const bool saved = Controller::saveSettings(Controller::SaveNotice::LogOnly);
+    TestHooks::print(saved ? QStringLiteral("settings saved") : QStringLiteral("settings not saved"));
 
     // The ending came through the events a Cindral wipe lets through: the
     // wipe finishes first (D25), then the rest goes on from the event loop.
     auto* window = dynamic_cast<MainWindow*>(controller->mainWindow());
     if (window && window->isCindralRunning()) {
-        window->whenCindralIdle([this, logOff] {
+        window->whenCindralIdle([this, logOff, exit] {
             QMetaObject::invokeMethod(
-                this, [this, logOff] { runScheduledTask(logOff); }, Qt::QueuedConnection);
+                this, [this, logOff, exit] { runScheduledTask(logOff, exit); }, Qt::QueuedConnection);
         });
         return;
     }
-    runScheduledTask(logOff);
+    runScheduledTask(logOff, exit);
 }
 
-void SessionEndHandler::runScheduledTask(bool logOff)
+void SessionEndHandler::runScheduledTask(bool logOff, platform::SessionEndExit exit)
 {
     Controller* controller = Controller::instance();
     AbstractTask* task = controller ? TaskController::instance()->scheduledTask() : nullptr;
@@ -87,9 +88,12 @@ void SessionEndHandler::runScheduledTask(bool logOff)
     controller->setBusy(true);
     task->setRunning(true);
     MainWindowView* view = controller->mainWindow();
-    if (platform::isVistaOr7()) {
+    const bool byManager = exit == platform::SessionEndExit::ByManager;
+    if (byManager || platform::isVistaOr7()) {
         // The window stands in for the handle of the other system's message.
         task->runAtSessionEnd(view ? static_cast<void*>(view) : static_cast<void*>(this), 0);
+        if (byManager)
+            return;
         TestHooks::print(QStringLiteral("quitting at session end"));
         if (view)
             view->quitApplication();

@@ -9,8 +9,11 @@
 // the program quits; on the other systems the window shows (unless an access
 // password not given in this process guards it: D29) and the run follows
 // 200 ms later through the task controller, which then ends the session
-// itself and quits. The announcement is never refused: whoever announced it
-// goes on once the handler returns.
+// itself and quits. An ending that the session's manager has already decided
+// (SessionEndExit::ByManager: it ends the program when the handler returns)
+// runs at once on every system, asks for no ending and leaves the quit to
+// the manager. The announcement is never refused: whoever announced it goes
+// on once the handler returns.
 //
 // An ending announced while a Cindral wipe runs saves at once and holds the
 // rest until the wipe is over (D25). GUI thread only.
@@ -31,13 +34,13 @@ public:
     bool isHandled() const { return endSessionHandled; }
 
 public slots:
-    void slotSessionEnding(platform::SessionEndKind kind);
+    void slotSessionEnding(platform::SessionEndKind kind, platform::SessionEndExit exit);
 
 private:
     // Everything after the first announcement: the save, then the run.
-    void handleEnding(bool logOff);
+    void handleEnding(bool logOff, platform::SessionEndExit exit);
     // From the scheduled task on: whether and how it runs.
-    void runScheduledTask(bool logOff);
+    void runScheduledTask(bool logOff, platform::SessionEndExit exit);
 
     bool endSessionHandled = false;
 };

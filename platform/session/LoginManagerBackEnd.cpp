@@ -2,7 +2,6 @@
 
 #include "platform/SessionEndEvents.h"
 
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusUnixFileDescriptor>
@@ -49,9 +48,17 @@ QString failure(const QDBusMessage& reply)
 
 bool LoginManagerBackEnd::isRunning(const QDBusConnection& bus)
 {
-    if (!bus.isConnected() || !bus.interface())
+    if (!bus.isConnected())
         return false;
-    return bus.interface()->isServiceRegistered(kService).value();
+    // Asked directly, with our time-out: the bus interface's own call would
+    // wait Qt's 25 s on a bus that does not answer.
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    message.setArguments({kService});
+    const QDBusMessage reply = bus.call(message, QDBus::Block, kCallTimeoutMs);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+           reply.arguments().constFirst().toBool();
 }
 
 LoginManagerBackEnd::LoginManagerBackEnd(const QDBusConnection& bus, const QString& who) : bus(bus), who(who)

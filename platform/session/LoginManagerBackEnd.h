@@ -18,7 +18,8 @@ class LoginManagerBackEnd final : public QObject, public SessionEndBackEnd
     Q_OBJECT
 
 public:
-    // Whether a login manager answers on `bus`.
+    // Whether a login manager answers on `bus`; asked with a time-out, from
+    // any thread.
     static bool isRunning(const QDBusConnection& bus);
 
     // Listens for the announcement at once. `who` names the program in the

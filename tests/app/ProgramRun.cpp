@@ -1,6 +1,9 @@
 #include "ProgramRun.h"
 
+#include "platform/KnownFolders.h"
+
 #include <QElapsedTimer>
+#include <QSettings>
 
 namespace qortest {
 
@@ -104,6 +107,16 @@ int ProgramRun::waitForExit(int timeoutMs)
         return -1;
     collect(0);
     return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
+bool writeProgramSettings(const QList<QPair<QString, QString>>& values)
+{
+    QSettings ini(platform::knownFolderPath(platform::KnownFolder::RoamingAppData) + QStringLiteral("/QOR/Fendrel.ini"),
+                  QSettings::IniFormat);
+    for (const auto& [key, value] : values)
+        ini.setValue(key, value);
+    ini.sync();
+    return ini.status() == QSettings::NoError;
 }
 
 }  // namespace qortest

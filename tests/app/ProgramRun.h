@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -49,5 +51,10 @@ private:
     QByteArray m_stderr;
     QStringList m_events;
 };
+
+// Writes `values` ("Group/Key" and its text) into the program's settings
+// file in the test's world, through QSettings as the program writes it;
+// false when the file could not be written.
+bool writeProgramSettings(const QList<QPair<QString, QString>>& values);
 
 }  // namespace qortest

@@ -1,6 +1,10 @@
 #include "ProgramRun.h"
 
+#include "platform/KnownFolders.h"
+#include "platform/ProfileIni.h"
 #include "support/TestEnvironment.h"
+
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -37,3 +41,63 @@ INSTANTIATE_TEST_SUITE_P(Signals, QuitDuringRun, ::testing::Values(SIGTERM, SIGI
                          [](const ::testing::TestParamInfo<int>& info) {
                              return info.param == SIGTERM ? "Term" : info.param == SIGINT ? "Int" : "Hup";
                          });
+
+namespace {
+
+QString settingsFolder()
+{
+    return platform::knownFolderPath(platform::KnownFolder::RoamingAppData) + QStringLiteral("/QOR");
+}
+
+QString savedTaskText(const char* suffix)
+{
+    return platform::profileString(settingsFolder() + QStringLiteral("/Fendrel.ini"), QStringLiteral("Tasks"),
+                                   QStringLiteral("Task2") + QLatin1String(suffix));
+}
+
+}  // namespace
+
+// The run's record is saved when the run ends and the settings when a signal
+// ends the program: the Scheduled task, daily at 00:00:00, run by an
+// "-autorun" start that SIGTERM then ends, is not run again by the next one.
+TEST(QuitAfterARun, TheRunIsKnownAtTheNextStart)
+{
+    qortest::ScopedTestEnvironment env;
+    ASSERT_TRUE(qortest::writeProgramSettings({{"Settings/ShowTips1", "1"},
+                                               {"Settings/EnableLogging", "2"},
+                                               {"Tasks/TaskCount", "2"},
+                                               {"Tasks/Task1KeyName", "Task0"},
+                                               {"Tasks/Task2KeyName", "Task1"},
+                                               {"Tasks/Task2IsScheduled", "1"},
+                                               {"Tasks/Task2StartType", "3"},         // periodically
+                                               {"Tasks/Task2PeriodicallyType", "1"},  // daily
+                                               {"Tasks/Task2PeriodDayTime", "00:00:00"}}));
+    const QString log = settingsFolder() + QStringLiteral("/Fendrel.log");
+    const auto runsLogged = [&log] { return qortest::readFile(log).count("Task \"Scheduled task\" started"); };
+
+    ProgramRun first;
+    ASSERT_TRUE(first.start({QStringLiteral("-autorun")}));
+    QElapsedTimer clock;
+    clock.start();
+    while (savedTaskText("LastCleanDate").isEmpty() && clock.elapsed() < 20000 && first.isRunning())
+        first.sawEvent(QString(), 100);
+    const QString date = savedTaskText("LastCleanDate");
+    const QString time = savedTaskText("LastCleanTime");
+    ASSERT_FALSE(date.isEmpty()) << "the run's end saved no record: " << first.events().join('|').toStdString();
+    EXPECT_EQ(runsLogged(), 1);
+    ASSERT_EQ(::kill(pid_t(first.pid()), SIGTERM), 0);
+    EXPECT_EQ(first.waitForExit(10000), 0);
+    EXPECT_TRUE(first.events().contains(QStringLiteral("settings saved"))) << first.events().join('|').toStdString();
+
+    ProgramRun second;
+    ASSERT_TRUE(second.start({QStringLiteral("-autorun")}));
+    ASSERT_TRUE(second.waitForEvent(QStringLiteral("ready autorun=1 window=hidden page=1")))
+        << second.events().join('|').toStdString();
+    // The first tick comes 1.2 s after the start, the next ones every 4 s.
+    second.sawEvent(QString(), 3000);
+    ASSERT_EQ(::kill(pid_t(second.pid()), SIGTERM), 0);
+    EXPECT_EQ(second.waitForExit(10000), 0);
+    EXPECT_EQ(runsLogged(), 1) << qortest::readFile(log).constData();
+    EXPECT_EQ(savedTaskText("LastCleanDate"), date);
+    EXPECT_EQ(savedTaskText("LastCleanTime"), time);
+}

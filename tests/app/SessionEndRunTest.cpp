@@ -1,10 +1,6 @@
 #include "ProgramRun.h"
 
-#include "platform/KnownFolders.h"
 #include "support/TestEnvironment.h"
-
-#include <QDir>
-#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -16,20 +12,13 @@ using qortest::ProgramRun;
 TEST(SessionEndRun, DuringAWorkerRunTheWorkerStopsFirstAndTheProgramEndsCleanly)
 {
     qortest::ScopedTestEnvironment env;
-    const QString folder = platform::knownFolderPath(platform::KnownFolder::RoamingAppData) + QStringLiteral("/QOR");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    {
-        QSettings ini(folder + QStringLiteral("/Fendrel.ini"), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("Settings/ShowTips1"), QStringLiteral("1"));
-        ini.setValue(QStringLiteral("Tasks/TaskCount"), QStringLiteral("2"));
-        ini.setValue(QStringLiteral("Tasks/Task1KeyName"), QStringLiteral("Task0"));
-        ini.setValue(QStringLiteral("Tasks/Task2KeyName"), QStringLiteral("Task1"));
-        ini.setValue(QStringLiteral("Tasks/Task2IsScheduled"), QStringLiteral("1"));
-        ini.setValue(QStringLiteral("Tasks/Task2StartType"), QStringLiteral("1"));
-        ini.setValue(QStringLiteral("Tasks/Task2EventType"), QStringLiteral("2"));
-        ini.sync();
-        ASSERT_EQ(ini.status(), QSettings::NoError);
-    }
+    ASSERT_TRUE(qortest::writeProgramSettings({{"Settings/ShowTips1", "1"},
+                                               {"Tasks/TaskCount", "2"},
+                                               {"Tasks/Task1KeyName", "Task0"},
+                                               {"Tasks/Task2KeyName", "Task1"},
+                                               {"Tasks/Task2IsScheduled", "1"},
+                                               {"Tasks/Task2StartType", "1"},
+                                               {"Tasks/Task2EventType", "2"}}));
     ProgramRun run;
     run.environment().insert(QStringLiteral("QOR_WINVER"), QStringLiteral("7"));
     run.environment().insert(QStringLiteral("QOR_TEST_RUN"), QStringLiteral("1"));

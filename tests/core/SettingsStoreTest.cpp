@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
@@ -485,6 +486,47 @@ TEST_F(SettingsFile, SaveRemovesNothing)
     loaded.load();
     EXPECT_EQ(loaded.taskKeys(), QStringList{"Task0"});
     EXPECT_EQ(loaded.windowGeometry(), QByteArray("ab"));
+}
+
+// QSettings rewrites the whole file from what it read: a file it could not
+// read whole is kept byte for byte, and the save says why it did not write.
+TEST_F(SettingsFile, AFileQSettingsCannotReadWholeIsNeverRewritten)
+{
+    struct Row
+    {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;  // a part of the reason given
+    };
+    const auto utf16 = [](QStringEncoder::Encoding encoding, const QByteArray& bom) {
+        QStringEncoder encode(encoding, QStringEncoder::Flag::Stateless);
+        return bom + QByteArray(encode(QStringLiteral("[Settings]\r\nShowTips1=1\r\n")));
+    };
+    const Row rows[] = {
+        {"LineWithoutEquals", "[Settings]\r\nShowTips1=1\r\nNoEquals\r\n", "does not understand"},
+        {"Latin1Bytes", "[Settings]\r\nShowTips1=1\r\n[Tasks]\r\nTask1Name=Z\xFCrich\r\n", "not UTF-8"},
+        {"Utf16LittleEndian", utf16(QStringEncoder::Utf16LE, QByteArray("\xFF\xFE", 2)), "UTF-16"},
+        {"Utf16BigEndian", utf16(QStringEncoder::Utf16BE, QByteArray("\xFE\xFF", 2)), "UTF-16"},
+        {"Utf8ByteOrderMark", "\xEF\xBB\xBF[Settings]\r\nShowTips1=1\r\n", "byte order mark"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeIni(row.bytes);
+        SettingsStore store;
+        store.load();
+        store.setValue(SettingId::WipeCluster, 2);
+        QString reason;
+        EXPECT_FALSE(store.save(&reason));
+        EXPECT_TRUE(reason.contains(ini) && reason.contains(QLatin1String(row.reason))) << qPrintable(reason);
+        EXPECT_FALSE(SettingsStore::writeTasksValue("Task0StateDrv", 5));
+        EXPECT_EQ(qortest::readFile(ini), row.bytes);
+    }
+    // What it reads whole it writes.
+    writeIni("; a comment\n[Settings]\nName=Z\xC3\xBCrich\n");
+    SettingsStore store;
+    QString reason;
+    EXPECT_TRUE(store.save(&reason)) << qPrintable(reason);
+    EXPECT_EQ(read("Settings", "Name"), QStringLiteral("Z\u00FCrich"));
 }
 
 TEST_F(SettingsFile, ExistingFileKeepsItsMode)

@@ -1,3 +1,4 @@
+#include "platform/AtomicReplace.h"
 #include "platform/KnownFolders.h"
 #include "platform/LastError.h"
 #include "platform/ProfileIni.h"
@@ -7,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
+#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +26,12 @@ using qortest::ScopedTestEnvironment;
 namespace {
 
 std::u16string w(const QString& s) { return s.toStdU16String(); }
+
+// The UTF-16 code units as they stand, half pairs included.
+QString units(const char16_t* text)
+{
+    return QString(reinterpret_cast<const QChar*>(text));
+}
 
 mode_t fileMode(const QString& path)
 {
@@ -299,7 +308,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedWrite{"SectionWithLineFeed", "Settings\n[Other]", "k", "2"},
         RefusedWrite{"SectionWithBracket", "Set]tings", "k", "2"},
         RefusedWrite{"SectionRemovalWithLineFeed", "Other\n", QString(), QString()},
-        RefusedWrite{"KeyRemovalWithEquals", "Other", "k=1", QString()}),
+        RefusedWrite{"KeyRemovalWithEquals", "Other", "k=1", QString()},
+        // Half a UTF-16 pair has no UTF-8 form: written as "?", "k\xD800" and
+        // "k\xDC00" would both become the key "k?".
+        RefusedWrite{"KeyWithLoneHighSurrogate", "Other", units(u"k\xD800"), "2"},
+        RefusedWrite{"KeyWithLoneLowSurrogate", "Other", units(u"k\xDC00"), "2"},
+        RefusedWrite{"ValueWithSurrogatesInTheWrongOrder", "Settings", "ShowTips1", units(u"a\xDC00\xD800")},
+        RefusedWrite{"SectionWithLoneHighSurrogateAtTheEnd", units(u"Settings\xD83D"), "k", "2"},
+        RefusedWrite{"KeyRemovalWithLoneSurrogate", "Other", units(u"\xDFFF"), QString()}),
     [](const ::testing::TestParamInfo<RefusedWrite>& info) { return std::string(info.param.name); });
 
 // What the format does hold is written and reads back as written.
@@ -317,12 +333,13 @@ TEST(ProfileWrite, TakesBracketsAndEqualsWhereTheyCanBeRead)
         {"Settings", "x[y;z", "w"},
         {"[Nested", "k", "v"},
         {"Settings", "Empty", ""},
+        {units(u"Pair\xD83D\xDE00"), units(u"k\xD83D\xDE00"), units(u"\xD83D\xDE00")},
     };
     for (const Row& row : rows) {
         EXPECT_TRUE(platform::writeProfileString(file, row.section, row.key, row.value)) << row.key.toStdString();
         EXPECT_EQ(platform::profileString(file, row.section, row.key, "absent"), row.value) << row.key.toStdString();
     }
-    EXPECT_EQ(platform::profileSectionNames(file), (QStringList{"Settings", "[Nested"}));
+    EXPECT_EQ(platform::profileSectionNames(file), (QStringList{"Settings", "[Nested", units(u"Pair\xD83D\xDE00")}));
 }
 
 TEST(ProfileWrite, NewFileIsPrivateAndExistingKeepsItsMode)
@@ -359,20 +376,84 @@ TEST(ProfileWrite, DoesNotReplaceASymbolicLink)
     EXPECT_EQ(platform::profileString(link, "S", "k"), "1");
 }
 
-TEST(ProfileWrite, KeepsUtf16Files)
+// A UTF-16 file is read and written in its own byte order; the lines an
+// edit does not touch keep their bytes, even half of a pair.
+TEST(ProfileWrite, KeepsUtf16FilesInTheirOwnByteOrder)
 {
+    struct Row
+    {
+        const char* name;
+        QStringEncoder::Encoding encoding;
+        QByteArray bom;
+    };
+    const Row rows[] = {{"little-endian", QStringEncoder::Utf16LE, QByteArray("\xFF\xFE", 2)},
+                        {"big-endian", QStringEncoder::Utf16BE, QByteArray("\xFE\xFF", 2)}};
     ScopedTestEnvironment env;
     const QString file = env.path() + "/wide.ini";
-    const QString text = QString::fromUtf8("[S]\r\nName=Z\xC3\xBCrich\r\n");
-    QByteArray data("\xFF\xFE", 2);
-    data += QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    ASSERT_TRUE(qortest::writeFile(file, data));
-    EXPECT_EQ(platform::profileString(file, "s", "name"), QString::fromUtf8("Z\xC3\xBCrich"));
-    ASSERT_TRUE(platform::writeProfileString(file, "S", "k", "1"));
-    const QString after = QString::fromUtf8("[S]\r\nName=Z\xC3\xBCrich\r\nk=1\r\n");
-    QByteArray expected("\xFF\xFE", 2);
-    expected += QByteArray(reinterpret_cast<const char*>(after.utf16()), after.size() * 2);
-    EXPECT_EQ(qortest::readFile(file), expected);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto encoded = [&row](const QString& text) {
+            QStringEncoder encode(row.encoding, QStringEncoder::Flag::Stateless);
+            return QByteArray(encode(text));
+        };
+        const QByteArray lone =
+            row.encoding == QStringEncoder::Utf16LE ? QByteArray("\x00\xD8", 2) : QByteArray("\xD8\x00", 2);
+        // U+0A0D's bytes hold a line feed's byte in either order.
+        const QByteArray before =
+            row.bom + encoded("; odd ") + lone + encoded(units(u" half\r\n[S]\r\nName=Z\u00FCrich \u0A0D\r\n"));
+        ASSERT_TRUE(qortest::writeFile(file, before));
+        EXPECT_EQ(platform::profileString(file, "s", "name"), units(u"Z\u00FCrich \u0A0D"));
+        EXPECT_EQ(platform::profileKeyNames(file, "S"), QStringList{"Name"});
+        ASSERT_TRUE(platform::writeProfileString(file, "S", "k", "1"));
+        ASSERT_TRUE(platform::writeProfileString(file, "T", "x", units(u"\u00E9")));
+        const QByteArray expected = before + encoded(units(u"k=1\r\n\r\n[T]\r\nx=\u00E9\r\n"));
+        EXPECT_EQ(qortest::readFile(file).toHex(' '), expected.toHex(' '));
+        QByteArray inMemory = before;
+        ASSERT_TRUE(platform::editProfileText(&inMemory, "S", "k", "1"));
+        EXPECT_EQ(platform::profileStringInText(inMemory, "S", "k"), "1");
+        EXPECT_TRUE(inMemory.startsWith(before));
+    }
+}
+
+// Every failure leaves the file alone and says why in the last error, as the
+// system's writer does.
+TEST(ProfileWrite, FailuresSetTheLastError)
+{
+    ScopedTestEnvironment env;
+    const QString file = env.path() + "/locked.ini";
+    const QByteArray before = "[S]\nk=1\n";
+    ASSERT_TRUE(qortest::writeFile(file, before));
+    const auto lastErrorOfWrite = [](const QString& path) {
+        win::SetLastError(0);
+        EXPECT_FALSE(platform::writeProfileString(path, "S", "k", "2"));
+        return win::GetLastError();
+    };
+
+    EXPECT_EQ(lastErrorOfWrite(env.path() + "/no/such/x.ini"), win::DWORD(win::ERROR_PATH_NOT_FOUND));
+    EXPECT_EQ(lastErrorOfWrite("relative\\x.ini"), win::DWORD(win::ERROR_PATH_NOT_FOUND));
+
+    {
+        // Another writer holds the lock past the time-out.
+        QLockFile other(file + ".lock");
+        ASSERT_TRUE(other.tryLock(0));
+        platform::setProfileLockTimeoutForTest(50);
+        EXPECT_EQ(lastErrorOfWrite(file), win::DWORD(win::ERROR_SHARING_VIOLATION));
+        platform::setProfileLockTimeoutForTest(-1);
+    }
+
+    // The replace fails half-way, as on a full disk.
+    platform::setAtomicReplaceFailAfterBytesForTest(2);
+    EXPECT_EQ(lastErrorOfWrite(file), win::DWORD(win::ERROR_GEN_FAILURE));
+    platform::setAtomicReplaceFailAfterBytesForTest(-1);
+
+    // A folder where the file should be cannot be read, nor replaced.
+    ASSERT_TRUE(QDir().mkpath(env.path() + "/folder.ini"));
+    EXPECT_EQ(lastErrorOfWrite(env.path() + "/folder.ini"), win::DWORD(win::ERROR_ACCESS_DENIED));
+
+    win::SetLastError(0);
+    EXPECT_EQ(win::WritePrivateProfileStringW(nullptr, u"k", u"v", w(file).c_str()), 0);
+    EXPECT_EQ(win::GetLastError(), win::DWORD(win::ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(qortest::readFile(file), before);
 }
 
 TEST(ProfileFiles, TakeWindowsPathsAndBareNames)

@@ -407,6 +407,32 @@ INSTANTIATE_TEST_SUITE_P(
                       XpRow{"ShutDownGuarded", SessionEndKind::ShutDown, true, "1slotShutdownTask()", "shutdown"}),
     [](const ::testing::TestParamInfo<XpRow>& info) { return std::string(info.param.name); });
 
+// The desktop's session manager has ended the session already and ends the
+// program when the announcement returns: on every system the run happens at
+// once under the lock, nothing asks for an ending, and the quit is left to
+// the manager.
+class SessionEndByManager : public SessionEnd, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(SessionEndByManager, RunsAtOnceAndLeavesTheEndToTheManager)
+{
+    env->setVar("QOR_WINVER", QString::fromLatin1(GetParam()));
+    start(true, 1, 2);
+    ProbeTask* scheduled = task();
+    const int code =
+        runInLoop([] { platform::announceSessionEnd(SessionEndKind::LogOff, platform::SessionEndExit::ByManager); });
+    EXPECT_EQ(code, kNoQuit);
+    EXPECT_EQ(Controller::instance(), controller);
+    EXPECT_FALSE(controller->isBusy());
+    EXPECT_TRUE(scheduled->lockHeld);
+    EXPECT_EQ(calls(), QStringList({QStringLiteral("lock ") + kReason, QStringLiteral("unlock")}));
+    EXPECT_FALSE(fireRunShot("1slotLogoffTask()"));
+    expectRanAndSaved(scheduled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, SessionEndByManager, ::testing::Values("7", "xp"));
+
 // An ending announced during a Cindral wipe saves at once; the run and the
 // quit wait for the wipe's end (D25).
 TEST_F(SessionEnd, DuringACindralWipeTheRunWaitsForItsEnd)

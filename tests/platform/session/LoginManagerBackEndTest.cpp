@@ -1,5 +1,6 @@
 #include "platform/SessionEndBlock.h"
 #include "platform/SessionEndEvents.h"
+#include "platform/session/DesktopSessionEnd.h"
 #include "platform/session/LoginManagerBackEnd.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QDBusObjectPath>
 #include <QDBusUnixFileDescriptor>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QMutex>
 #include <QProcess>
 #include <QStandardPaths>
@@ -298,6 +300,26 @@ TEST_F(LoginManager, TheRequestsEndTheOwnSessionOrPowerOff)
         qunsetenv("XDG_SESSION_ID");
     else
         qputenv("XDG_SESSION_ID", saved);
+}
+
+// At the program's start the bus is reached on a thread of its own; the
+// login manager found there becomes the back end once the answer is in.
+TEST_F(LoginManager, TheStartFindsItInTheBackground)
+{
+    const QByteArray saved = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", address.toUtf8());
+    installDesktopSessionEnd(qobject_cast<QGuiApplication*>(QCoreApplication::instance()));
+    EXPECT_TRUE(waitFor([] { return dynamic_cast<LoginManagerBackEnd*>(&sessionBackEnd()) != nullptr; }));
+    EXPECT_FALSE(systemBusConnectPending());
+    manager->takeCalls();
+    EXPECT_NE(sessionBackEnd().takeShutdownLock(kReason), nullptr);
+    EXPECT_EQ(manager->takeCalls().size(), 1);
+    installSessionBackEnd(nullptr);
+    QDBusConnection::disconnectFromBus(QStringLiteral("qor-system-bus"));
+    if (saved.isNull())
+        qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    else
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", saved);
 }
 
 // The real login manager, where one runs: its list of locks shows ours with
