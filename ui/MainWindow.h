@@ -272,6 +272,10 @@ private:
 
     // Runs `wipe` under the Cindral mark, then what was held meanwhile.
     void runCindralWipe(const std::function<void()>& wipe);
+    // Shows a wipe's results (one line per chosen item, the words of the
+    // drop's result box) on the Cindral page, below its buttons: the person is
+    // looking there, not at the log. A long list is cut after a few lines.
+    void showCindralResults(QStringList results);
 
     ToolBoxPageRelay* m_toolBoxPageRelay = nullptr;
     QString m_trayToolTip;
