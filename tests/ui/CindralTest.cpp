@@ -38,6 +38,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 
 using qortest::ModalAnswer;
 
@@ -199,6 +200,7 @@ protected:
         CoreController::destroyForTest();
         Base::TearDown();
     }
+
     // The real shredder, reading its method from the window.
     void useRealShredder()
     {
@@ -444,19 +446,17 @@ TEST_F(Cindral, ChoosersShowTheirResultOnThePage)
     const auto result = [this] { return window->label_ShredderResult->text(); };
 
     useRealShredder();
-    platform::LinuxFileSystem real;
-    platform::FaultInjectingFileSystem faulty(real);
-    platform::setFileSystem(&faulty);
-    struct Restore
-    {
-        ~Restore() { platform::setFileSystem(nullptr); }
-    } restore;
+    wipetest::ScopedFaultyFileSystem scoped;
+    platform::FaultInjectingFileSystem& faulty = scoped.fs;
     QStringList names;
     for (int i = 0; i < 7; ++i)
         names << QStringLiteral("f%1").arg(i);
     for (const QString& name : names)
         makeFile(QStringLiteral("files/") + name);
+    const QString unwritten = base + QStringLiteral("/files/f5");
     const QString stuck = base + QStringLiteral("/files/f6");
+    faulty.fail(platform::FaultInjectingFileSystem::Operation::OpenForRewrite,
+                platform::FaultInjectingFileSystem::exactly(unwritten), platform::FsStatus::fromErrno(EIO));
     faulty.fail(platform::FaultInjectingFileSystem::Operation::DeleteFile,
                 platform::FaultInjectingFileSystem::exactly(stuck), platform::FsStatus::fromErrno(EACCES));
     chooseFiles(QStringLiteral("\"") + names.join(QStringLiteral("\" \"")) + QStringLiteral("\""));
@@ -471,11 +471,16 @@ TEST_F(Cindral, ChoosersShowTheirResultOnThePage)
     EXPECT_GT(inked, 100);
     const QStringList lines = result().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 6) << qPrintable(result());
-    EXPECT_EQ(lines[0], QStringLiteral("File ") + stuck +
+    // Gone or not, what was not overwritten is not burnt (D54).
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("File ") + unwritten +
+                                    QStringLiteral(" has not been burnt completely: 1 item(s) could not be "
+                                                   "overwritten")))
+        << qPrintable(lines[0]);
+    EXPECT_EQ(lines[1], QStringLiteral("File ") + stuck +
                             QStringLiteral(" has not been burnt completely: 1 item(s) could not be removed (see "
                                            "the log)."));
-    for (int i = 1; i < 5; ++i)
-        EXPECT_EQ(lines[i], QStringLiteral("File %1/files/f%2 has been burnt!").arg(base).arg(i - 1));
+    for (int i = 2; i < 5; ++i)
+        EXPECT_EQ(lines[i], QStringLiteral("File %1/files/f%2 has been burnt!").arg(base).arg(i - 2));
     EXPECT_EQ(lines[5], QStringLiteral("(and 2 more)"));
 
     const QString tree = makeTree();
@@ -529,6 +534,7 @@ TEST_F(Cindral, ChooserTextStandingForANameThatIsNotUtf8FindsNoLookalike)
             << qPrintable(window->textEdit_Log->toPlainText());
     }
     {
+        shredder->items.clear();
         BoxAnswers answers({QMessageBox::Yes, QMessageBox::Yes});
         auto dialog = ModalAnswer::to<QFileDialog>([&](QFileDialog* d) {
             d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(lookalikeFolder);
@@ -702,13 +708,8 @@ TEST_F(Cindral, RealShredderBurnsADroppedFolderAndNothingOutsideIt)
 TEST_F(Cindral, WhatCouldNotBeRemovedIsLoggedAndCountedInTheBox)
 {
     useRealShredder();
-    platform::LinuxFileSystem real;
-    platform::FaultInjectingFileSystem faulty(real);
-    platform::setFileSystem(&faulty);
-    struct Restore
-    {
-        ~Restore() { platform::setFileSystem(nullptr); }
-    } restore;
+    wipetest::ScopedFaultyFileSystem scoped;
+    platform::FaultInjectingFileSystem& faulty = scoped.fs;
 
     const QString stuck = makeFile(QStringLiteral("folder/sub/stuck.txt"));
     makeFile(QStringLiteral("folder/sub/free.txt"));
