@@ -33,12 +33,13 @@ QStandardItem* readOnlyItem(const QString& text, bool enabled)
     return item;
 }
 
-// A check box the user can set to any of the three states.
+// A check box a click turns on and off. Partly checked is only ever shown,
+// never a click's stop: the run cleans fully checked rows alone, so a click
+// that left a row partly checked would clean nothing.
 QStandardItem* tickableItem(const QString& text, bool enabled)
 {
     QStandardItem* item = readOnlyItem(text, enabled);
     item->setCheckable(true);
-    item->setUserTristate(true);
     item->setCheckState(Qt::Unchecked);
     return item;
 }

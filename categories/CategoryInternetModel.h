@@ -11,8 +11,9 @@ class WipeInternet;
 // with six child rows, one per trace kind, built by buildModel and deleted
 // with the category.
 //
-// Browser rows: column 0 the browser's name and icon, a tri-state check box;
-// column 1 empty. Trace rows: column 0 the kind's name and check box; column
+// Browser rows: column 0 the browser's name and icon and a check box, which
+// a click turns on and off (partly checked only shows); column 1 empty.
+// Trace rows: column 0 the kind's name and such a check box; column
 // 1 empty, except on the "Cookies" row of a browser with a cookie-exclusion
 // list (all but Opera and Safari), where it is the Tune cell (user role + 1
 // true) that opens that list. Sorted by column 0 at every level, so child k

@@ -70,15 +70,17 @@ void CategoryWipelisModel::buildModels()
     folderModel = new QStandardItemModel();
     folderModel->setColumnCount(4);
     folderModel->setHorizontalHeaderItem(0, new QStandardItem(QStringLiteral("Masks")));
+    // The flag columns hold only a check box: their headers take two lines,
+    // so that all three fit beside the folders on the page.
     folderModel->setHorizontalHeaderItem(
         1, new QStandardItem(QIcon(QStringLiteral(":/icons/misc/res/icon_wipe_include_subfolders.png")),
-                             QStringLiteral("Wipe subfolders files")));
+                             QStringLiteral("Wipe subfolders\nfiles")));
     folderModel->setHorizontalHeaderItem(
         2, new QStandardItem(QIcon(QStringLiteral(":/icons/misc/res/icon_wipe_subfolders.png")),
-                             QStringLiteral("Wipe subfolders")));
+                             QStringLiteral("Wipe\nsubfolders")));
     folderModel->setHorizontalHeaderItem(
         3, new QStandardItem(QIcon(QStringLiteral(":/icons/misc/res/icon_wipe_folder.png")),
-                             QStringLiteral("Wipe folder")));
+                             QStringLiteral("Wipe\nfolder")));
 }
 
 int CategoryWipelisModel::addFiles(const QStringList& paths)
@@ -91,12 +93,16 @@ int CategoryWipelisModel::addFiles(const QStringList& paths)
             listed.insert(item->text());
     }
     const QFileIconProvider icons;
+    // A file that is not there (yet, or any more) has no type to show: it
+    // gets the plain file icon, so that its text lines up with the others.
+    const QIcon plainFile = icons.icon(QFileIconProvider::File);
     int added = 0;
     for (const QString& path : paths) {
         if (listed.contains(path))
             continue;
         listed.insert(path);
-        filesModel->appendRow(new QStandardItem(icons.icon(QFileInfo(path)), path));
+        const QIcon icon = icons.icon(QFileInfo(path));
+        filesModel->appendRow(new QStandardItem(icon.isNull() ? plainFile : icon, path));
         ++added;
     }
     return added;
@@ -213,6 +219,8 @@ void CategoryWipelisModel::setFolderEntry(const WipeListEntry& entry, bool repla
     if (!folderModel)
         return;
     auto* folder = new QStandardItem(QIcon(QString::fromLatin1(kFolderIcon)), entry.folder);
+    // The column may be narrower than a long path.
+    folder->setToolTip(entry.folder);
     for (const QString& mask : entry.wipeMasks)
         folder->appendRow(maskItem(mask, kWipeMask));
     for (const QString& mask : entry.keepMasks)

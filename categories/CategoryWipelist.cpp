@@ -378,10 +378,8 @@ QModelIndexList CategoryWipelist::selectedMaskRows() const
 void CategoryWipelist::slotAddMaskToWipelist()
 {
     ensureLoaded();
-    if (!takeEntryChange(addFolderEntry(mainWindow)))
-        return;
-    if (QTreeView* tree = mainWindow ? mainWindow->wipeListMasksView() : nullptr)
-        tree->resizeColumnToContents(0);
+    // The folder column takes what the flag columns leave: no resize to do.
+    takeEntryChange(addFolderEntry(mainWindow));
 }
 
 void CategoryWipelist::slotEditMaskInWipelist()

@@ -2,6 +2,7 @@
 
 #include "core/MainWindowView.h"
 
+#include <QHeaderView>
 #include <QListView>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -20,7 +21,16 @@ void CateroryWipelistView::showModels(QStandardItemModel* filesModel, QStandardI
     if (QTreeView* masks = mainWindow->wipeListMasksView()) {
         if (masks->model() != folderModel)
             masks->setModel(folderModel);
-        for (int column = 0; column < 4; ++column)
-            masks->resizeColumnToContents(column);
+        // Every column in sight: the flag columns as wide as their headers
+        // (measured when drawn, after the page's style applies), the folders
+        // in what is left, a long path shortened in its middle.
+        QHeaderView* header = masks->header();
+        if (header->count() == 4) {
+            header->setStretchLastSection(false);
+            header->setSectionResizeMode(0, QHeaderView::Stretch);
+            for (int column = 1; column < 4; ++column)
+                header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        }
+        masks->setTextElideMode(Qt::ElideMiddle);
     }
 }

@@ -12,7 +12,8 @@ public:
     MainWindowView* mainWindow = nullptr;
 
     // Page 1 of "stackedWidget_Category", the files model in `listView_Files`,
-    // the folder model in `treeView_Masks` with its four columns fitted to
-    // their contents. Nothing without a window.
+    // the folder model in `treeView_Masks` with its four columns in sight:
+    // the flag columns fitted to their headers, the folders in the rest.
+    // Nothing without a window.
     void showModels(QStandardItemModel* filesModel, QStandardItemModel* folderModel);
 };

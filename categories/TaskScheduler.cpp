@@ -11,6 +11,7 @@
 #include "platform/SystemFacts.h"
 
 #include <QCoreApplication>
+#include <QTimeZone>
 
 namespace {
 
@@ -19,6 +20,11 @@ const int kTickMs = 4000;
 const int kScheduledTaskPage = 1;
 // An interval of 0:00, or none, polls at most once a minute (D27).
 const int kShortestIntervalSecs = 60;
+// A set time of the previous day is still due this long after it, when the
+// ticks before midnight came too early for it; a run that starts within it,
+// on the next day, is the previous day's. Longer gaps between ticks (a
+// machine asleep) catch up nothing, as within a day.
+const int kLateFiringSecs = 5 * 60;
 
 const char* const kRunKey = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const char* const kRunValue = "Hallowmere";
@@ -51,6 +57,27 @@ bool weekdayChosen(int mask, const QDate& today)
 bool isMonthDay(int day, const QDate& today)
 {
     return day >= 1 && today.day() == qMin(day, today.daysInMonth());
+}
+
+// The real moment a local date and time of day name. In the hour a clock
+// change repeats they name two: the later one that is not after `now` is
+// taken (a run is recorded as it starts, never ahead of the clock). A time
+// the clock skipped is read as Qt reads it.
+QDateTime localMoment(const QDate& date, const QTime& time, const QDateTime& now)
+{
+    const QDateTime asUtc(date, time, Qt::UTC);
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    QDateTime best;
+    // The offsets a day before and a day after: any change lies between.
+    for (const int offset : {zone.offsetFromUtc(asUtc.addDays(-1)), zone.offsetFromUtc(asUtc.addDays(1))}) {
+        const QDateTime moment = asUtc.addSecs(-offset);
+        if (zone.offsetFromUtc(moment) != offset)
+            continue;
+        const bool past = moment <= now;
+        if (!best.isValid() || (past != (best <= now) ? past : (past ? moment > best : moment < best)))
+            best = moment;
+    }
+    return best.isValid() ? best : QDateTime(date, time);
 }
 
 int intervalSecs(const QTime& interval)
@@ -196,13 +223,16 @@ QString TaskScheduler::autorunCommand(const QString& programPath)
 
 void TaskScheduler::slotScheduler()
 {
-    if (!m_isScheduled)
+    if (!m_isScheduled) {
+        m_previousTick = QDateTime();
         return;
+    }
     if (m_running) {
         armTick(kTickMs);
         return;
     }
     const QDateTime now = platform::currentDateTime();
+    bool heldBack = false;
     if (m_startType == AtEvent && m_autorunPending && (m_eventType == UserLogon || m_eventType == SystemStartup)) {
         const bool due = m_eventType == UserLogon || notRunSinceBoot(now);
         // Tested once per "-autorun" start; a firing held back by another
@@ -210,8 +240,11 @@ void TaskScheduler::slotScheduler()
         if (!due || fire())
             m_autorunPending = false;
     } else if (dateOrPeriodDue(now)) {
-        fire();
+        heldBack = !fire();
     }
+    // A firing held back keeps its time inside the next tick's reach.
+    if (!heldBack)
+        m_previousTick = now;
     checkBrowserClosing();
     armTick(kTickMs);
 }
@@ -226,9 +259,11 @@ bool TaskScheduler::notRunSinceBoot(const QDateTime& now) const
 
 bool TaskScheduler::dateOrPeriodDue(const QDateTime& now) const
 {
+    if (dueSincePreviousTick(now))
+        return true;
     const QDate today = now.date();
     const QTime time = now.time();
-    const bool notToday = m_lastCleanDate != today;
+    const bool notToday = servedDay() != today;
     if (m_startType == AtDate)
         return m_atDate == today && earlierDay(m_lastCleanDate, today) && (m_atStartup || reached(time, m_atTime));
     if (m_startType != Periodically)
@@ -236,9 +271,9 @@ bool TaskScheduler::dateOrPeriodDue(const QDateTime& now) const
     switch (m_periodicallyType) {
         case EveryInterval:
             // A last run without its time of day cannot show the interval has
-            // not passed.
+            // not passed. The interval is real time, across clock changes.
             return earlierDay(m_lastCleanDate, today) || !m_lastCleanTime.isValid() ||
-                   m_lastCleanTime.secsTo(time) >= intervalSecs(m_periodTimeInterval);
+                   localMoment(m_lastCleanDate, m_lastCleanTime, now).secsTo(now) >= intervalSecs(m_periodTimeInterval);
         case Daily:
             return notToday && (m_periodDayAtStartup || reached(time, m_periodDayTime));
         case Weekly:
@@ -250,6 +285,61 @@ bool TaskScheduler::dateOrPeriodDue(const QDateTime& now) const
         default:
             return false;
     }
+}
+
+bool TaskScheduler::setTimeOn(const QDate& day, QTime* time) const
+{
+    bool on = false;
+    QTime at;
+    if (m_startType == AtDate) {
+        on = !m_atStartup && m_atDate == day;
+        at = m_atTime;
+    } else if (m_startType == Periodically) {
+        switch (m_periodicallyType) {
+            case Daily:
+                on = !m_periodDayAtStartup;
+                at = m_periodDayTime;
+                break;
+            case Weekly:
+                on = !m_periodWeekAtStartup && weekdayChosen(m_periodWeekMask, day);
+                at = m_periodWeekTime;
+                break;
+            case Monthly:
+                on = !m_periodMonthAtStartup && isMonthDay(m_periodMonthDay, day);
+                at = m_periodMonthTime;
+                break;
+            default:
+                break;
+        }
+    }
+    // A missing time of day is reached as the day begins.
+    *time = at.isValid() ? at : QTime(0, 0);
+    return on;
+}
+
+QDate TaskScheduler::servedDay() const
+{
+    if (!m_lastCleanDate.isValid() || !m_lastCleanTime.isValid())
+        return m_lastCleanDate;
+    const QDate dayBefore = m_lastCleanDate.addDays(-1);
+    QTime at;
+    if (!setTimeOn(dayBefore, &at))
+        return m_lastCleanDate;
+    const qint64 late = QDateTime(dayBefore, at).secsTo(QDateTime(m_lastCleanDate, m_lastCleanTime));
+    return late >= 0 && late <= kLateFiringSecs ? dayBefore : m_lastCleanDate;
+}
+
+bool TaskScheduler::dueSincePreviousTick(const QDateTime& now) const
+{
+    if (!m_previousTick.isValid())
+        return false;
+    const QDate yesterday = now.date().addDays(-1);
+    QTime at;
+    if (!setTimeOn(yesterday, &at))
+        return false;
+    const QDateTime due(yesterday, at);
+    const qint64 late = due.secsTo(now);
+    return m_previousTick < due && late >= 0 && late <= kLateFiringSecs && earlierDay(servedDay(), yesterday);
 }
 
 bool TaskScheduler::fire()

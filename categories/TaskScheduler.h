@@ -9,7 +9,9 @@
 // time since boot from platform::tickCount64, the running processes from
 // platform::processList, and every tick is a single shot of the layer's
 // seam. A task has one chain of ticks: arming while a tick of it is pending
-// keeps that tick. Firing asks nothing; while another run keeps the
+// keeps that tick. A set time of day is due at the first tick at or after
+// it, also when that tick falls on the next day; an interval counts real
+// time, across clock changes. Firing asks nothing; while another run keeps the
 // controller busy a due trigger does nothing and is tested again at the next
 // tick (D30).
 
@@ -140,11 +142,26 @@ private:
     bool fire();
     // Whether a date (startType 0) or periodic (3) trigger is due now.
     bool dateOrPeriodDue(const QDateTime& now) const;
+    // The time of day a date, daily, weekly or monthly schedule sets for
+    // `day` (00:00 when it names none); false when it sets none that day (not
+    // its date, weekday or day of the month, "at start-up", another kind).
+    bool setTimeOn(const QDate& day, QTime* time) const;
+    // The day the last run counts for: its own, except a run that started
+    // just after midnight, a few minutes at most after the previous day's set
+    // time, which was that day's run fired by the first tick of the new day.
+    QDate servedDay() const;
+    // The previous day's set time fell between the previous tick and this
+    // one, a few minutes ago at most (a tick came just before it, the next
+    // one on the new day), and that day has had no run.
+    bool dueSincePreviousTick(const QDateTime& now) const;
     // The last run was before this boot (or is not known).
     bool notRunSinceBoot(const QDateTime& now) const;
     void armTick(int milliseconds);
 
     SchedulerTickRelay* m_tickRelay;
+    // The last tick of this chain that tested the triggers and held nothing
+    // back; none before the first.
+    QDateTime m_previousTick;
     bool m_autorunPending = false;
     bool m_isScheduled = false;
     bool m_modified = false;

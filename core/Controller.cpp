@@ -427,7 +427,10 @@ void Controller::slotTreeClicked(const QModelIndex& index)
 void Controller::showDetails(const QModelIndex& index, const QString& caption)
 {
     const QStringList entries = entriesOf(index);
-    m_mainWindow->showDetailsDialog(index.parent().data(Qt::DecorationRole), entries, caption);
+    // A row inside another shows its parent's picture; a top-level row has
+    // none above it and shows its own.
+    const QModelIndex pictured = index.parent().isValid() ? index.parent() : index.siblingAtColumn(0);
+    m_mainWindow->showDetailsDialog(pictured.data(Qt::DecorationRole), entries, caption);
     for (const QString& entry : entries)
         m_mainWindow->addDetailsEntry(entry);
 }

@@ -217,9 +217,13 @@ void ProgressController::slotShowInfo()
     AbstractTask* task = tasks->currentTask();
     QString text;
     if (button == QLatin1String("radioButton_ManualSettings")) {
-        if (task)
+        // A checked radio button still sends clicked(): only the way out of
+        // slider mode brings the kept ticks back, or a second click would put
+        // them in place of the ones set since.
+        if (task && task->sliderMode()) {
             task->restoreManualTicks();
-        tasks->restoreSwitchStates();
+            tasks->restoreSwitchStates();
+        }
         if (task)
             task->setSliderMode(false);
         text = DescriptionTexts::manualModeText();

@@ -281,8 +281,14 @@ QStringList splitWindowsCommandLine(const QString& commandLine)
 
 QString desktopExecValue(const QStringList& arguments)
 {
+    QStringList run = arguments;
+    // A launcher looks the program up before it turns "%%" back into "%":
+    // a program whose path holds "%" would never be found. The shell, found
+    // at once, starts it with the arguments as the launcher expanded them.
+    if (!run.isEmpty() && run.constFirst().contains(QLatin1Char('%')))
+        run = QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$@\"")} + run;
     QStringList quoted;
-    for (const QString& argument : arguments)
+    for (const QString& argument : run)
         quoted << quoteExecArgument(argument);
     return escapeDesktopString(quoted.join(QLatin1Char(' ')));
 }

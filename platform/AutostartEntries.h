@@ -37,6 +37,9 @@ QStringList splitWindowsCommandLine(const QString& commandLine);
 // backslash, "$", ...) is quoted, with ", `, $ and \ escaped inside; "%" is
 // doubled; the line is then escaped as a desktop-entry string ("\" as "\\",
 // line breaks and tabs as \n, \r, \t).
+// A program whose path holds "%" is started through /bin/sh ("sh -c 'exec
+// "$0" "$@"' program arguments..."): launchers check the program before
+// they undo the doubled "%".
 QString desktopExecValue(const QStringList& arguments);
 
 // Brings the autostart entries in line with a change of the HKCU hive: the

@@ -10,6 +10,8 @@ DetailsDialog::DetailsDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(p
 void DetailsDialog::setIcon(const QIcon& icon)
 {
     widget_Icon->setPixmap(icon.pixmap(32, 32, QIcon::Normal, QIcon::Off));
+    // No picture leaves no empty square before the caption.
+    widget_Icon->setVisible(!icon.isNull());
 }
 
 void DetailsDialog::clearList()

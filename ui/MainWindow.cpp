@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -506,7 +507,25 @@ void MainWindow::showTrayIcon()
     // A tool tip set before the icon existed.
     if (!m_trayToolTip.isNull())
         trayIcon->setToolTip(m_trayToolTip);
-    trayIcon->show();
+    setTrayIconShown(true);
+}
+
+void MainWindow::setTrayIconShown(bool shown)
+{
+    trayIconShown = shown;
+    if (!trayIcon)
+        return;
+    if (!shown) {
+        if (trayIcon->isVisible())
+            trayIcon->hide();
+        return;
+    }
+    // Only X11's notification area may come later, and Qt watches for it;
+    // elsewhere, without one now, showing the icon would only make Qt connect
+    // to a signal the platform lacks (and complain on every start).
+    if (QSystemTrayIcon::isSystemTrayAvailable() ||
+        QGuiApplication::platformName().compare(QLatin1String("xcb"), Qt::CaseInsensitive) == 0)
+        trayIcon->show();
 }
 
 bool MainWindow::isTrayMenuOpen() const
@@ -691,7 +710,7 @@ void MainWindow::wipeBeforeDeleteClicked(int taskIndex)
 void MainWindow::createTrayIcon()
 {
     if (trayIcon) {
-        trayIcon->show();
+        setTrayIconShown(true);
         return;
     }
     QAction* minimize = new QAction(tr("Mi&nimize"), this);
@@ -725,8 +744,7 @@ void MainWindow::createTrayIcon()
 
 void MainWindow::hideTrayIcon()
 {
-    if (trayIcon && trayIcon->isVisible())
-        trayIcon->hide();
+    setTrayIconShown(false);
 }
 
 void MainWindow::saveSettingsForExit()

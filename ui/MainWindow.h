@@ -106,6 +106,9 @@ public:
     void showWindow() override;
     void hideWindow() override;
     void showTrayIcon() override;
+    // Whether the icon is meant to be in the notification area (shown and not
+    // hidden since); on a platform without one Qt is never asked to show it.
+    bool isTrayIconShown() const { return trayIconShown; }
     bool isTrayMenuOpen() const override;
     int toolBoxPage() const override;
     // Not the tool box itself: an object that emits currentChanged(int) once
@@ -183,6 +186,7 @@ public:
     SavedWipingSettings savedWipingSettings;
     Qt::WindowStates savedWindowState = Qt::WindowNoState;
     bool trayMenuOpen = false;
+    bool trayIconShown = false;
 
 signals:
     void signalPlaceToTray();
@@ -256,6 +260,9 @@ private:
     // "stackedWidget" or "stackedWidget_Category"; null for another name.
     QStackedWidget* stackedWidgetByName(const QString& name) const;
     void hideTrayIcon();
+    // Shows (when the platform can ever have a notification area) or hides
+    // the icon, and remembers which.
+    void setTrayIconShown(bool shown);
     // Options and settings file, on the way out; once start-up is done only,
     // so that a half-loaded start never overwrites what was stored.
     void saveSettingsForExit();
@@ -265,6 +272,10 @@ private:
 
     // Runs `wipe` under the Cindral mark, then what was held meanwhile.
     void runCindralWipe(const std::function<void()>& wipe);
+    // Shows a wipe's results (one line per chosen item, the words of the
+    // drop's result box) on the Cindral page, below its buttons: the person is
+    // looking there, not at the log. A long list is cut after a few lines.
+    void showCindralResults(QStringList results);
 
     ToolBoxPageRelay* m_toolBoxPageRelay = nullptr;
     QString m_trayToolTip;

@@ -102,33 +102,39 @@ FileShredder* shredder()
 // The most items a result box names.
 constexpr int kNamedItems = 10;
 
-// The result of a drop, true to what is left and to what was not
+// The result of a wipe, true to what is left and to what was not
 // overwritten, though it may be gone (D25, D54): "has been burnt!" only when
 // neither holds anything. The items not overwritten are named, but for the
-// dropped path itself, which the text names already.
-void showBurnt(QWidget* parent, const QString& what, const QString& path, int left, const QStringList& notOverwritten)
+// chosen path itself, which the text names already.
+QString burntText(const QString& what, const QString& path, int left, const QStringList& notOverwritten)
 {
-    QString text;
-    if (left == 0 && notOverwritten.isEmpty()) {
-        text = what + path + QStringLiteral(" has been burnt!");
-    } else {
-        QStringList counts;
-        if (!notOverwritten.isEmpty())
-            counts << QStringLiteral("%1 item(s) could not be overwritten").arg(notOverwritten.size());
-        if (left > 0)
-            counts << QStringLiteral("%1 item(s) could not be removed").arg(left);
-        text = what + path + QStringLiteral(" has not been burnt completely: ") + counts.join(QStringLiteral(", ")) +
-               QStringLiteral(" (see the log).");
-        QStringList named = notOverwritten;
-        named.removeAll(path);
-        if (!named.isEmpty()) {
-            text += QStringLiteral("\n\nNot overwritten:\n") + named.mid(0, kNamedItems).join(QLatin1Char('\n'));
-            if (named.size() > kNamedItems)
-                text += QStringLiteral("\n...");
-        }
+    if (left == 0 && notOverwritten.isEmpty())
+        return what + path + QStringLiteral(" has been burnt!");
+    QStringList counts;
+    if (!notOverwritten.isEmpty())
+        counts << QStringLiteral("%1 item(s) could not be overwritten").arg(notOverwritten.size());
+    if (left > 0)
+        counts << QStringLiteral("%1 item(s) could not be removed").arg(left);
+    QString text = what + path + QStringLiteral(" has not been burnt completely: ") + counts.join(QStringLiteral(", ")) +
+                   QStringLiteral(" (see the log).");
+    QStringList named = notOverwritten;
+    named.removeAll(path);
+    if (!named.isEmpty()) {
+        text += QStringLiteral("\n\nNot overwritten:\n") + named.mid(0, kNamedItems).join(QLatin1Char('\n'));
+        if (named.size() > kNamedItems)
+            text += QStringLiteral("\n...");
     }
+    return text;
+}
+
+// The result box of a drop.
+void showBurnt(QWidget* parent, const QString& text)
+{
     QMessageBox::information(parent, kCindralTitle, text, QMessageBox::Yes);
 }
+
+// The most results the page lists; a line then says how many more there are.
+const int kShownResults = 5;
 
 int countStillThere(const QList<ShredItem>& items)
 {
@@ -153,8 +159,20 @@ void MainWindow::whenCindralIdle(std::function<void()> action)
     m_cindralIdleActions.push_back(std::move(action));
 }
 
+void MainWindow::showCindralResults(QStringList results)
+{
+    if (results.size() > kShownResults) {
+        const qsizetype more = results.size() - kShownResults;
+        results.erase(results.begin() + kShownResults, results.end());
+        results << QStringLiteral("(and %1 more)").arg(more);
+    }
+    label_ShredderResult->setText(results.join(QLatin1Char('\n')));
+}
+
 void MainWindow::runCindralWipe(const std::function<void()>& wipe)
 {
+    // The page shows the last wipe's result: none while one goes on.
+    label_ShredderResult->clear();
     m_cindralRunning = true;
     wipe();
     m_cindralRunning = false;
@@ -179,9 +197,25 @@ void MainWindow::slotAddFilesToShredder()
         return;
     if (!askToWipe(this, QStringLiteral("Do you want to wipe it?")))
         return;
-    runCindralWipe([&paths] {
-        shredder()->wipePaths(nullptr, paths);
+    runCindralWipe([this, &paths] {
+        // The paths wiped in order as wipePaths wipes them, each one's result
+        // told apart: one that was not overwritten is never called burnt.
+        QList<ShredItem> items;
+        for (const QString& path : paths)
+            items << ShredItem::picked(path);
+        QStringList notOverwritten;
+        shredder()->wipeItems(nullptr, items, 0, &notOverwritten);
         ProgressController::instance()->writeToLogNL();
+        // What was not burnt first, so that a cut list keeps it.
+        QStringList unburnt;
+        QStringList burnt;
+        for (const ShredItem& item : items) {
+            const int left = item.stillThere() ? 1 : 0;
+            const QStringList missed = notOverwritten.contains(item.path) ? QStringList{item.path} : QStringList();
+            (left > 0 || !missed.isEmpty() ? unburnt : burnt)
+                << burntText(QStringLiteral("File "), item.path, left, missed);
+        }
+        showCindralResults(unburnt + burnt);
     });
 }
 
@@ -199,9 +233,11 @@ void MainWindow::slotAddDirToShredder()
     const QList<ShredItem> items = shredListOfFolder(folder);
     if (!askToWipe(this, QStringLiteral("Do you want to wipe it?")))
         return;
-    runCindralWipe([&items] {
-        shredder()->wipeItems(nullptr, items);
+    runCindralWipe([this, &folder, &items] {
+        QStringList notOverwritten;
+        shredder()->wipeItems(nullptr, items, 0, &notOverwritten);
         ProgressController::instance()->writeToLogNL();
+        showCindralResults({burntText(QStringLiteral("Folder "), folder, countStillThere(items), notOverwritten)});
     });
 }
 
@@ -228,8 +264,11 @@ void MainWindow::dropEvent(QDropEvent* event)
         runCindralWipe([this, &path] {
             const bool wiped = shredder()->wipePath(nullptr, path);
             ProgressController::instance()->writeToLogNL();
-            showBurnt(this, QStringLiteral("File "), path, ShredItem::picked(path).stillThere() ? 1 : 0,
-                      wiped ? QStringList() : QStringList{path});
+            const QString result = burntText(QStringLiteral("File "), path,
+                                             ShredItem::picked(path).stillThere() ? 1 : 0,
+                                             wiped ? QStringList() : QStringList{path});
+            showCindralResults({result});
+            showBurnt(this, result);
         });
         return;
     }
@@ -242,6 +281,8 @@ void MainWindow::dropEvent(QDropEvent* event)
         QStringList notOverwritten;
         shredder()->wipeItems(nullptr, items, 0, &notOverwritten);
         ProgressController::instance()->writeToLogNL();
-        showBurnt(this, QStringLiteral("Folder "), path, countStillThere(items), notOverwritten);
+        const QString result = burntText(QStringLiteral("Folder "), path, countStillThere(items), notOverwritten);
+        showCindralResults({result});
+        showBurnt(this, result);
     });
 }

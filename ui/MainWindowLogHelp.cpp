@@ -13,7 +13,11 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTextBrowser>
+#include <QTextCursor>
+
+#include <memory>
 
 namespace {
 
@@ -68,6 +72,17 @@ void MainWindow::slotDisplayLog()
     // name is shown as the characters it is, never rendered (D12).
     browser->setPlainText(QString::fromUtf8(bytes));
     dialog->resize(640, 480);
+    // The newest lines are the last: the log opens at its end, and stays
+    // there while a long text is laid out piece by piece, until the person
+    // scrolls away from it.
+    QScrollBar* bar = browser->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, browser,
+            [bar, lastEnd = std::make_shared<int>(bar->maximum())](int, int end) {
+                if (bar->value() >= *lastEnd)
+                    bar->setValue(end);
+                *lastEnd = end;
+            });
+    browser->moveCursor(QTextCursor::End);
 
     dialog->exec();
     // The window may have gone with its children while the dialog ran.

@@ -9,8 +9,10 @@
 using qortest::ProgramRun;
 
 // The status page names pictures that are deliberately not there; a normal
-// start shows them as empty squares and says nothing about them.
-TEST(StartMessages, MissingPicturesOfTheStatusPageAreNotReported)
+// start shows them as empty squares and says nothing about them. Nor does a
+// start on a platform without a notification area complain about the icon
+// (Qt would connect to the X11 tray's signal, which that platform lacks).
+TEST(StartMessages, MissingPicturesAndAMissingNotificationAreaAreNotReported)
 {
     qortest::ScopedTestEnvironment env;
     ProgramRun run;
@@ -22,4 +24,5 @@ TEST(StartMessages, MissingPicturesOfTheStatusPageAreNotReported)
     const QByteArray errors = run.standardError();
     EXPECT_EQ(exitCode, 0) << errors.toStdString();
     EXPECT_FALSE(errors.contains("Could not create pixmap")) << errors.toStdString();
+    EXPECT_FALSE(errors.contains("No such signal")) << errors.toStdString();
 }

@@ -152,7 +152,8 @@ TEST_F(InternetCategoryFixture, RowsAreTheNamedBrowsersSortedWithTheirSixKinds)
         const QStandardItem* browser = model->item(r, 0);
         SCOPED_TRACE(browser->text().toStdString());
         EXPECT_TRUE(browser->isCheckable());
-        EXPECT_TRUE(browser->isUserTristate());
+        // A click turns a box on or off; partly checked is only ever shown.
+        EXPECT_FALSE(browser->isUserTristate());
         EXPECT_FALSE(browser->icon().isNull());
         ASSERT_EQ(browser->rowCount(), 6);
         ASSERT_EQ(browser->columnCount(), 2);
@@ -169,7 +170,7 @@ TEST_F(InternetCategoryFixture, RowsAreTheNamedBrowsersSortedWithTheirSixKinds)
             ASSERT_NE(tune, nullptr);
             EXPECT_EQ(kind->text(), kKinds.at(k));
             EXPECT_TRUE(kind->isCheckable());
-            EXPECT_TRUE(kind->isUserTristate());
+            EXPECT_FALSE(kind->isUserTristate());
             EXPECT_FALSE(kind->isEditable());
             EXPECT_FALSE(kind->icon().isNull());
             EXPECT_FALSE(tune->isEditable());

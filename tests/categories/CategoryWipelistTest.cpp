@@ -210,7 +210,7 @@ TEST_F(WipelistPage, ShowLoadsOnceAndShowsBothModels)
     // check states.
     const QStandardItemModel* model = list->folderModel;
     ASSERT_EQ(model->columnCount(), 4);
-    const char* headers[] = {"Masks", "Wipe subfolders files", "Wipe subfolders", "Wipe folder"};
+    const char* headers[] = {"Masks", "Wipe subfolders\nfiles", "Wipe\nsubfolders", "Wipe\nfolder"};
     for (int c = 0; c < 4; ++c) {
         EXPECT_EQ(model->horizontalHeaderItem(c)->text(), QString::fromLatin1(headers[c]));
         EXPECT_EQ(model->horizontalHeaderItem(c)->icon().isNull(), c == 0) << c;

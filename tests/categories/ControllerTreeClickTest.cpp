@@ -222,6 +222,7 @@ TEST_F(TreeClickTest, DetailsCellOpensTheDetailsDialogWithItsEntries)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.model);
         showFlat(row.model, {{"Paint", Qt::Unchecked}, {"Word", Qt::Unchecked}});
+        model->item(1, 0)->setIcon(explorerIcon);
         auto* details = new QStandardItem();
         details->setData(true, Qt::UserRole + 1);
         details->setData(QVariant::fromValue(&entries), Qt::UserRole + 2);
@@ -231,9 +232,9 @@ TEST_F(TreeClickTest, DetailsCellOpensTheDetailsDialogWithItsEntries)
         controller->slotTreeClicked(model->index(1, 2));
         EXPECT_EQ(window().dialogs, (QStringList{QStringLiteral("%1 [C:\\a.tmp|C:\\b.tmp]").arg(row.caption),
                                                  "entry C:\\a.tmp", "entry C:\\b.tmp"}));
-        // A top-level row has no parent to take a picture from.
+        // A top-level row has no parent to take a picture from: its own.
         ASSERT_EQ(window().dialogIcons.size(), 1);
-        EXPECT_FALSE(window().dialogIcons.at(0).isValid());
+        EXPECT_EQ(qvariant_cast<QIcon>(window().dialogIcons.at(0)).cacheKey(), explorerIcon.cacheKey());
 
         // A cell that does not ask for it opens nothing.
         window().dialogs.clear();

@@ -6,6 +6,7 @@
 #include "TaskSchedulerFixture.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 using schedtest::SchedulerFixture;
@@ -13,10 +14,16 @@ using schedtest::SchedulerTask;
 
 namespace {
 
-// 2 March 2025 is a Sunday.
+// 2 March 2025 is a Sunday. Local time is Berlin's (the test sets it).
 QDateTime at(int month, int day, int h, int m, int s = 0, int year = 2025)
 {
     return QDateTime(QDate(year, month, day), QTime(h, m, s));
+}
+
+// A moment given in UTC, for the hours a clock change makes ambiguous.
+QDateTime utc(int month, int day, int h, int m, int s = 0)
+{
+    return QDateTime(QDate(2025, month, day), QTime(h, m, s), Qt::UTC).toLocalTime();
 }
 
 struct Step
@@ -27,7 +34,7 @@ struct Step
 
 struct Row
 {
-    const char* why;
+    std::string why;
     std::function<void(SchedulerTask&)> schedule;
     QDateTime lastRun;  // invalid: never ran
     std::vector<Step> steps;
@@ -80,6 +87,27 @@ void atEvent(SchedulerTask& t, int event, bool autorun)
     t.setAutorunPending(autorun);
 }
 
+struct Night
+{
+    int month;
+    int day;
+    bool fires;
+};
+
+// Ticks 4 s apart around each night's midnight, the first at 23:59:50 +
+// phase: a time of 23:59:58 is reached by the third tick, on that day or just
+// after midnight, whichever second the ticks fall on.
+std::vector<Step> nights(int phase, const std::vector<Night>& list)
+{
+    std::vector<Step> steps;
+    for (const Night& night : list) {
+        const QDateTime first = at(night.month, night.day, 23, 59, 50 + phase);
+        for (int k = 0; k < 5; ++k)
+            steps.push_back({first.addSecs(4 * k), night.fires && k == 2});
+    }
+    return steps;
+}
+
 // Each day of the week 2 to 8 March 2025 (Sunday to Saturday) at 10:00:02.
 std::vector<Step> week(const std::vector<bool>& firesSundayToSaturday)
 {
@@ -89,9 +117,9 @@ std::vector<Step> week(const std::vector<bool>& firesSundayToSaturday)
     return steps;
 }
 
-const std::vector<Row>& rows()
+std::vector<Row> buildRows()
 {
-    static const std::vector<Row> table = {
+    std::vector<Row> table = {
         {"daily at 10:00: the first tick past it, once a day",
          [](SchedulerTask& t) {
              periodically(t, 1);
@@ -221,7 +249,57 @@ const std::vector<Row>& rows()
          [](SchedulerTask& t) { atEvent(t, 3, true); },
          QDateTime(),
          {{at(3, 5, 12, 0), false}, {at(3, 5, 12, 0, 4), false}}},
+        // Berlin's clocks go back from 03:00 to 02:00 on 26 October 2025
+        // (01:00 UTC): 02:50 first comes at 00:50 UTC.
+        {"interval 0:15 across the autumn clock change: 15 real minutes",
+         [](SchedulerTask& t) { interval(t, QTime(0, 15)); },
+         utc(10, 26, 0, 50),
+         {{utc(10, 26, 0, 55), false},
+          {utc(10, 26, 1, 3), false},
+          {utc(10, 26, 1, 5, 2), true},
+          {utc(10, 26, 1, 19, 58), false},
+          {utc(10, 26, 1, 20, 6), true}}},
+        // And forward from 02:00 to 03:00 on 30 March 2025 (01:00 UTC).
+        {"interval 1:00 across the spring clock change: 60 real minutes",
+         [](SchedulerTask& t) { interval(t, QTime(1, 0)); },
+         at(3, 30, 1, 55),
+         {{at(3, 30, 3, 5), false}, {at(3, 30, 3, 54, 58), false}, {at(3, 30, 3, 55, 2), true}}},
     };
+    for (int phase = 0; phase < 4; ++phase) {
+        const std::string ticks = " (ticks at second " + std::to_string(50 + phase) + " + 4n)";
+        table.push_back({"daily at 23:59:58, every night" + ticks,
+                         [](SchedulerTask& t) {
+                             periodically(t, 1);
+                             t.setPeriodDayTime(QTime(23, 59, 58));
+                         },
+                         at(3, 4, 12, 0), nights(phase, {{3, 5, true}, {3, 6, true}, {3, 7, true}})});
+        table.push_back({"weekly 0x41 at 23:59:58, Saturday and Sunday nights" + ticks,
+                         [](SchedulerTask& t) {
+                             weekly(t, 0x41, false);
+                             t.setPeriodWeekTime(QTime(23, 59, 58));
+                         },
+                         at(3, 4, 12, 0), nights(phase, {{3, 7, false}, {3, 8, true}, {3, 9, true}, {3, 10, false}})});
+        table.push_back({"monthly 31 at 23:59:58, the month's last night" + ticks,
+                         [](SchedulerTask& t) {
+                             monthly(t, 31, false);
+                             t.setPeriodMonthTime(QTime(23, 59, 58));
+                         },
+                         at(3, 4, 12, 0),
+                         nights(phase, {{3, 30, false}, {3, 31, true}, {4, 29, false}, {4, 30, true}})});
+        table.push_back({"date 5 March at 23:59:58, once" + ticks,
+                         [](SchedulerTask& t) {
+                             onDate(t, QDate(2025, 3, 5), false);
+                             t.setAtTime(QTime(23, 59, 58));
+                         },
+                         at(3, 4, 12, 0), nights(phase, {{3, 4, false}, {3, 5, true}, {3, 6, false}})});
+    }
+    return table;
+}
+
+// Built once the test has set the time zone: a local time is placed in it.
+const std::vector<Row>& rows()
+{
+    static const std::vector<Row> table = buildRows();
     return table;
 }
 
@@ -233,6 +311,7 @@ class SchedulerTriggers : public SchedulerFixture
 
 TEST_F(SchedulerTriggers, EachStartKindFiresOnTheTicksItShould)
 {
+    env.setVar("TZ", QStringLiteral("Europe/Berlin"));
     for (const Row& row : rows()) {
         SCOPED_TRACE(row.why);
         shots.shots.clear();

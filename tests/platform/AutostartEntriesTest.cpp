@@ -10,8 +10,12 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +89,9 @@ TEST(DesktopExec, QuotesWhatTheDesktopEntryRulesAskAndEscapesTheString)
         {"empty argument", {"/a", ""}, R"(/a "")"},
         {"line break inside quotes", {"/a", "x\ny"}, R"(/a "x\ny")"},
         {"shell characters are quoted", {"/a", "a;b", "~", "*"}, R"(/a "a;b" "~" "*")"},
+        {"a percent in the program: started through the shell",
+         {"/opt/50%/Fendrel", "-autorun"},
+         R"(/bin/sh -c "exec \\"\\$0\\" \\"\\$@\\"" /opt/50%%/Fendrel -autorun)"},
     };
     for (const Row& row : rows)
         EXPECT_EQ(platform::desktopExecValue(row.arguments), QString::fromUtf8(row.exec)) << row.why;
@@ -225,6 +232,35 @@ TEST_F(AutostartMirror, LinksAreNeverFollowed)
     ASSERT_TRUE(QFile::link(elsewhere, folder()));
     ASSERT_EQ(setRun("Through", "/bin/x"), ERROR_SUCCESS);
     EXPECT_TRUE(QDir(elsewhere).isEmpty());
+}
+
+// A launcher finds the program of an entry whose path holds "%" and hands
+// it its arguments as the Run value gave them.
+TEST_F(AutostartMirror, AProgramWithAPercentInItsPathStartsFromItsEntry)
+{
+    const QString gio = QStandardPaths::findExecutable("gio");
+    if (gio.isEmpty())
+        GTEST_SKIP() << "gio is not installed (libglib2.0-bin, tools/install-deps.sh)";
+    const QString program = env.path() + "/50% off/Fendrel";
+    const QString out = env.path() + "/started.txt";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(program).path()));
+    ASSERT_TRUE(qortest::writeFile(
+        program, "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > \"$STARTED.part\" && mv \"$STARTED.part\" \"$STARTED\"\n"));
+    ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ASSERT_EQ(setRun("Percent", "\"" + program + "\" -autorun 100%"), ERROR_SUCCESS);
+
+    QProcess launch;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("STARTED", out);
+    launch.setProcessEnvironment(environment);
+    launch.start(gio, {"launch", entry("Percent")});
+    ASSERT_TRUE(launch.waitForFinished(20000));
+    EXPECT_EQ(launch.exitCode(), 0) << launch.readAllStandardError().toStdString();
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFileInfo::exists(out) && clock.elapsed() < 10000)
+        QThread::msleep(20);
+    EXPECT_EQ(qortest::readFile(out), (program + "\n-autorun\n100%\n").toUtf8());
 }
 
 TEST(AutostartFolder, FollowsXdgConfigHomeOrFallsBackToTheHomeFolder)

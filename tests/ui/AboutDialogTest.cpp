@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QUrl>
 
 #include <functional>
@@ -127,6 +128,32 @@ TEST_F(AboutWindow, EachLinkOpensFromTheKeyboardAndTheDialogStays)
     EXPECT_EQ(openedAfterSite, QList<QUrl>({QUrl(kProductSite)}));
     EXPECT_EQ(browser.opened, QList<QUrl>({QUrl(kProductSite), QUrl(kSupport)}));
     EXPECT_TRUE(openAfterLinks);
+}
+
+// The text, its longest line the support address, fits the label as the
+// label lays it out, and the label fits inside its group box.
+TEST_F(AboutWindow, TheTextFitsItsLabelAndTheLabelItsBox)
+{
+    QRect label;
+    QRect box;
+    QSizeF text;
+    ASSERT_TRUE(showAbout(window.get(), [&](AboutDialog* about) {
+        QLabel* shown = about->label_About;
+        label = shown->contentsRect();
+        box = about->groupBox->contentsRect();
+        QTextDocument layout;
+        layout.setDefaultFont(shown->font());
+        layout.setDocumentMargin(0);
+        layout.setHtml(shown->text());
+        if (shown->wordWrap())
+            layout.setTextWidth(label.width());
+        text = QSizeF(layout.idealWidth(), layout.size().height());
+        label.moveTopLeft(shown->geometry().topLeft());
+        about->pushButton_OK->click();
+    }));
+    EXPECT_LE(text.width(), label.width());
+    EXPECT_LE(text.height(), label.height());
+    EXPECT_TRUE(box.contains(label)) << label.x() << "," << label.y() << " " << label.width() << "x" << label.height();
 }
 
 struct CloseRow

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -37,6 +38,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 
 using qortest::ModalAnswer;
 
@@ -105,13 +107,6 @@ public:
         ProgressController::instance()->writeToLog(QStringLiteral("fake"), path, 0);
         return true;
     }
-    bool wipePaths(WipingThread*, const QStringList& list) override
-    {
-        pathLists << list;
-        for (const QString& path : list)
-            wipePath(nullptr, path);
-        return true;
-    }
     bool wipeItems(WipingThread*, const QList<ShredItem>& list, int, QStringList*) override
     {
         items = list;
@@ -124,10 +119,20 @@ public:
     }
 
     QStringList paths;
-    QList<QStringList> pathLists;
     QList<ShredItem> items;
     std::function<void(int)> onItem;
 };
+
+// The paths of a list handed to the shredder, each as the person picked it.
+QStringList pickedPaths(const QList<ShredItem>& items)
+{
+    QStringList paths;
+    for (const ShredItem& item : items) {
+        EXPECT_TRUE(item.isPicked()) << qPrintable(item.path);
+        paths << item.path;
+    }
+    return paths;
+}
 
 // A file by its raw name (one that QString may not hold).
 bool makeRawFile(const QByteArray& path)
@@ -195,6 +200,7 @@ protected:
         CoreController::destroyForTest();
         Base::TearDown();
     }
+
     // The real shredder, reading its method from the window.
     void useRealShredder()
     {
@@ -404,19 +410,89 @@ TEST_F(Cindral, SelectFilesWipesTheChosenFilesInOrderAndCancelAsksNothing)
         EXPECT_EQ(answers.seen[0].title, QStringLiteral("Cindral"));
         EXPECT_EQ(answers.seen[0].text, QStringLiteral("Do you want to wipe it?"));
         EXPECT_TRUE(answers.seen[0].hasParent);
-        EXPECT_EQ(shredder->pathLists, (QList<QStringList>{{first, second}}));
+        EXPECT_EQ(pickedPaths(shredder->items), (QStringList{first, second}));
         EXPECT_TRUE(logLines(window.get()).last().isEmpty());
     }
     {
-        shredder->pathLists.clear();
+        shredder->items.clear();
         BoxAnswers answers({QMessageBox::Yes});
         auto dialog = ModalAnswer::to<QFileDialog>([](QFileDialog* d) { d->reject(); });
         window->pushButton_AddFilesToShredder->click();
         ASSERT_TRUE(dialog->answered());
         QCoreApplication::processEvents();
         EXPECT_TRUE(answers.seen.isEmpty());
-        EXPECT_TRUE(shredder->pathLists.isEmpty());
+        EXPECT_TRUE(shredder->items.isEmpty());
     }
+}
+
+// After the choosers' wipes the result shows on the Cindral page itself,
+// where the person is looking (the log is on another page): one line per
+// chosen item, in the words of the drop's result box, what is left first; a
+// long list is cut.
+TEST_F(Cindral, ChoosersShowTheirResultOnThePage)
+{
+    window->show();
+    window->stackedWidget->setCurrentIndex(2);
+    const auto chooseFiles = [this](const QString& names) {
+        BoxAnswers answers({QMessageBox::Yes});
+        auto dialog = ModalAnswer::to<QFileDialog>([&](QFileDialog* d) {
+            d->setDirectory(base + QStringLiteral("/files"));
+            d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(names);
+            static_cast<QDialog*>(d)->accept();
+        });
+        window->pushButton_AddFilesToShredder->click();
+        EXPECT_TRUE(dialog->answered());
+    };
+    const auto result = [this] { return window->label_ShredderResult->text(); };
+
+    useRealShredder();
+    wipetest::ScopedFaultyFileSystem scoped;
+    platform::FaultInjectingFileSystem& faulty = scoped.fs;
+    QStringList names;
+    for (int i = 0; i < 7; ++i)
+        names << QStringLiteral("f%1").arg(i);
+    for (const QString& name : names)
+        makeFile(QStringLiteral("files/") + name);
+    const QString unwritten = base + QStringLiteral("/files/f5");
+    const QString stuck = base + QStringLiteral("/files/f6");
+    faulty.fail(platform::FaultInjectingFileSystem::Operation::OpenForRewrite,
+                platform::FaultInjectingFileSystem::exactly(unwritten), platform::FsStatus::fromErrno(EIO));
+    faulty.fail(platform::FaultInjectingFileSystem::Operation::DeleteFile,
+                platform::FaultInjectingFileSystem::exactly(stuck), platform::FsStatus::fromErrno(EACCES));
+    chooseFiles(QStringLiteral("\"") + names.join(QStringLiteral("\" \"")) + QStringLiteral("\""));
+    EXPECT_TRUE(window->label_ShredderResult->isVisible());
+    // The words stand out from their background.
+    const QImage shown = window->label_ShredderResult->grab().toImage();
+    int inked = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x)
+            inked += shown.pixel(x, y) != shown.pixel(0, 0) ? 1 : 0;
+    }
+    EXPECT_GT(inked, 100);
+    const QStringList lines = result().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 6) << qPrintable(result());
+    // Gone or not, what was not overwritten is not burnt (D54).
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("File ") + unwritten +
+                                    QStringLiteral(" has not been burnt completely: 1 item(s) could not be "
+                                                   "overwritten")))
+        << qPrintable(lines[0]);
+    EXPECT_EQ(lines[1], QStringLiteral("File ") + stuck +
+                            QStringLiteral(" has not been burnt completely: 1 item(s) could not be removed (see "
+                                           "the log)."));
+    for (int i = 2; i < 5; ++i)
+        EXPECT_EQ(lines[i], QStringLiteral("File %1/files/f%2 has been burnt!").arg(base).arg(i - 2));
+    EXPECT_EQ(lines[5], QStringLiteral("(and 2 more)"));
+
+    const QString tree = makeTree();
+    BoxAnswers answers({QMessageBox::Yes});
+    auto dialog = ModalAnswer::to<QFileDialog>([&](QFileDialog* d) {
+        d->setDirectory(tree);
+        d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(tree);
+        static_cast<QDialog*>(d)->accept();
+    });
+    window->pushButton_AddDirToShredder->click();
+    ASSERT_TRUE(dialog->answered());
+    EXPECT_EQ(result(), QStringLiteral("Folder ") + tree + QStringLiteral(" has been burnt!"));
 }
 
 // A chooser shows a name that is not valid UTF-8 with U+FFFD in place of its
@@ -451,13 +527,14 @@ TEST_F(Cindral, ChooserTextStandingForANameThatIsNotUtf8FindsNoLookalike)
         });
         window->pushButton_AddFilesToShredder->click();
         ASSERT_TRUE(dialog->answered());
-        EXPECT_EQ(shredder->pathLists,
-                  (QList<QStringList>{{files + QStringLiteral("/ok.txt"), files + QStringLiteral("/real\uFFFD.txt")}}));
+        EXPECT_EQ(pickedPaths(shredder->items),
+                  (QStringList{files + QStringLiteral("/ok.txt"), files + QStringLiteral("/real\uFFFD.txt")}));
         EXPECT_TRUE(
             window->textEdit_Log->toPlainText().contains(QStringLiteral("not overwritten: ") + lookalikeFile + refusal))
             << qPrintable(window->textEdit_Log->toPlainText());
     }
     {
+        shredder->items.clear();
         BoxAnswers answers({QMessageBox::Yes, QMessageBox::Yes});
         auto dialog = ModalAnswer::to<QFileDialog>([&](QFileDialog* d) {
             d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(lookalikeFolder);
@@ -631,13 +708,8 @@ TEST_F(Cindral, RealShredderBurnsADroppedFolderAndNothingOutsideIt)
 TEST_F(Cindral, WhatCouldNotBeRemovedIsLoggedAndCountedInTheBox)
 {
     useRealShredder();
-    platform::LinuxFileSystem real;
-    platform::FaultInjectingFileSystem faulty(real);
-    platform::setFileSystem(&faulty);
-    struct Restore
-    {
-        ~Restore() { platform::setFileSystem(nullptr); }
-    } restore;
+    wipetest::ScopedFaultyFileSystem scoped;
+    platform::FaultInjectingFileSystem& faulty = scoped.fs;
 
     const QString stuck = makeFile(QStringLiteral("folder/sub/stuck.txt"));
     makeFile(QStringLiteral("folder/sub/free.txt"));

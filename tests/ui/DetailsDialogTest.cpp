@@ -5,6 +5,7 @@
 
 #include "ui/DetailsDialog.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -82,6 +83,19 @@ TEST_F(DetailsWindow, ASecondItemReplacesTheContentAtOnce)
     EXPECT_EQ(details->label->text(), QStringLiteral("Temporary Files"));
     EXPECT_EQ(lines(details), QStringList({QStringLiteral("/tmp/x")}));
     EXPECT_EQ(details->widget_Icon->pixmap().toImage().pixelColor(16, 16), QColor(Qt::blue));
+}
+
+// Without a picture the caption starts at the dialog's edge, with no empty
+// square before it; the next item's picture shows again.
+TEST_F(DetailsWindow, AnItemWithoutAPictureLeavesNoEmptySquare)
+{
+    DetailsDialog* details = open(QIcon(), QStringLiteral("Clipboard"), {});
+    ASSERT_NE(details, nullptr);
+    QApplication::processEvents();
+    EXPECT_FALSE(details->widget_Icon->isVisible());
+    EXPECT_EQ(details->label->geometry().left(), details->listWidget_Details->geometry().left());
+    open(filledIcon(Qt::red), QStringLiteral("Recent Documents"), {});
+    EXPECT_TRUE(details->widget_Icon->isVisible());
 }
 
 TEST_F(DetailsWindow, AnItemWithoutEntriesGivesAnEmptyList)

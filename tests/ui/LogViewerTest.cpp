@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QScrollBar>
 #include <QTextBrowser>
 
 #include <functional>
@@ -28,6 +29,8 @@ struct Shown
     bool marginless = false;
     bool readOnly = false;
     QString text;
+    int scroll = -1;  // the vertical scroll bar's value and range
+    int scrollMax = -1;
 };
 
 class LogViewerTest : public MainWindowFixture
@@ -53,6 +56,8 @@ protected:
             if (auto* browser = dialog->findChild<QTextBrowser*>()) {
                 shown->readOnly = browser->isReadOnly();
                 shown->text = browser->toPlainText();
+                shown->scroll = browser->verticalScrollBar()->value();
+                shown->scrollMax = browser->verticalScrollBar()->maximum();
             }
             dialog->reject();
         });
@@ -83,6 +88,19 @@ TEST_F(LogViewerTest, ShowsTheWholeFileAsPlainTextInAModalChildWindow)
         EXPECT_TRUE(shown.text == QString::fromUtf8(row.log)) << row.name;
         EXPECT_TRUE(shown.readOnly) << row.name;
     }
+}
+
+// The newest lines are at the end, and that is where a long log opens.
+TEST_F(LogViewerTest, ALongLogOpensAtItsEnd)
+{
+    QByteArray log;
+    for (int i = 0; i < 3000; ++i)
+        log += "  Wiping: /home/u/file" + QByteArray::number(i) + "\n";
+    ASSERT_TRUE(qortest::writeFile(logPath(), log));
+    Shown shown;
+    ASSERT_TRUE(viewLog(&shown));
+    EXPECT_GT(shown.scrollMax, 0);
+    EXPECT_EQ(shown.scroll, shown.scrollMax);
 }
 
 TEST_F(LogViewerTest, TheDialogIsModalTitledLogWithMinimiseAndMaximiseAndGoneAfter)

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QDial>
 #include <QGroupBox>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -452,3 +454,40 @@ TEST_F(MainWindowFixture, InstanceIsCreatedOnlyWhenAsked)
 }
 
 }  // namespace
+
+// A checked tool button is orange: every orange part of its icon keeps an
+// outline of another colour, so none melts into the button (a part that
+// touches the icon's transparent surround would).
+TEST_F(MainWindowFixture, CheckedToolButtonsKeepTheOrangePartsOfTheirIcons)
+{
+    const QColor orange(0xff, 0x91, 0x00);
+    const auto isOrange = [&orange](QRgb pixel) {
+        return qAlpha(pixel) > 192 && qAbs(qRed(pixel) - orange.red()) < 40 &&
+               qAbs(qGreen(pixel) - orange.green()) < 40 && qAbs(qBlue(pixel) - orange.blue()) < 40;
+    };
+    for (QToolButton* button :
+         {window->toolButton_Statistic, window->toolButton_Shredder, window->toolButton_Options}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        ASSERT_TRUE(button->isCheckable());
+        const QImage icon = button->icon()
+                                .pixmap(button->iconSize(), QIcon::Normal, QIcon::On)
+                                .toImage()
+                                .convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(icon.isNull());
+        int bare = 0;
+        for (int y = 0; y < icon.height(); ++y) {
+            for (int x = 0; x < icon.width(); ++x) {
+                if (!isOrange(icon.pixel(x, y)))
+                    continue;
+                for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                    const QPoint next = QPoint(x, y) + step;
+                    if (!icon.rect().contains(next) || qAlpha(icon.pixel(next)) < 64) {
+                        ++bare;
+                        break;
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(bare, 0);
+    }
+}

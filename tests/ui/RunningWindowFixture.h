@@ -4,10 +4,13 @@
 
 #include "core/AbstractTask.h"
 #include "core/Controller.h"
+#include "core/IniFilePath.h"
 #include "core/SettingsStore.h"
 #include "core/TaskController.h"
 #include "core/UserInterface.h"
 #include "core/WipingThread.h"
+#include "engine/CoreController.h"
+#include "ui/TaskFactories.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -109,3 +112,51 @@ protected:
     std::unique_ptr<LoopTask> tasks[2];
     Controller* controller = nullptr;
 };
+
+// The window after an "-autorun" start-up with the program's own tasks and
+// category panels, over the settings file a test writes before it starts.
+class RealTasksWindowFixture : public MainWindowFixture
+{
+protected:
+    // Writes `ini` (unless empty) as the settings file, then starts.
+    void start(const QByteArray& ini = QByteArray())
+    {
+        if (!ini.isEmpty()) {
+            ASSERT_TRUE(qortest::writeFile(iniFilePath(), ini));
+        }
+        installTaskFactories();
+        // A fresh core, made by the start-up for this window: one made for
+        // an earlier test's window would wipe for that one.
+        CoreController::destroyForTest();
+        ui.window = window.get();
+        controller = Controller::createInstance(nullptr, &ui);
+        ASSERT_TRUE(controller->start(true));
+        window->show();
+    }
+    void TearDown() override
+    {
+        Controller::deleteInstance();
+        CoreController::destroyForTest();
+        TaskController::setTaskFactory(nullptr);
+        TaskController::setPanelFactory(nullptr);
+        delete g_settingsStore;
+        g_settingsStore = nullptr;
+        MainWindowFixture::TearDown();
+    }
+
+    FixtureUserInterface ui;
+    Controller* controller = nullptr;
+};
+
+// The settings file of a manual task whose wipe list holds a file that is
+// in `folder` ("report.odt", which it writes), one that is not ("gone
+// since.txt") and the folder itself as an entry with a wipe and a keep mask.
+inline QByteArray wipeListIni(const QString& folder)
+{
+    EXPECT_TRUE(qortest::writeFile(folder + QStringLiteral("/report.odt"), "report"));
+    const QByteArray path = folder.toUtf8();
+    return "[Tasks]\nTask0FilesCount=2\nTask0File0=" + path + "/report.odt\nTask0File1=" + path +
+           "/gone since.txt\nTask0MasksCount=1\nTask0Folder0=" + path +
+           "\nTask0Folder0WipeMask0=*.tmp\nTask0Folder0KeepMask0=keep.tmp\nTask0Folder0Flag1=1\n"
+           "Task0Folder0Flag2=0\nTask0Folder0Flag3=1\nTask0Folder0WipeCount=1\nTask0Folder0KeepCount=1\n";
+}

@@ -1,11 +1,25 @@
 #include "MainWindowFixture.h"
+#include "ModalAnswer.h"
+#include "RunningWindowFixture.h"
 
+#include "categories/Categories.h"
+#include "categories/Task.h"
+#include "ui/AboutDialog.h"
+#include "ui/DetailsDialog.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPainter>
+#include <QStandardItemModel>
 #include <QStyle>
+#include <QTimer>
 
 #include <iostream>
 
@@ -64,6 +78,100 @@ TEST_F(MainWindowFixture, OptionsSectionCaptionsAreNotClipped)
         EXPECT_FALSE(rect.intersects(previous)) << caption.toStdString() << " meets the section above it";
         previous = rect;
     }
+}
+
+// The screen of a person at 1280 x 1024: the window at its place and size,
+// and a dialog, when one is open, centred over it as the window system puts
+// it. Each scene goes to screenshots/screen-<name>.png.
+class ScreenScenes : public RealTasksWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        RealTasksWindowFixture::SetUp();
+        folder = QStringLiteral(QOR_TEST_BINARY_DIR "/screenshots");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        start(wipeListIni(env->path() + QStringLiteral("/docs")));
+        window->move(0, 0);
+        window->toolBox->setCurrentIndex(0);
+        QApplication::processEvents();
+    }
+    void shoot(const QString& name, QWidget* dialog = nullptr)
+    {
+        QApplication::processEvents();
+        QImage screen(1280, 1024, QImage::Format_RGB32);
+        screen.fill(QColor(0x30, 0x30, 0x38));
+        QPainter painter(&screen);
+        painter.drawPixmap(window->geometry().topLeft(), window->grab());
+        if (dialog) {
+            QRect place(QPoint(), dialog->size());
+            place.moveCenter(window->geometry().center());
+            painter.drawPixmap(place.topLeft(), dialog->grab());
+        }
+        painter.end();
+        const QString path = folder + QStringLiteral("/screen-%1.png").arg(name);
+        ASSERT_TRUE(screen.save(path)) << path.toStdString();
+        std::cout << "screenshot: " << path.toStdString() << std::endl;
+    }
+    Task* manualTask() const { return dynamic_cast<Task*>(TaskController::instance()->task(0)); }
+
+    QString folder;
+};
+
+TEST_F(ScreenScenes, WipeListAboutCindralAfterAWipeAndDetails)
+{
+    Task* task = manualTask();
+    ASSERT_NE(task, nullptr);
+    task->showCategory(4);
+    shoot(QStringLiteral("wipelist"));
+
+    auto about = qortest::ModalAnswer::to<AboutDialog>([this](AboutDialog* dialog) {
+        shoot(QStringLiteral("about"), dialog);
+        dialog->pushButton_OK->click();
+    });
+    window->slotAboutDialog();
+    EXPECT_TRUE(about->answered());
+
+    // From the Tools page, as a person gets there: the Cindral button is then
+    // the checked one.
+    window->toolBox->setCurrentIndex(2);
+    window->toolButton_Shredder->click();
+    const QString doomed = env->path() + QStringLiteral("/doomed.txt");
+    ASSERT_TRUE(qortest::writeFile(doomed, "secret"));
+    QTimer yes;
+    QObject::connect(&yes, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Yes)->click();
+    });
+    yes.start(10);
+    auto chooser = qortest::ModalAnswer::to<QFileDialog>([&](QFileDialog* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(doomed);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    window->pushButton_AddFilesToShredder->click();
+    yes.stop();
+    EXPECT_TRUE(chooser->answered());
+    EXPECT_FALSE(QFileInfo::exists(doomed));
+    shoot(QStringLiteral("cindral-after-wipe"));
+
+    // The details of the first system item that has a details cell.
+    window->toolButton_Statistic->click();
+    window->toolBox->setCurrentIndex(0);
+    task->showCategory(2);
+    QStandardItemModel* system = task->categories()->model(2);
+    ASSERT_NE(system, nullptr);
+    QModelIndex cell;
+    for (int row = 0; row < system->rowCount() && !cell.isValid(); ++row) {
+        for (int column = 1; column < system->columnCount(); ++column) {
+            if (system->index(row, column).data(Qt::UserRole + 1).toBool())
+                cell = system->index(row, column);
+        }
+    }
+    ASSERT_TRUE(cell.isValid());
+    controller->slotTreeClicked(cell);
+    ASSERT_NE(window->detailsDialog, nullptr);
+    shoot(QStringLiteral("details"), window->detailsDialog);
+    window->detailsDialog->hide();
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST_F(TrayIcon, MenuIconAndToolTipAsBuiltAndHidden)
     ASSERT_NE(window->trayMenu, nullptr);
     EXPECT_EQ(window->trayIcon->contextMenu(), window->trayMenu);
     EXPECT_EQ(window->trayIcon->toolTip(), QStringLiteral("Idle"));
-    EXPECT_FALSE(window->trayIcon->isVisible());
+    EXPECT_FALSE(window->isTrayIconShown());
     EXPECT_EQ(window->trayIcon->parent(), window.get());
     EXPECT_EQ(window->trayMenu->parent(), window.get());
 
@@ -111,7 +111,7 @@ TEST_F(TrayIcon, MenuIconAndToolTipAsBuiltAndHidden)
     QSystemTrayIcon* icon = window->trayIcon;
     window->createTrayIcon();
     EXPECT_EQ(window->trayIcon, icon);
-    EXPECT_TRUE(window->trayIcon->isVisible());
+    EXPECT_TRUE(window->isTrayIconShown());
 }
 
 TEST_F(TrayIcon, MenuOpenFollowsItsShowAndHide)
@@ -257,7 +257,7 @@ TEST_F(TrayExit, DuringARunCloseAndQuitDoNothing)
     QCoreApplication::processEvents();
     EXPECT_FALSE(prompt->answered());
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(window->trayIcon->isVisible());
+    EXPECT_TRUE(window->isTrayIconShown());
     EXPECT_EQ(Controller::instance(), controller);
     EXPECT_EQ(iniNow(), before);
 
@@ -317,7 +317,7 @@ TEST_F(TrayExit, CloseInBackgroundModeHidesWindowAndIconOnly)
     controller->setBackgroundMode(true);
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isHidden());
-    EXPECT_FALSE(window->trayIcon->isVisible());
+    EXPECT_FALSE(window->isTrayIconShown());
     EXPECT_EQ(Controller::instance(), controller);
     EXPECT_EQ(iniNow(), before);
 }
@@ -349,7 +349,7 @@ TEST_P(TrayExitEndsTheProgram, SavesDeletesTheControllerAndEndsTheLoopWithZero)
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(Controller::instance(), nullptr);
-    EXPECT_FALSE(window->trayIcon->isVisible());
+    EXPECT_FALSE(window->isTrayIconShown());
     EXPECT_NE(iniNow(), before);
     EXPECT_EQ(window->isVisible(), row.quit);  // "&Quit" leaves the window as it is
 }

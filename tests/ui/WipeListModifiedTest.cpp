@@ -4,9 +4,6 @@
 #include "ModalAnswer.h"
 #include "RunningWindowFixture.h"
 
-#include "core/IniFilePath.h"
-#include "ui/TaskFactories.h"
-
 #include <QAbstractButton>
 #include <QItemSelectionModel>
 #include <QMessageBox>
@@ -15,31 +12,14 @@ using qortest::ModalAnswer;
 
 namespace {
 
-class ScheduledWipeList : public MainWindowFixture
+class ScheduledWipeList : public RealTasksWindowFixture
 {
 protected:
     void SetUp() override
     {
-        MainWindowFixture::SetUp();
-        ASSERT_TRUE(qortest::writeFile(iniFilePath(), "[Tasks]\nTask1FilesCount=2\nTask1File0=/a\nTask1File1=/b\n"));
-        installTaskFactories();
-        ui.window = window.get();
-        controller = Controller::createInstance(nullptr, &ui);
-        ASSERT_TRUE(controller->start(true));
-        window->show();
+        RealTasksWindowFixture::SetUp();
+        start("[Tasks]\nTask1FilesCount=2\nTask1File0=/a\nTask1File1=/b\n");
     }
-    void TearDown() override
-    {
-        Controller::deleteInstance();
-        TaskController::setTaskFactory(nullptr);
-        TaskController::setPanelFactory(nullptr);
-        delete g_settingsStore;
-        g_settingsStore = nullptr;
-        MainWindowFixture::TearDown();
-    }
-
-    FixtureUserInterface ui;
-    Controller* controller = nullptr;
 };
 
 TEST_F(ScheduledWipeList, RemovingAFileMarksTheTaskAndLeavingItsPageAsks)

@@ -310,9 +310,12 @@ void shredderTool(QPainter& p)
 {
     page(p, QRectF(16, 4, 32, 24));
     shape(p, roundRect(QRectF(6, 26, 52, 12), 3), kGrey);
+    // Outlined, so that the strips still show on a checked button's orange.
     for (int i = 0; i < 5; ++i) {
-        const qreal x = 16 + i * 8;
-        line(p, {x, 42}, {x, 58.0 - (i % 2) * 5}, kOrange, 4);
+        const QPointF top(16 + i * 8, 42);
+        const QPointF bottom(top.x(), 58.0 - (i % 2) * 5);
+        line(p, top, bottom, kNavy, 7);
+        line(p, top, bottom, kOrange, 3.5);
     }
 }
 
