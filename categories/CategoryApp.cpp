@@ -96,10 +96,7 @@ bool CategoryApp::run(WipingThread* thread, const RunSnapshot& snapshot)
     }
     // A run that was stopped says so, never that it finished (D33).
     if (any)
-        report.writeToLogSimple(report.isStopRequested()
-                                    ? QStringLiteral("Application plugins cleaning stopped")
-                                    : QStringLiteral("Application plugins cleaning finished successfully"),
-                                1);
+        report.writeToLogSimple(report.endLine(QStringLiteral("Application plugins cleaning")), 1);
     return true;
 }
 

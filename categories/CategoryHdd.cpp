@@ -84,10 +84,7 @@ bool CategoryHdd::run(WipingThread* thread, const RunSnapshot& snapshot)
     // A run that was stopped says so, never that it finished (D33). The bar
     // stays: the end of the whole run hides it.
     if (any)
-        report.writeToLogSimple(report.isStopRequested()
-                                    ? QStringLiteral("Unused space cleaning stopped")
-                                    : QStringLiteral("Unused space cleaning finished successfully"),
-                                1);
+        report.writeToLogSimple(report.endLine(QStringLiteral("Unused space cleaning")), 1);
     return true;
 }
 

@@ -111,9 +111,7 @@ bool CategoryInternet::run(WipingThread* thread, const RunSnapshot& snapshot)
     // A run that was stopped says so, never that it finished (D33).
     if (any) {
         report.writeToLogNL();
-        report.writeToLogSimple(report.isStopRequested() ? QStringLiteral("Internet cleaning stopped")
-                                                         : QStringLiteral("Internet cleaning finished successfully"),
-                                1);
+        report.writeToLogSimple(report.endLine(QStringLiteral("Internet cleaning")), 1);
     }
     return true;
 }

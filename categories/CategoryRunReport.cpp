@@ -59,3 +59,11 @@ bool CategoryRunReport::isStopRequested() const
 {
     return m_thread && m_thread->isStopRequested();
 }
+
+QString CategoryRunReport::endLine(const QString& what) const
+{
+    if (isStopRequested())
+        return what + QStringLiteral(" stopped");
+    return what +
+           (m_mark.rose() ? QStringLiteral(" finished not successfully") : QStringLiteral(" finished successfully"));
+}

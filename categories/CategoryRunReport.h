@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/NotOverwrittenTally.h"
+
 #include <QString>
 
 class WipingThread;
@@ -21,7 +23,12 @@ public:
     void writeToLogSimple(const QString& text, int level) const;
     // The worker's stop request; a run without a worker is never stopped.
     bool isStopRequested() const;
+    // The category's end line: "<what> stopped" after a stop (D33), else
+    // "<what> finished successfully", or "not successfully" when an item
+    // could not be overwritten since this report was made (D54).
+    QString endLine(const QString& what) const;
 
 private:
     WipingThread* m_thread;
+    NotOverwrittenTally::Mark m_mark;
 };

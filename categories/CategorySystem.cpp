@@ -113,9 +113,7 @@ bool CategorySystem::run(WipingThread* thread, const RunSnapshot& snapshot)
     }
     // A run that was stopped says so, never that it finished (D33).
     if (any)
-        report.writeToLogSimple(report.isStopRequested() ? QStringLiteral("System cleaning stopped")
-                                                         : QStringLiteral("System cleaning finished successfully"),
-                                1);
+        report.writeToLogSimple(report.endLine(QStringLiteral("System cleaning")), 1);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "categories/CategoryWipelist.h"
 #include "core/Controller.h"
 #include "core/MainWindowView.h"
+#include "core/NotOverwrittenTally.h"
 #include "core/ProgressController.h"
 #include "core/RunSnapshot.h"
 #include "core/SettingsStore.h"
@@ -142,7 +143,10 @@ bool Task::run(WipingThread* thread)
         view->setTrayToolTip(QStringLiteral("Velthane"));
 
     wipeBeforeDelete = snapshot.wipeBeforeDelete;
-    const bool result = m_categories->run(thread, snapshot);
+    // An item that could not be overwritten leaves the other categories to
+    // run, and the run did not finish successfully (D54).
+    const NotOverwrittenTally::Mark mark;
+    const bool result = m_categories->run(thread, snapshot) && !mark.rose();
 
     if (view)
         view->setTrayToolTip(QStringLiteral("Idle"));

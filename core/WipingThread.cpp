@@ -1,6 +1,7 @@
 #include "core/WipingThread.h"
 
 #include "core/AbstractTask.h"
+#include "core/NotOverwrittenTally.h"
 #include "core/TaskController.h"
 
 namespace {
@@ -78,6 +79,7 @@ void WipingThread::setCurrentFile(const QString&) {}
 
 void WipingThread::reportProblem(const QString& problem, const QString& path, const QString& reason)
 {
+    NotOverwrittenTally::note(problem);
     const QString detail = reason.isEmpty() ? path : QStringLiteral("%1 (%2)").arg(path, reason);
     writeToLog(problem, detail, kProblemLogLevel);
 }

@@ -325,6 +325,60 @@ TEST(SystemCategoryInTask, RunOnTheGuiThreadCleansTheModelsTickedRows)
               }));
 }
 
+// A file whose overwrite fails (an I/O error) is told, the other items are
+// still cleaned, and neither the category nor the task finished
+// successfully, through a worker or on the GUI thread.
+TEST(SystemCategoryInTask, AFileThatCouldNotBeOverwrittenMeansNotSuccessfully)
+{
+    qortest::ScopedTestEnvironment world;
+    world.setVar("QOR_ELEVATED", QStringLiteral("0"));
+    wipetest::ScopedWipeSwitch setting(true);
+    qortest::GuiThreadTaskRun program;
+    Task* task = program.start();
+    ASSERT_NE(task, nullptr);
+    const QString temp = platform::ensureKnownFolder(platform::KnownFolder::Temp);
+    ASSERT_FALSE(temp.isEmpty());
+    QStandardItemModel* model = task->categoryModel(2);
+    ASSERT_NE(model, nullptr);
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QString name = model->item(r, 0)->text();
+        if (name == QLatin1String("User's Temporary Files") || name == QLatin1String("Run History"))
+            model->item(r, 0)->setCheckState(Qt::Checked);
+    }
+
+    for (const bool viaWorker : {true, false}) {
+        SCOPED_TRACE(viaWorker ? "through a worker" : "on the GUI thread");
+        // The run removes the file: each round makes its own.
+        ASSERT_TRUE(wipetest::makeFile(temp + QStringLiteral("/bad.bin"), wipetest::sampleData(100)));
+        wipetest::ScopedFaultyFileSystem faulty;
+        faulty.fs.fail(platform::FaultInjectingFileSystem::Operation::Write,
+                       platform::FaultInjectingFileSystem::exactly(temp + QStringLiteral("/bad.bin")),
+                       platform::FsStatus::fromErrno(EIO));
+        QStringList lines;
+        if (viaWorker) {
+            RecordedWorker worker(snapshotTicking({"User's Temporary Files", "Run History"}));
+            CategorySystem system;
+            EXPECT_TRUE(system.run(&worker.thread, worker.thread.snapshot()));
+            lines = worker.lines;
+        } else {
+            program.ui.window.checked[QStringLiteral("checkBox_WipeBeforeDeleteManualTask")] = true;
+            program.ui.window.events.clear();
+            task->run(nullptr);
+            lines = program.ui.window.events;
+        }
+        const QString all = lines.join(QLatin1Char('\n'));
+        EXPECT_TRUE(all.contains(QStringLiteral("not overwritten: ") + temp + QStringLiteral("/bad.bin")))
+            << all.toStdString();
+        EXPECT_TRUE(all.contains(QStringLiteral("Cleaning Run History"))) << all.toStdString();
+        EXPECT_TRUE(all.contains(QStringLiteral("System cleaning finished not successfully"))) << all.toStdString();
+        EXPECT_FALSE(all.contains(QStringLiteral("finished successfully"))) << all.toStdString();
+        if (!viaWorker) {
+            EXPECT_TRUE(all.contains(QStringLiteral("Task \"Manual task\" finished not successfully")))
+                << all.toStdString();
+        }
+    }
+}
+
 // ---------------------------------------------------------------- counts
 
 TEST_F(SystemCategoryFixture, CountsAreRewrittenFromAFreshScanAfterARun)
