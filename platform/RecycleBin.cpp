@@ -237,6 +237,11 @@ FsStatus removeRecycleBinItem(const RecycleBinFolder& folder, const RecycleBinIt
     return status.notFound() ? FsStatus::success() : status;
 }
 
+QByteArray recycleBinSizesName()
+{
+    return kSizesName;
+}
+
 FsStatus dropRecycleBinSizes(const RecycleBinFolder& folder)
 {
     FileSystem& fs = fileSystem();

@@ -72,6 +72,9 @@ QByteArray recycleBinInfoName(const RecycleBinItem& item);
 // listed (another file under the same name) is left alone and counts as done.
 FsStatus removeRecycleBinItem(const RecycleBinFolder& folder, const RecycleBinItem& item);
 
+// The name of a Trash folder's "directorysizes" cache, in its top folder.
+QByteArray recycleBinSizesName();
+
 // Drops the Trash folder's "directorysizes" cache: after items went, what it
 // says of them would be stale, and the cache is rebuilt by whoever reads it.
 FsStatus dropRecycleBinSizes(const RecycleBinFolder& folder);

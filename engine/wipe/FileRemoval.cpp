@@ -439,6 +439,20 @@ void wipeRecycleBinInfo(const platform::RecycleBinFolder& folder, const platform
         wipeAndRemoveEntry(folder.info, name, &unstoppable, options);
 }
 
+// The directorysizes cache names the trashed folders, as their .trashinfo
+// files do: once items went it is wiped too, never only deleted. A folder
+// under its name is not the cache and stays.
+void wipeRecycleBinSizes(const platform::RecycleBinFolder& folder, WipeProgressSink* sink, const WipeOptions& options)
+{
+    const QByteArray name = platform::recycleBinSizesName();
+    platform::EntryInfo info;
+    if (!folder.top.isOpen() || !platform::fileSystem().entryInfo(folder.top, name, &info).ok() ||
+        info.type == platform::EntryType::Directory)
+        return;
+    UnstoppableSink unstoppable(sink);
+    wipeAndRemoveEntry(folder.top, name, &unstoppable, options);
+}
+
 }  // namespace
 
 win::HRESULT wipeRecycleBin(WipeProgressSink* sink, const WipeOptions& options)
@@ -482,10 +496,10 @@ win::HRESULT wipeRecycleBin(WipeProgressSink* sink, const WipeOptions& options)
                 break;
         }
     }
-    auto dropSizes = [&folders, &removedAny] {
+    auto dropSizes = [&folders, &removedAny, sink, &options] {
         for (size_t f = 0; f < folders.size(); ++f) {
             if (removedAny[f])
-                platform::dropRecycleBinSizes(folders[f]);
+                wipeRecycleBinSizes(folders[f], sink, options);
         }
     };
     // Emptying now would delete what the stop left unwiped.

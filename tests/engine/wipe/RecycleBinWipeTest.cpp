@@ -108,7 +108,7 @@ TEST_F(RecycleBinWipe, ItemsAreWipedAndTheTrashEmptied)
 // overwritten before it goes, with the item, whatever the item is (a file,
 // a folder, a link), and so is the info of an item whose own wipe could not
 // remove it and which the emptying then removed.
-TEST_F(RecycleBinWipe, EachItemsInfoIsOverwrittenBeforeItGoes)
+TEST_F(RecycleBinWipe, EachItemsInfoAndTheSizesCacheAreOverwrittenBeforeTheyGo)
 {
     // The first item's delete is refused once: the emptying removes it.
     wipetest::ScopedFaultyFileSystem faulty;
@@ -121,6 +121,9 @@ TEST_F(RecycleBinWipe, EachItemsInfoIsOverwrittenBeforeItGoes)
         ASSERT_GE(infos.last(), 0);
     }
     ASSERT_EQ(infos.size(), 3);
+    // The sizes cache names the trashed folder as its info file does.
+    infos << ::open(QFile::encodeName(trash + "/directorysizes").constData(), O_RDONLY);
+    ASSERT_GE(infos.last(), 0);
 
     wipetest::RecordingSink sink;
     EXPECT_EQ(wipeRecycleBin(&sink, WipeOptions{}), win::S_OK);
@@ -130,7 +133,7 @@ TEST_F(RecycleBinWipe, EachItemsInfoIsOverwrittenBeforeItGoes)
     for (const int fd : infos) {
         const QByteArray left = wipetest::readAll(fd);
         ::close(fd);
-        EXPECT_FALSE(left.contains("Path=")) << left.toStdString();
+        EXPECT_FALSE(left.contains("Path=") || left.contains("folder")) << left.toStdString();
         EXPECT_EQ(left.count('\0'), left.size());
     }
 }
