@@ -3,6 +3,8 @@
 
 #include "BrowserFixture.h"
 
+#include "support/TestEnvironment.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -72,4 +74,11 @@ TEST_F(BrowserFixture, SecondChromeProfileIsTheDefaultByteForByte)
     EXPECT_NE(originalOf(defaultProfile), defaultProfile);
     EXPECT_EQ(qortest::readFile(originalOf(defaultProfile + "/Cookies")),
               qortest::readFile(defaultProfile + "/Cookies"));
+}
+
+TEST(CopyTreeWritable, FailsAtOnceWhenTheSourceIsMissing)
+{
+    qortest::ScopedTestEnvironment env;
+    EXPECT_FALSE(qortest::copyTreeWritable(env.path() + "/absent", env.path() + "/copy"));
+    EXPECT_FALSE(QFileInfo::exists(env.path() + "/copy"));
 }
