@@ -91,19 +91,18 @@ bool startAsked()
     return qgetenv("QOR_TEST_START") == "1";
 }
 
-// A hook that acts on the program, each by itself: QOR_TEST_EVENTS only
-// reports.
-bool actionAsked()
-{
-    return runAsked() || hideTipsAsked() || closeAsked() || quitAsked() || loggingAsked() || startAsked() ||
-           !sessionEndAsked().isEmpty();
-}
-
 // A hook that waits for the end of the start-up, which the tips hold until
 // they are answered.
 bool waitsForStartup()
 {
     return runAsked() || closeAsked() || quitAsked() || loggingAsked() || startAsked() || !sessionEndAsked().isEmpty();
+}
+
+// A hook that acts on the program, each by itself: QOR_TEST_EVENTS only
+// reports.
+bool actionAsked()
+{
+    return hideTipsAsked() || waitsForStartup();
 }
 
 // Set while the Start button's question is expected.
