@@ -7,10 +7,10 @@
 
 #include "platform/KnownFolders.h"
 #include "platform/Registry.h"
+#include "support/BrowserFixtures.h"
 
 #include <QByteArray>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
@@ -19,22 +19,6 @@
 #include <QTemporaryDir>
 
 namespace bench {
-
-inline bool copyTree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + path.mid(from.size());
-        if (it.fileInfo().isDir()) {
-            if (!QDir().mkpath(target))
-                return false;
-        } else if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(path, target)) {
-            return false;
-        }
-    }
-    return true;
-}
 
 inline bool writeFile(const QString& path, const QByteArray& data)
 {
@@ -277,7 +261,7 @@ struct World
         if (!withFixtures)
             return true;
         const QString profile = base + "/C/Users/" + platform::loginName();
-        if (!copyTree(QStringLiteral(QOR_FIXTURES_DIR "/browsers/public"), profile))
+        if (!qortest::writeBrowserFixtures(profile))
             return false;
         return !withSystemItems || (seedSystemItems(base) && seedApplications(base));
     }

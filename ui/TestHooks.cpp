@@ -91,15 +91,23 @@ bool startAsked()
     return qgetenv("QOR_TEST_START") == "1";
 }
 
-// Set a while after the tips closed: by then the start-up has taken their
-// answer (it does so without running events once the dialog's loop ends).
-bool tipsAnswered = false;
+// A hook that waits for the end of the start-up, which the tips hold until
+// they are answered.
+bool waitsForStartup()
+{
+    return runAsked() || closeAsked() || quitAsked() || loggingAsked() || startAsked() || !sessionEndAsked().isEmpty();
+}
+
+// A hook that acts on the program, each by itself: QOR_TEST_EVENTS only
+// reports.
+bool actionAsked()
+{
+    return hideTipsAsked() || waitsForStartup();
+}
 
 // Set while the Start button's question is expected.
 bool answerStartQuestion = false;
 
-// Runs `action` once the window shows with no dialog over it, after the
-// start-up (the splash's steps let timers run during the start-up).
 // Runs `action` once, at the first poll that finds `ready` true.
 void whenReady(std::function<bool()> ready, std::function<void()> action)
 {
@@ -114,14 +122,17 @@ void whenReady(std::function<bool()> ready, std::function<void()> action)
     poll->start(50);
 }
 
+// Runs `action` once the window shows with no dialog over it, after the
+// start-up (the splash's steps let timers run during the start-up; the
+// start-up is done once the tips, when shown, are answered and stored).
 void whenStartupDone(std::function<void()> action)
 {
     whenReady(
         [] {
             const Controller* controller = Controller::instance();
             const MainWindow* window = MainWindow::instance(false);
-            return controller && controller->isStarted() && window && window->isVisible() &&
-                   !QApplication::activeModalWidget() && (!hideTipsAsked() || tipsAnswered);
+            return controller && controller->isStartupDone() && window && window->isVisible() &&
+                   !QApplication::activeModalWidget();
         },
         std::move(action));
 }
@@ -196,7 +207,7 @@ void TestHooks::print(const QString& event)
 
 void TestHooks::install(QApplication* app)
 {
-    if (!enabled())
+    if (!enabled() && !actionAsked())
         return;
     auto* hooks = new TestHooks();
     hooks->setParent(app);  // goes with the application
@@ -210,7 +221,7 @@ void TestHooks::install(QApplication* app)
 
 void TestHooks::afterStart(bool autorun)
 {
-    if (!enabled())
+    if (!enabled() && !actionAsked())
         return;
     const MainWindow* window = MainWindow::instance(false);
     print(QStringLiteral("ready autorun=%1 window=%2 page=%3")
@@ -304,13 +315,14 @@ bool TestHooks::eventFilter(QObject* watched, QEvent* event)
     } else if (watched->inherits("SplashDialog") || watched->inherits("TipsDialog")) {
         print(QStringLiteral("%1 %2").arg(QLatin1String(watched->metaObject()->className()),
                                           shown ? QStringLiteral("shown") : QStringLiteral("hidden")));
-        if (!shown && hideTipsAsked() && qobject_cast<TipsDialog*>(watched))
-            QTimer::singleShot(100, [] { tipsAnswered = true; });
-        if (shown && hideTipsAsked()) {
-            if (auto* tips = qobject_cast<TipsDialog*>(watched)) {
-                tips->checkBox->setChecked(true);
-                QTimer::singleShot(0, tips, &QDialog::accept);
-            }
+        auto* tips = shown ? qobject_cast<TipsDialog*>(watched) : nullptr;
+        if (tips && hideTipsAsked()) {
+            tips->checkBox->setChecked(true);
+            QTimer::singleShot(0, tips, &QDialog::accept);
+        } else if (tips && waitsForStartup()) {
+            // Closed unanswered, as with Esc: nothing is stored, and the
+            // hook waiting behind them goes on.
+            QTimer::singleShot(0, tips, &QDialog::reject);
         }
     }
     return false;

@@ -3,7 +3,8 @@
 // The host's message boxes and its view of the extension's windows. Every
 // question, answer and window event is printed. Answers come from a script
 // when one is given; otherwise a real message box is shown when the host has
-// a display, and the question is asked on the terminal when it has none.
+// a display that shows windows, and the question is asked on the terminal
+// when it has none (or only the offscreen platform).
 // The Stop button can be pressed at a set point: once the N-th file shown by
 // a progress window has been written to (its second stop check).
 

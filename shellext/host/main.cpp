@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
@@ -75,6 +76,15 @@ bool hasDisplay()
            || qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
 }
 
+// Whether the platform Qt runs on shows windows to anyone: on the offscreen
+// and minimal platforms a message box would wait for an answer nobody can
+// give, so the question goes to the terminal there.
+bool showsWindows()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -127,7 +137,7 @@ int main(int argc, char** argv)
 
     QTextStream out(stdout);
     ConsoleHostServices services(out);
-    services.setUseWidgets(widgets);
+    services.setUseWidgets(widgets && showsWindows());
     setConsoleHostServices(&services);
     ShellExtensionHost host(services);
 

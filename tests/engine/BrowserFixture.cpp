@@ -6,6 +6,7 @@
 
 #include "platform/KnownFolders.h"
 #include "platform/ProfileIni.h"
+#include "support/BrowserFixtures.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -20,7 +21,7 @@ namespace {
 
 QString fixtureAppData()
 {
-    return QStringLiteral(QOR_FIXTURES_DIR "/browsers/public/AppData");
+    return qortest::browserFixtures() + "/AppData";
 }
 
 }  // namespace

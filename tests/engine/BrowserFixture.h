@@ -1,9 +1,9 @@
 #pragma once
 
-// A copy of the shared browser profiles (Firefox's two profiles, Chrome's
-// default and a second profile) in the test's own user folders, a run of a
-// browser's kinds through its WipeInternet object, and a look into the
-// databases afterwards.
+// A copy of the browser profiles (Firefox's two profiles, Chrome's default
+// and a second profile; support/BrowserFixtures.h) in the test's own user
+// folders, a run of a browser's kinds through its WipeInternet object, and a
+// look into the databases afterwards.
 
 #include "EngineTestSupport.h"
 #include "support/TestEnvironment.h"
@@ -26,7 +26,7 @@ protected:
     QString local() const;
     QString firefoxProfile(const char* profile) const;  // "abcd1234.default", "efgh5678.work"
     QString chromeProfile(const char* profile = "Default") const;
-    // The same path in the shared, read-only original.
+    // The same path in the untouched original (written once per process).
     QString originalOf(const QString& copy) const;
 
     // Runs the kinds of the browser whose entry is `browser` without a

@@ -13,6 +13,7 @@
 #include "platform/FileSystem.h"
 #include "platform/KnownFolders.h"
 #include "platform/RegistrySettings.h"
+#include "support/BrowserFixtures.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -89,7 +90,7 @@ protected:
     // whose name only ends in "chrome.exe".
     void seedBrowsers()
     {
-        ASSERT_TRUE(qortest::copyTreeWritable(QStringLiteral(QOR_FIXTURES_DIR "/browsers/public"), profile()));
+        ASSERT_TRUE(qortest::copyTreeWritable(qortest::browserFixtures(), profile()));
         platform::RegistrySettings opera(QStringLiteral("HKEY_CURRENT_USER\\Software\\Opera Software"));
         opera.setValue(QStringLiteral("Last Install Path"), QStringLiteral("C:\\Program Files\\Opera\\"));
         ASSERT_TRUE(qortest::writeFile(programFiles() + "/Internet Explorer/IEXPLORE.EXE", "MZ"));

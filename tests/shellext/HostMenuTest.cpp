@@ -106,6 +106,29 @@ TEST_F(HostMenu, SecurelyEmptiesTheRecycleBin)
     EXPECT_TRUE(QDir(trash + QStringLiteral("/info")).isEmpty());
 }
 
+// The offscreen platform shows no one a window: the question is asked on the
+// terminal (whose end of input is a No) instead of waiting for ever.
+TEST_F(HostMenu, OnTheOffscreenPlatformTheQuestionIsAskedOnTheTerminal)
+{
+    env.setVar("QT_QPA_PLATFORM", QStringLiteral("offscreen"));
+    const QStringList files = makeFiles(1, 100);
+    const QString trashed = env.path() + QStringLiteral("/data/Trash/files/old.txt");
+    qortest::writeFile(trashed, "old");
+    qortest::writeFile(env.path() + QStringLiteral("/data/Trash/info/old.txt.trashinfo"),
+                       "[Trash Info]\nPath=/home/u/old.txt\nDeletionDate=2024-01-01T10:00:00\n");
+    for (const QStringList& arguments : {files, QStringList{QStringLiteral("--recycle-bin")}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        QList<QByteArray> command{QByteArrayLiteral(QOR_SHELL_HOST), QByteArrayLiteral("menu")};
+        for (const QString& argument : arguments)
+            command << QFile::encodeName(argument);
+        QString output;
+        EXPECT_EQ(runProgram(command, false, &output), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("Norquill [y/N] answer: No\n"))) << output.toStdString();
+    }
+    EXPECT_EQ(qortest::readFile(files.first()), contents[files.first()]);
+    EXPECT_EQ(qortest::readFile(trashed), "old");
+}
+
 TEST_F(HostMenu, AHandlerKeyNamedByItsClassNeedsNoDefaultValue)
 {
     const QString handlers = QStringLiteral("SOFTWARE\\Classes\\*\\shellex\\ContextMenuHandlers");

@@ -100,6 +100,12 @@ QByteArray readFile(const QString& path)
 
 bool copyTreeWritable(const QString& from, const QString& to)
 {
+    // A missing source would leave an empty copy, and the test would fail
+    // later for a reason that hides this one.
+    if (!QFileInfo(from).isDir()) {
+        qWarning("copyTreeWritable: no folder %s", qPrintable(from));
+        return false;
+    }
     if (!QDir().mkpath(to))
         return false;
     QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);

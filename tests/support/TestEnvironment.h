@@ -32,8 +32,9 @@ private:
 // Writes a file (creating its folders); returns false on failure.
 bool writeFile(const QString& path, const QByteArray& data);
 QByteArray readFile(const QString& path);
-// Copies a folder tree (hidden entries too) to `to`, owner-writable: the
-// shared fixtures are read-only, and a test changes its copy.
+// Copies a folder tree (hidden entries too) to `to`, owner-writable, as a
+// test changes its copy and not the original. False at once when `from` is
+// no folder.
 bool copyTreeWritable(const QString& from, const QString& to);
 // The text as UTF-16 little-endian without a byte-order mark or NUL, as the
 // helper agent's exchange files hold it.

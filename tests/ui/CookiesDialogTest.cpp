@@ -10,6 +10,7 @@
 #include "platform/KnownFolders.h"
 #include "platform/Processes.h"
 #include "platform/UrlCache.h"
+#include "support/BrowserFixtures.h"
 #include "support/TestEnvironment.h"
 #include "ui/CookiesDialog.h"
 
@@ -75,7 +76,7 @@ class CookiesDialogTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QString fixtures = QStringLiteral(QOR_FIXTURES_DIR "/browsers/public/AppData");
+        const QString fixtures = qortest::browserFixtures() + "/AppData";
         ASSERT_TRUE(qortest::copyTreeWritable(fixtures + "/Roaming", roaming()));
         ASSERT_TRUE(qortest::copyTreeWritable(fixtures + "/Local", local()));
         ASSERT_TRUE(control.isValid());
