@@ -293,6 +293,11 @@ QString desktopExecValue(const QStringList& arguments)
     return escapeDesktopString(quoted.join(QLatin1Char(' ')));
 }
 
+bool desktopStringCanHold(const QString& text)
+{
+    return !hasBadControl(text);
+}
+
 void mirrorRunKeyChange(const RegistryNode& before, const RegistryNode& after)
 {
     const std::map<QString, RunEntry> old = runEntries(before);

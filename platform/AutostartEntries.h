@@ -42,6 +42,10 @@ QStringList splitWindowsCommandLine(const QString& commandLine);
 // they undo the doubled "%".
 QString desktopExecValue(const QStringList& arguments);
 
+// Whether a desktop-entry string can carry text faithfully: no control
+// character but tab and line breaks (which it escapes).
+bool desktopStringCanHold(const QString& text);
+
 // Brings the autostart entries in line with a change of the HKCU hive: the
 // hive's tree before and after it. Only values whose name or command changed,
 // and values whose entry is missing, are touched: an entry is written (owner

@@ -126,4 +126,36 @@ bool removePrivateFile(const QString& folder, const QString& name)
     return gone;
 }
 
+int openFolderBelowNoLink(const QString& anchor, const QStringList& components, bool create)
+{
+    if (anchor.isEmpty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    int fd = ::open(QFile::encodeName(anchor).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (const QString& component : components) {
+        if (fd < 0)
+            return -1;
+        const QByteArray name = QFile::encodeName(component);
+        if (!isPlainName(name)) {
+            ::close(fd);
+            errno = EINVAL;
+            return -1;
+        }
+        // mkdirat never follows a link in the name's place: it fails with EEXIST.
+        if (create && ::mkdirat(fd, name.constData(), 0700) != 0 && errno != EEXIST) {
+            const int err = errno;
+            ::close(fd);
+            errno = err;
+            return -1;
+        }
+        const int next = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int err = errno;
+        ::close(fd);
+        errno = err;
+        fd = next;
+    }
+    return fd;
+}
+
 }  // namespace platform

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
@@ -37,5 +38,13 @@ bool appendToPrivateFile(const QString& folder, const QString& name, const QByte
 // folder's last component (a link in the file's place is removed, never
 // followed). True when nothing of that name is there afterwards.
 bool removePrivateFile(const QString& folder, const QString& name);
+
+// A descriptor of the folder anchor/components[0]/components[1]/...: the
+// anchor is taken as given (a home folder may be a link), every component
+// below it is opened without following a link, itself included. With create,
+// a missing component is made 0700. -1 with errno set on failure (ELOOP or
+// ENOTDIR where a component is a link, ENOENT where one is missing); the
+// caller closes the descriptor.
+int openFolderBelowNoLink(const QString& anchor, const QStringList& components, bool create);
 
 }  // namespace platform

@@ -15,7 +15,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libgl-dev fonts-dejavu-core
   e2fsprogs mount ntfs-3g
-  libglib2.0-bin
+  libglib2.0-bin desktop-file-utils
 )
 
 # One dpkg-query for all: a package it does not know is simply not listed.

@@ -1,5 +1,7 @@
 #include "shellext/host/ShellExtensionHost.h"
 
+#include "shellext/host/FileManagerEntries.h"
+
 #include "platform/KnownFolders.h"
 #include "platform/Registry.h"
 #include "platform/com/DropDataObject.h"
@@ -9,6 +11,10 @@
 #include "platform/com/Modules.h"
 #include "platform/com/PopupMenu.h"
 
+#include <QFileInfo>
+
+#include <climits>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -74,6 +80,29 @@ QStringList subKeys(win::HKEY root, const QString& subKey)
     return names;
 }
 
+// The class a handler key names: its default value, else its own name; the
+// text's letter case does not matter.
+QString handlerClass(const QString& handlersKey, const QString& handler)
+{
+    const QString classText = defaultValue(win::HKEY_CLASSES_ROOT, handlersKey + QLatin1Char('\\') + handler).trimmed();
+    if (!platform::Guid::parse(classText, nullptr) && platform::Guid::parse(handler, nullptr))
+        return handler;
+    return classText;
+}
+
+QString inprocServer(const platform::Guid& clsid)
+{
+    return defaultValue(win::HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\%1\\InprocServer32").arg(clsid.toString()));
+}
+
+// This program's own path, as the bytes the system knows it by.
+QByteArray hostProgramPath()
+{
+    char buffer[PATH_MAX + 1];
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, PATH_MAX);
+    return length > 0 ? QByteArray(buffer, int(length)) : QByteArray();
+}
+
 }  // namespace
 
 ShellExtensionHost::ShellExtensionHost(ConsoleHostServices& services) : m_services(services) {}
@@ -87,6 +116,9 @@ int ShellExtensionHost::registerServer(const QString& library, bool unregister)
     }
     const char* name = unregister ? "DllUnregisterServer" : "DllRegisterServer";
     auto entry = reinterpret_cast<DllRegisterFn>(com::GetProcAddress(module, name));
+    // The file managers' entries belong to a library that serves the files'
+    // or folders' menu: asked before its keys go, after they are written.
+    const bool servedBefore = unregister && servesFileMenu(library);
     int status = 0;
     if (!entry) {
         m_services.print(QStringLiteral("%1: not exported").arg(QLatin1String(name)));
@@ -97,7 +129,33 @@ int ShellExtensionHost::registerServer(const QString& library, bool unregister)
         status = com::succeeded(result) ? 0 : 1;
     }
     com::FreeLibrary(module);
+    if (status == 0) {
+        const auto print = [this](const QString& line) { m_services.print(line); };
+        if (unregister && servedBefore)
+            filemanagers::removeEntries(print);
+        else if (!unregister && servesFileMenu(library))
+            filemanagers::writeEntries(hostProgramPath(), print);
+    }
     return status;
+}
+
+bool ShellExtensionHost::servesFileMenu(const QString& library) const
+{
+    const QString wanted = QFileInfo(library).canonicalFilePath();
+    if (wanted.isEmpty())
+        return false;
+    for (const Target target : {Target::Files, Target::Folders}) {
+        const QString handlersKey = classKeyOf(target) + QStringLiteral("\\shellex\\ContextMenuHandlers");
+        for (const QString& handler : subKeys(win::HKEY_CLASSES_ROOT, handlersKey)) {
+            platform::Guid clsid;
+            if (!platform::Guid::parse(handlerClass(handlersKey, handler), &clsid))
+                continue;
+            const QString path = platform::toHostPath(inprocServer(clsid));
+            if (!path.isEmpty() && QFileInfo(path).canonicalFilePath() == wanted)
+                return true;
+        }
+    }
+    return false;
 }
 
 int ShellExtensionHost::showMenu(const MenuRequest& request)
@@ -110,13 +168,7 @@ int ShellExtensionHost::showMenu(const MenuRequest& request)
     }
     int status = 0;
     for (const QString& handler : handlers) {
-        // The handler key names its class in its default value, else in its
-        // own name; the text's letter case does not matter.
-        QString classText =
-            defaultValue(win::HKEY_CLASSES_ROOT, handlersKey + QLatin1Char('\\') + handler).trimmed();
-        if (!platform::Guid::parse(classText, nullptr) && platform::Guid::parse(handler, nullptr))
-            classText = handler;
-        const int result = runHandler(handler, classText, request);
+        const int result = runHandler(handler, handlerClass(handlersKey, handler), request);
         if (result != 0)
             status = result;
     }
@@ -130,8 +182,7 @@ int ShellExtensionHost::runHandler(const QString& handlerName, const QString& cl
         m_services.print(QStringLiteral("handler %1: no class (\"%2\")").arg(handlerName, classText));
         return 2;
     }
-    const QString server =
-        defaultValue(win::HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\%1\\InprocServer32").arg(clsid.toString()));
+    const QString server = inprocServer(clsid);
     m_services.print(QStringLiteral("handler %1: %2 -> %3").arg(handlerName, clsid.toString(), server));
     const QString library = platform::toHostPath(server);
     if (library.isEmpty()) {

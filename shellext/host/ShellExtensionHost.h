@@ -30,12 +30,15 @@ public:
     ShellExtensionHost(ConsoleHostServices& services);
 
     // DllRegisterServer / DllUnregisterServer of a library; 0 when they
-    // succeeded.
+    // succeeded. A library that serves the files' or folders' shortcut menu
+    // also gets the desktop's file managers' entries, or loses them.
     int registerServer(const QString& library, bool unregister);
     // The shortcut menu of the request's target; 0 when every step worked.
     int showMenu(const MenuRequest& request);
 
 private:
+    // Whether a files' or folders' menu handler's class is served by library.
+    bool servesFileMenu(const QString& library) const;
     int runHandler(const QString& handlerName, const QString& classText, const MenuRequest& request);
 
     ConsoleHostServices& m_services;

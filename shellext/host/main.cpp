@@ -3,6 +3,10 @@
 //   QorShellHost regsvr [-u] LIBRARY
 //   QorShellHost menu [OPTIONS] PATH...          files and folders
 //   QorShellHost menu [OPTIONS] --recycle-bin    the Recycle Bin
+//   QorShellHost menu --uris URI...              local files named as file: URIs
+//
+// regsvr also writes (-u: removes) the entries through which the desktop's
+// file managers start "menu" with their selection (FileManagerEntries.h).
 //
 // It prints what a person would see and what the extension answered: the
 // handlers found, the menu items, the questions and answers, the progress
@@ -70,6 +74,26 @@ QByteArray firstArgumentNotText(int argc, char** argv)
     return QByteArray();
 }
 
+// The local path a "file:" URI names (file:///p or file://localhost/p), its
+// percent-escapes undone as bytes; empty when the URI names no local file or
+// its bytes are not valid UTF-8 (D51: no lookalike).
+QString localPathOfUri(const QString& uri)
+{
+    static const QString scheme = QStringLiteral("file://");
+    if (!uri.startsWith(scheme, Qt::CaseInsensitive) || uri.contains(QLatin1Char('?'))
+        || uri.contains(QLatin1Char('#')))
+        return QString();
+    const qsizetype slash = uri.indexOf(QLatin1Char('/'), scheme.size());
+    const QStringView host = QStringView(uri).mid(scheme.size(), slash - scheme.size());
+    if (slash < 0 || (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0))
+        return QString();
+    const QByteArray bytes = QByteArray::fromPercentEncoding(uri.mid(slash).toUtf8());
+    const QString path = QFile::decodeName(bytes);
+    if (bytes.contains('\0') || QFile::encodeName(path) != bytes)
+        return QString();
+    return path;
+}
+
 bool hasDisplay()
 {
     return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY")
@@ -132,6 +156,7 @@ int main(int argc, char** argv)
         {QStringLiteral("no-invoke"), QStringLiteral("Show the menu only.")},
         {QStringLiteral("ansi-info"), QStringLiteral("Send the plain CMINVOKECOMMANDINFO.")},
         {QStringLiteral("headless"), QStringLiteral("No windows, even with a display.")},
+        {QStringLiteral("uris"), QStringLiteral("menu: the paths are file: URIs.")},
     });
     parser.process(*app);
 
@@ -163,8 +188,18 @@ int main(int argc, char** argv)
             return 2;
         }
         ShellExtensionHost::MenuRequest request;
-        for (qsizetype i = 1; i < args.size(); ++i)
-            request.paths << QFileInfo(args.at(i)).absoluteFilePath();
+        for (qsizetype i = 1; i < args.size(); ++i) {
+            QString path = args.at(i);
+            if (parser.isSet(QStringLiteral("uris"))) {
+                path = localPathOfUri(args.at(i));
+                if (path.isEmpty()) {
+                    std::fprintf(stderr, "QorShellHost: refused, nothing done: \"%s\" names no local file\n",
+                                 qPrintable(args.at(i)));
+                    return 2;
+                }
+            }
+            request.paths << QFileInfo(path).absoluteFilePath();
+        }
         if (parser.isSet(QStringLiteral("recycle-bin"))) {
             request.target = ShellExtensionHost::Target::RecycleBin;
         } else {

@@ -239,7 +239,8 @@ void setRegistryDefault(const QString& rootedPath, const QString& value)
     settings.setValue(QStringLiteral("."), value);
 }
 
-int runProgram(const QList<QByteArray>& command, bool headless, QString* output)
+int runProgram(const QList<QByteArray>& command, bool headless, QString* output, const QByteArray& input,
+               const QByteArray& workingFolder)
 {
     constexpr qint64 kDeadline = 60000;
     if (output)
@@ -268,18 +269,31 @@ int runProgram(const QList<QByteArray>& command, bool headless, QString* output)
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
         return -3;
-    const int nullFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    // The input is small: it fits the pipe whole before the child starts.
+    int inputFd = -1;
+    int inputFds[2];
+    if (input.isEmpty()) {
+        inputFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    } else if (::pipe2(inputFds, O_CLOEXEC) == 0) {
+        if (::write(inputFds[1], input.constData(), size_t(input.size())) == input.size())
+            inputFd = inputFds[0];
+        else
+            ::close(inputFds[0]);
+        ::close(inputFds[1]);
+    }
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::dup2(nullFd, STDIN_FILENO);
+        if (!workingFolder.isEmpty() && ::chdir(workingFolder.constData()) != 0)
+            ::_exit(126);
+        ::dup2(inputFd, STDIN_FILENO);
         ::dup2(pipeFds[1], STDOUT_FILENO);
         ::dup2(pipeFds[1], STDERR_FILENO);
         ::execvpe(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     ::close(pipeFds[1]);
-    if (nullFd >= 0)
-        ::close(nullFd);
+    if (inputFd >= 0)
+        ::close(inputFd);
     if (pid < 0) {
         ::close(pipeFds[0]);
         return -3;

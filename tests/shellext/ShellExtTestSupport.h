@@ -152,8 +152,10 @@ void setRegistryDefault(const QString& rootedPath, const QString& value);
 // starts children with clone(CLONE_VM | CLONE_VFORK), which ThreadSanitizer
 // does not see, and the child's calls through its interceptors then spoil
 // its view of the parent's main thread, so that later runs in the same test
-// process report races that are not there.
-int runProgram(const QList<QByteArray>& command, bool headless, QString* output);
+// process report races that are not there. With input, stdin holds it
+// instead; with workingFolder, the program starts in that folder.
+int runProgram(const QList<QByteArray>& command, bool headless, QString* output,
+               const QByteArray& input = QByteArray(), const QByteArray& workingFolder = QByteArray());
 // Runs QorShellHost with arguments (headless).
 int runHost(const QStringList& arguments, QString* output);
 // The same with arguments given as bytes, which need not be valid UTF-8.
