@@ -32,7 +32,72 @@ auto lowerBound(const std::vector<Node>& children, const QString& folded)
                             [](const Node& n, const QString& f) { return n.folded < f; });
 }
 
+// Hands the subtrees below node over to a list and destroys them one node at
+// a time: each node leaves the list with its children moved out, so no
+// destructor ever has a child with children of its own to destroy.
+void destroyChildren(std::vector<RegistryNode>& children)
+{
+    std::vector<RegistryNode> pending;
+    pending.swap(children);
+    while (!pending.empty()) {
+        RegistryNode last = std::move(pending.back());
+        pending.pop_back();
+        for (RegistryNode& child : last.children)
+            pending.push_back(std::move(child));
+        last.children.clear();
+    }
+}
+
 }  // namespace
+
+RegistryNode::RegistryNode(const RegistryNode& other)
+    : name(other.name), folded(other.folded), values(other.values), valuesText(other.valuesText)
+{
+    // Level by level: each copy gets its children without theirs, and the
+    // pairs wait in a list. A copy's children are never added to again, so
+    // pointers into them stay good.
+    std::vector<std::pair<RegistryNode*, const RegistryNode*>> work{{this, &other}};
+    while (!work.empty()) {
+        const auto [copy, original] = work.back();
+        work.pop_back();
+        copy->children.resize(original->children.size());
+        for (size_t i = 0; i < original->children.size(); ++i) {
+            const RegistryNode& from = original->children[i];
+            RegistryNode& to = copy->children[i];
+            to.name = from.name;
+            to.folded = from.folded;
+            to.values = from.values;
+            to.valuesText = from.valuesText;
+            if (!from.children.empty())
+                work.emplace_back(&to, &from);
+        }
+    }
+}
+
+RegistryNode& RegistryNode::operator=(const RegistryNode& other)
+{
+    if (this != &other)
+        *this = RegistryNode(other);
+    return *this;
+}
+
+RegistryNode& RegistryNode::operator=(RegistryNode&& other) noexcept
+{
+    if (this != &other) {
+        destroyChildren(children);
+        name = std::move(other.name);
+        folded = std::move(other.folded);
+        values = std::move(other.values);
+        children = std::move(other.children);
+        valuesText = std::move(other.valuesText);
+    }
+    return *this;
+}
+
+RegistryNode::~RegistryNode()
+{
+    destroyChildren(children);
+}
 
 const RegistryNode* RegistryNode::child(const QString& childName) const
 {

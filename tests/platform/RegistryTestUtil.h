@@ -101,34 +101,20 @@ inline bool exists(HKEY root, const QString& key, REGSAM view = 0)
 
 inline QStringList subkeys(HKEY root, const QString& key, REGSAM view = 0)
 {
-    QStringList names;
     HKEY h = nullptr;
     if (RegOpenKeyExW(root, key, 0, KEY_READ | view, &h) != ERROR_SUCCESS)
-        return names;
-    std::vector<WCHAR> buf(256);
-    for (DWORD i = 0;; ++i) {
-        DWORD chars = DWORD(buf.size());
-        if (RegEnumKeyExW(h, i, buf.data(), &chars) != ERROR_SUCCESS)
-            break;
-        names << QString::fromUtf16(buf.data(), chars);
-    }
+        return {};
+    const QStringList names = platform::registrySubkeyNames(h);
     RegCloseKey(h);
     return names;
 }
 
 inline QStringList valueNames(HKEY root, const QString& key, REGSAM view = 0)
 {
-    QStringList names;
     HKEY h = nullptr;
     if (RegOpenKeyExW(root, key, 0, KEY_READ | view, &h) != ERROR_SUCCESS)
-        return names;
-    std::vector<WCHAR> buf(16384);
-    for (DWORD i = 0;; ++i) {
-        DWORD chars = DWORD(buf.size());
-        if (RegEnumValueW(h, i, buf.data(), &chars, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            break;
-        names << QString::fromUtf16(buf.data(), chars);
-    }
+        return {};
+    const QStringList names = platform::registryValueNames(h);
     RegCloseKey(h);
     return names;
 }
