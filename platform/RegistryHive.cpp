@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 namespace platform {
@@ -308,29 +309,23 @@ public:
     // The key at path below the root, made with what is missing of it.
     int ensure(const QStringList& path)
     {
-        int key = kRoot;
-        for (const QString& name : path) {
-            const QString folded = registryFoldName(name);
-            const auto found = m_children.constFind(qMakePair(key, folded));
-            if (found != m_children.cend()) {
-                key = found.value();
-                continue;
-            }
-            const int made = int(m_keys.size());
-            m_keys.emplace_back();
-            m_keys.back().name = name;
-            m_keys.back().folded = folded;
-            m_keys.back().parent = key;
-            m_keys[size_t(key)].children.push_back(made);
-            m_children.insert(qMakePair(key, folded), made);
-            key = made;
-        }
+        // Sections mostly follow the tree: the steps a path shares, spelled
+        // alike, with the one before lead to the same keys.
+        qsizetype step = 0;
+        while (step < path.size() && step < m_lastPath.size() && path.at(step) == m_lastPath.at(step))
+            ++step;
+        int key = step > 0 ? m_lastKeys[size_t(step) - 1] : kRoot;
+        m_lastKeys.resize(size_t(path.size()));
+        for (; step < path.size(); ++step)
+            m_lastKeys[size_t(step)] = key = child(key, path.at(step));
+        m_lastPath = path;
         return key;
     }
 
     // Removes the key at path (never the root) with what is below it.
     void remove(const QStringList& path)
     {
+        m_lastPath.clear();
         int key = kRoot;
         for (const QString& name : path) {
             const auto found = m_children.constFind(qMakePair(key, registryFoldName(name)));
@@ -375,6 +370,23 @@ public:
         m_values.erase(found);
     }
 
+    // The subkey of key with that name, made when missing.
+    int child(int key, const QString& name)
+    {
+        const QString folded = registryFoldName(name);
+        const auto found = m_children.constFind(qMakePair(key, folded));
+        if (found != m_children.cend())
+            return found.value();
+        const int made = int(m_keys.size());
+        m_keys.emplace_back();
+        m_keys.back().name = name;
+        m_keys.back().folded = folded;
+        m_keys.back().parent = key;
+        m_keys[size_t(key)].children.push_back(made);
+        m_children.insert(qMakePair(key, folded), made);
+        return made;
+    }
+
     // The tree, built level by level (never by recursion).
     RegistryNode take()
     {
@@ -384,6 +396,7 @@ public:
             const auto [node, key] = work.back();
             work.pop_back();
             Key& draft = m_keys[size_t(key)];
+            node->values.reserve(draft.values.size());
             for (size_t i = 0; i < draft.values.size(); ++i) {
                 if (!draft.valueGone[i])
                     node->values.push_back(std::move(draft.values[i]));
@@ -419,7 +432,9 @@ private:
         bool gone = false;                  // removed by a [-path] section
     };
 
-    std::vector<Key> m_keys;  // [0] is the root
+    std::deque<Key> m_keys;       // [0] is the root; a deque never moves what it holds
+    QStringList m_lastPath;       // the path last asked for by ensure()
+    std::vector<int> m_lastKeys;  // the key of each of its steps
     QHash<QPair<int, QString>, int> m_children;
     QHash<QPair<int, QString>, int> m_values;
 };

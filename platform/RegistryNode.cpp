@@ -32,19 +32,28 @@ auto lowerBound(const std::vector<Node>& children, const QString& folded)
                             [](const Node& n, const QString& f) { return n.folded < f; });
 }
 
-// Hands the subtrees below node over to a list and destroys them one node at
-// a time: each node leaves the list with its children moved out, so no
-// destructor ever has a child with children of its own to destroy.
+// Moves every child that has children of its own out to pending; the
+// others go with their parent, as they hold nothing below them.
+void takeBranches(std::vector<RegistryNode>& children, std::vector<RegistryNode>& pending)
+{
+    for (RegistryNode& child : children) {
+        if (!child.children.empty())
+            pending.push_back(std::move(child));
+    }
+}
+
+// Destroys the subtrees below a node one node at a time: a node is destroyed
+// only once its children with children of their own have moved to a list,
+// so no destructor ever has a grandchild to destroy.
 void destroyChildren(std::vector<RegistryNode>& children)
 {
     std::vector<RegistryNode> pending;
-    pending.swap(children);
+    takeBranches(children, pending);
+    children.clear();
     while (!pending.empty()) {
         RegistryNode last = std::move(pending.back());
         pending.pop_back();
-        for (RegistryNode& child : last.children)
-            pending.push_back(std::move(child));
-        last.children.clear();
+        takeBranches(last.children, pending);
     }
 }
 
