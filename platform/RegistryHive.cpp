@@ -500,8 +500,8 @@ private:
             return;
         }
         parts.removeFirst();
-        // The names a write would refuse: such a key would be written back
-        // as a file that reads otherwise, or not at all.
+        // A path or a name that a write would refuse: written back, such a
+        // key would make a file that reads otherwise, or not at all.
         if (parts.size() > kMaxRegistryKeyDepth) {
             warn(QStringLiteral("key path deeper than %1 levels").arg(kMaxRegistryKeyDepth));
             return;
