@@ -93,12 +93,14 @@ RegistryNode& RegistryNode::operator=(const RegistryNode& other)
 RegistryNode& RegistryNode::operator=(RegistryNode&& other) noexcept
 {
     if (this != &other) {
+        // Taken out first: other may lie below this node.
+        RegistryNode taken(std::move(other));
         destroyChildren(children);
-        name = std::move(other.name);
-        folded = std::move(other.folded);
-        values = std::move(other.values);
-        children = std::move(other.children);
-        valuesText = std::move(other.valuesText);
+        name = std::move(taken.name);
+        folded = std::move(taken.folded);
+        values = std::move(taken.values);
+        children = std::move(taken.children);
+        valuesText = std::move(taken.valuesText);
     }
     return *this;
 }

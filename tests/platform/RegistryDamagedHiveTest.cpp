@@ -44,18 +44,6 @@ struct DamageRow
     QByteArray file;
 };
 
-// UTF-16LE with its byte-order mark, unit by unit: the only form of a hive
-// that can hold a NUL or half a surrogate pair.
-QByteArray utf16Bom(const QString& text)
-{
-    QByteArray out("\xFF\xFE");
-    for (const QChar c : text) {
-        char b[2];
-        qToLittleEndian<quint16>(c.unicode(), b);
-        out.append(b, 2);
-    }
-    return out;
-}
 
 const QString kHeadText = QString::fromUtf8(kHead);
 

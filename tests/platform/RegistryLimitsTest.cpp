@@ -11,7 +11,6 @@
 #include "support/HiveRoundTrip.h"
 #include "support/TestEnvironment.h"
 
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -26,16 +25,6 @@ namespace {
 const QString kRoot = QStringLiteral("HKEY_CURRENT_USER");
 const QByteArray kHeader = "Windows Registry Editor Version 5.00\n\n";
 
-QByteArray utf16Bom(const QString& text)
-{
-    QByteArray out("\xFF\xFE");
-    for (const QChar c : text) {
-        char b[2];
-        qToLittleEndian<quint16>(c.unicode(), b);
-        out.append(b, 2);
-    }
-    return out;
-}
 
 QString levels(int n)
 {

@@ -3,6 +3,7 @@
 // Small helpers for the registry tests: whole-key operations in one call.
 
 #include "platform/Registry.h"
+#include "support/TestEnvironment.h"
 
 #include <QByteArray>
 #include <QString>
@@ -97,6 +98,13 @@ inline bool exists(HKEY root, const QString& key, REGSAM view = 0)
         return false;
     RegCloseKey(h);
     return true;
+}
+
+// UTF-16LE with its byte-order mark, unit by unit: the only form of a hive
+// that holds a NUL or half a surrogate pair as it is.
+inline QByteArray utf16Bom(const QString& text)
+{
+    return "\xFF\xFE" + qortest::utf16le(text);
 }
 
 inline QStringList subkeys(HKEY root, const QString& key, REGSAM view = 0)
