@@ -44,7 +44,6 @@ struct DamageRow
     QByteArray file;
 };
 
-
 const QString kHeadText = QString::fromUtf8(kHead);
 
 // A section naming a key that many levels below the root, with one value.

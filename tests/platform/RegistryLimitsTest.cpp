@@ -11,7 +11,6 @@
 #include "support/HiveRoundTrip.h"
 #include "support/TestEnvironment.h"
 
-
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -24,7 +23,6 @@ namespace {
 
 const QString kRoot = QStringLiteral("HKEY_CURRENT_USER");
 const QByteArray kHeader = "Windows Registry Editor Version 5.00\n\n";
-
 
 QString levels(int n)
 {
