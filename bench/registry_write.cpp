@@ -7,8 +7,11 @@
 // it over a scratch name and syncs the folder (the baseline: what any whole
 // rewrite of the file costs), sets one small value, and deletes one value.
 // Prints each round and the median of the per-round ratios change/baseline.
-// A second part does the same after a 4 MiB binary value is added. Not part
-// of the test suite.
+// A second part does the same after a 4 MiB binary value is added. A third
+// reads two large hives, each the first time (as every start does): 100,000
+// sibling keys written in reverse order, and 100,000 values in one key; its
+// baseline is reading the file and splitting its text into lines, what any
+// reader of the file does. Not part of the test suite.
 
 #include "BenchSupport.h"
 
@@ -122,6 +125,76 @@ QByteArray bigHive()
     return out;
 }
 
+// 100,000 keys side by side, written last first, so that each new key sorts
+// before every key already read.
+QByteArray reverseSiblingsHive()
+{
+    QByteArray out = "Windows Registry Editor Version 5.00\n\n";
+    for (int k = 99999; k >= 0; --k)
+        out += "[HKEY_CURRENT_USER\\Software\\Wide\\Key" + QByteArray::number(k).rightJustified(6, '0') + "]\n\n";
+    return out;
+}
+
+QByteArray manyValuesHive()
+{
+    QByteArray out = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Many]\n";
+    for (int v = 0; v < 100000; ++v)
+        out +=
+            "\"value" + QByteArray::number(v) + "\"=dword:" + QByteArray::number(v, 16).rightJustified(8, '0') + "\n";
+    return out;
+}
+
+// Reads the file and splits its text into lines: the least any reader does.
+double readBaselineMs(const QString& hive)
+{
+    const auto start = Clock::now();
+    QFile f(hive);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    return lines.isEmpty() ? 0 : millis(start);
+}
+
+bool runReadPart(const QString& hive, int rounds)
+{
+    struct Case
+    {
+        const char* title;
+        QByteArray (*make)();
+        const char* key;  // read to make the store parse the file
+    };
+    const Case cases[] = {
+        {"100,000 sibling keys in reverse order", reverseSiblingsHive, "Software\\Wide\\Key000000"},
+        {"100,000 values in one key", manyValuesHive, "Software\\Many"},
+    };
+    for (const Case& c : cases) {
+        QFile file(hive);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(c.make()) < 0)
+            return false;
+        file.close();
+        std::printf("reading a hive of %s (%.2f MB)\n", c.title, QFileInfo(hive).size() / 1e6);
+        std::printf("%6s %10s %10s %8s\n", "round", "base ms", "read ms", "read/b");
+        std::vector<double> ratios;
+        std::vector<double> reads;
+        for (int r = 0; r < rounds; ++r) {
+            const double base = readBaselineMs(hive);
+            platform::RegistryStore::instance().dropCache();
+            const auto start = Clock::now();
+            win::HKEY h = nullptr;
+            if (win::RegOpenKeyExW(win::HKEY_CURRENT_USER, QString::fromLatin1(c.key), 0, win::KEY_READ, &h) !=
+                win::ERROR_SUCCESS)
+                return false;
+            const double read = millis(start);
+            win::RegCloseKey(h);
+            ratios.push_back(read / base);
+            reads.push_back(read);
+            std::printf("%6d %10.2f %10.2f %8.2f\n", r, base, read, read / base);
+        }
+        std::printf("median: read %.2f ms, ratio %.2f (goal: under a second)\n\n", median(reads), median(ratios));
+    }
+    return true;
+}
+
 bool runPart(const char* title, const QString& hive, int rounds, int* deleteIndex)
 {
     std::printf("%s (hive %.2f MB)\n", title, QFileInfo(hive).size() / 1e6);
@@ -200,6 +273,8 @@ int main(int argc, char** argv)
         return 1;
     win::RegCloseKey(h);
     if (!runPart("the same with a 4 MiB binary value", hive, rounds, &deleteIndex))
+        return 1;
+    if (!runReadPart(hive, std::min(rounds, 5)))
         return 1;
     return 0;
 }

@@ -176,19 +176,27 @@ bool nodeMatches(const QDomNode& node, const QString& tag, const QString& attrNa
 
 }  // namespace
 
+QDomNode nextXmlNode(const QDomNode& node, const QDomNode& top, bool intoChildren)
+{
+    if (intoChildren && node.hasChildNodes())
+        return node.firstChild();
+    for (QDomNode at = node; !at.isNull() && at != top; at = at.parentNode()) {
+        const QDomNode sibling = at.nextSibling();
+        if (!sibling.isNull())
+            return sibling;
+    }
+    return QDomNode();
+}
+
 bool findXmlElement(const QDomNode& node, const QString& tag, QDomNode* result, const QString& attrName,
                     const QString& attrValue, const QString& text)
 {
-    if (node.isNull())
-        return false;
-    if (nodeMatches(node, tag, attrName, attrValue, text)) {
-        if (result)
-            *result = node;
-        return true;
-    }
-    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
-        if (findXmlElement(child, tag, result, attrName, attrValue, text))
+    for (QDomNode at = node; !at.isNull(); at = nextXmlNode(at, node)) {
+        if (nodeMatches(at, tag, attrName, attrValue, text)) {
+            if (result)
+                *result = at;
             return true;
+        }
     }
     return false;
 }

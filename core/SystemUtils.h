@@ -54,5 +54,10 @@ quint32 getFileSize(const QString& path);
 // node.
 bool findXmlElement(const QDomNode& node, const QString& tag, QDomNode* result, const QString& attrName = QString(),
                     const QString& attrValue = QString(), const QString& text = QString());
+// The node after node in a pre-order walk of top and what is below it: its
+// first child (unless intoChildren is false), else its next sibling, else
+// the next sibling of its nearest ancestor below top that has one; null
+// after the last. Walks take constant stack space however deep the tree.
+QDomNode nextXmlNode(const QDomNode& node, const QDomNode& top, bool intoChildren = true);
 // The value of node's attribute `name`; false when there is none.
 bool xmlAttributeValue(const QDomNode& node, const QString& name, QString* value);

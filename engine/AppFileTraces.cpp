@@ -73,10 +73,33 @@ void rewrite(const ReadFile& file, const QByteArray& data, WipeProgressSink* sin
         tellNotRemoved(sink, file.path, FsStatus::fromErrno(error).reason());
 }
 
+// The settings files nest a handful of elements deep; one nested far deeper
+// is damaged or made to be, and is left as it is.
+const int kMaxXmlDepth = 256;
+const char kTooDeep[] = "the file nests its elements deeper than 256 levels";
+
+enum class XmlRead { Read, NotXml, TooDeep };
+
+XmlRead readXml(const QByteArray& data, QDomDocument* doc)
+{
+    if (!xmlNestingWithin(data, kMaxXmlDepth))
+        return XmlRead::TooDeep;
+    // No namespace processing: names keep their prefix ("oor:path").
+    return doc->setContent(data, false) && !doc->documentElement().isNull() ? XmlRead::Read : XmlRead::NotXml;
+}
+
 bool parseXml(const QByteArray& data, QDomDocument* doc)
 {
-    // No namespace processing: names keep their prefix ("oor:path").
-    return doc->setContent(data, false) && !doc->documentElement().isNull();
+    return readXml(data, doc) == XmlRead::Read;
+}
+
+// Reads a file about to be cleaned; one nested too deeply is told to sink.
+bool parseXmlToClean(const ReadFile& file, QDomDocument* doc, WipeProgressSink* sink)
+{
+    const XmlRead read = readXml(file.data, doc);
+    if (read == XmlRead::TooDeep)
+        tellNotRemoved(sink, file.path, QLatin1String(kTooDeep));
+    return read == XmlRead::Read;
 }
 
 // The ranges of the given elements of doc in its text, found by their place
@@ -90,22 +113,20 @@ bool rangesOf(const QByteArray& text, const QDomDocument& doc, const QList<QDomN
     if (!xmlElementRanges(text, &all))
         return false;
     qsizetype index = 0;
-    bool matches = true;
-    auto visit = [&](auto&& self, const QDomNode& node) -> void {
-        if (!node.isElement())
-            return;
-        if (index >= all.size() || all.at(index).name != node.nodeName().toUtf8()) {
-            matches = false;
-            return;
+    const QDomNode top = doc.documentElement();
+    for (QDomNode node = top; !node.isNull();) {
+        if (!node.isElement()) {
+            node = nextXmlNode(node, top, false);
+            continue;
         }
+        if (index >= all.size() || all.at(index).name != node.nodeName().toUtf8())
+            return false;
         if (wanted.contains(node))
             out->append(all.at(index));
         ++index;
-        for (QDomNode child = node.firstChild(); matches && !child.isNull(); child = child.nextSibling())
-            self(self, child);
-    };
-    visit(visit, doc.documentElement());
-    return matches && index == all.size() && out->size() == wanted.size();
+        node = nextXmlNode(node, top);
+    }
+    return index == all.size() && out->size() == wanted.size();
 }
 
 // Whether cut, the file's text with the elements removed cut out, is what
@@ -173,7 +194,7 @@ void listOpenOffice(const QDomDocument& doc, QStringList* entries)
 void cleanOpenOffice(const ReadFile& file, WipeProgressSink* sink)
 {
     QDomDocument doc;
-    if (!parseXml(file.data, &doc))
+    if (!parseXmlToClean(file, &doc, sink))
         return;
     QDomNode first;
     if (!findXmlElement(doc.documentElement(), QStringLiteral("item"), &first, kOorPath))
@@ -253,7 +274,7 @@ void cleanQuickTime(const ReadFile& file, WipeProgressSink* sink)
 {
     QDomDocument doc;
     QDomNode key, array;
-    if (!parseXml(file.data, &doc) || !findQuickTimeList(doc, &key, &array))
+    if (!parseXmlToClean(file, &doc, sink) || !findQuickTimeList(doc, &key, &array))
         return;
     QList<XmlElementRange> ranges;
     if (!rangesOf(file.data, doc, {key, array}, &ranges)) {

@@ -154,6 +154,10 @@ const char* folderNameOf(const Place& place)
 // step's folder) and its entry.
 void walkUrlCache(const Step& step, const Folder& folder, const CookieExclusions& exclusions, const BrowserRun& run)
 {
+    // What the index reader refused is neither handed out nor removed, and
+    // may be a trace of this kind: told, never guessed at.
+    for (const QString& problem : platform::urlCacheIndexProblems())
+        report(run, WipeProgressSink::NotRemoved, platform::urlCacheIndexPath(), problem);
     const QString pattern = QString::fromLatin1(step.text);
     const win::WCHAR* search = pattern.isEmpty() ? nullptr : reinterpret_cast<const win::WCHAR*>(pattern.utf16());
     win::DWORD size = 0;

@@ -38,48 +38,28 @@ private:
     HKEY m_key = nullptr;
 };
 
-QStringList enumValueNames(HKEY key)
+// The values of the key and of every key below it: a key's own values, then
+// each subkey's in order, with a list of its own rather than by recursion.
+void collect(HKEY root, const QString& top, QList<Value>* out)
 {
-    QStringList names;
-    DWORD longest = 0;
-    if (RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &longest, nullptr) != ERROR_SUCCESS)
-        return names;
-    std::vector<WCHAR> buffer(std::size_t(longest) + 1);
-    for (DWORD i = 0;; ++i) {
-        DWORD chars = DWORD(buffer.size());
-        const LONG rc = RegEnumValueW(key, i, buffer.data(), &chars, nullptr, nullptr, nullptr);
-        if (rc == ERROR_NO_MORE_ITEMS)
-            break;
-        if (rc == ERROR_SUCCESS)
-            names << QString::fromUtf16(buffer.data(), qsizetype(chars));
-        else if (rc != ERROR_MORE_DATA)  // a name that grew meanwhile is passed over
-            break;
+    struct Pending
+    {
+        QString subKey;
+        QString listedPrefix;
+    };
+    std::vector<Pending> pending{{top, QString()}};
+    while (!pending.empty()) {
+        const Pending at = std::move(pending.back());
+        pending.pop_back();
+        OpenKey key(root, at.subKey, KEY_READ);
+        if (!key.get())
+            continue;
+        for (const QString& name : platform::registryValueNames(key.get()))
+            out->append({at.subKey, name, at.listedPrefix + listedName(name)});
+        const QStringList subkeys = platform::registrySubkeyNames(key.get());
+        for (auto it = subkeys.crbegin(); it != subkeys.crend(); ++it)
+            pending.push_back({joinKey(at.subKey, *it), at.listedPrefix + swapSeparators(*it) + QLatin1Char('/')});
     }
-    return names;
-}
-
-QStringList enumSubkeyNames(HKEY key)
-{
-    QStringList names;
-    std::vector<WCHAR> buffer(std::size_t(platform::kMaxRegistryKeyNameChars) + 1);
-    for (DWORD i = 0;; ++i) {
-        DWORD chars = DWORD(buffer.size());
-        if (RegEnumKeyExW(key, i, buffer.data(), &chars) != ERROR_SUCCESS)
-            break;
-        names << QString::fromUtf16(buffer.data(), qsizetype(chars));
-    }
-    return names;
-}
-
-void collect(HKEY root, const QString& subKey, const QString& listedPrefix, QList<Value>* out)
-{
-    OpenKey key(root, subKey, KEY_READ);
-    if (!key.get())
-        return;
-    for (const QString& name : enumValueNames(key.get()))
-        out->append({subKey, name, listedPrefix + listedName(name)});
-    for (const QString& sub : enumSubkeyNames(key.get()))
-        collect(root, joinKey(subKey, sub), listedPrefix + swapSeparators(sub) + QLatin1Char('/'), out);
 }
 
 // UTF-16LE text up to its first NUL, or to the end of the data.
@@ -147,7 +127,7 @@ QStringList valueNames(HKEY root, const QString& subKey)
     OpenKey key(root, subKey, KEY_QUERY_VALUE);
     if (!key.get())
         return {};
-    QStringList names = enumValueNames(key.get());
+    QStringList names = platform::registryValueNames(key.get());
     std::sort(names.begin(), names.end(),
               [](const QString& a, const QString& b) { return listedName(a) < listedName(b); });
     return names;
@@ -156,7 +136,7 @@ QStringList valueNames(HKEY root, const QString& subKey)
 QList<Value> allValues(HKEY root, const QString& subKey)
 {
     QList<Value> values;
-    collect(root, subKey, QString(), &values);
+    collect(root, subKey, &values);
     std::stable_sort(values.begin(), values.end(), [](const Value& a, const Value& b) { return a.listed < b.listed; });
     return values;
 }

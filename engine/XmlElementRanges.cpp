@@ -1,5 +1,7 @@
 #include "engine/XmlElementRanges.h"
 
+#include <QXmlStreamReader>
+
 #include <algorithm>
 
 namespace {
@@ -138,4 +140,25 @@ QByteArray cutRanges(const QByteArray& text, QList<XmlElementRange> ranges)
     }
     result.append(text.mid(kept));
     return result;
+}
+
+bool xmlNestingWithin(const QByteArray& text, int maxDepth)
+{
+    QXmlStreamReader reader(text);
+    reader.setNamespaceProcessing(false);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+            case QXmlStreamReader::StartElement:
+                if (++depth > maxDepth)
+                    return false;
+                break;
+            case QXmlStreamReader::EndElement:
+                --depth;
+                break;
+            default:
+                break;
+        }
+    }
+    return true;
 }

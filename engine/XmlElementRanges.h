@@ -24,3 +24,11 @@ bool xmlElementRanges(const QByteArray& text, QList<XmlElementRange>* out);
 // text without the given ranges; they must be disjoint (they may come in any
 // order).
 QByteArray cutRanges(const QByteArray& text, QList<XmlElementRange> ranges);
+
+// Whether no element of text lies more than maxDepth elements deep (the
+// document element is depth 1). A streaming read that stops at the first
+// element too deep, so it runs before a document is built: building,
+// walking and destroying a document costs more the deeper it nests. A text
+// that is not well-formed is judged as far as it can be read; a parse of it
+// stops at the same place.
+bool xmlNestingWithin(const QByteArray& text, int maxDepth);

@@ -6,6 +6,7 @@
 #include "platform/RegistryText.h"
 #include "platform/SystemFacts.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -172,6 +173,9 @@ LONG RegCreateKeyExW(HKEY root, const QString& subKey, DWORD options, REGSAM sam
         return ERROR_ACCESS_DENIED;
     // A new key under HKCR goes to HKLM\Software\Classes.
     const Place place = placesOf(child).back();
+    // The hive reader refuses a deeper key, so none is made.
+    if (place.path.size() > platform::kMaxRegistryKeyDepth)
+        return ERROR_INVALID_PARAMETER;
     if (!mayWrite(place))
         return ERROR_ACCESS_DENIED;
     bool created = false;
@@ -340,5 +344,43 @@ QString hkcuHivePath()
 }
 
 QString hklmHivePath() { return systemRoot() + QStringLiteral("/Windows/System32/config/HKLM.reg"); }
+
+QStringList registryNames(const RegistryNameCall& call)
+{
+    // The most a counted UTF-16 text can hold; enough for any name. The
+    // buffer at least doubles with each try, so a name is asked for only a
+    // few times before it is passed over.
+    constexpr size_t kMostChars = 32768;
+    std::vector<win::WCHAR> buffer(size_t(kMaxRegistryKeyNameChars) + 1);
+    QStringList names;
+    for (win::DWORD index = 0;;) {
+        win::DWORD chars = win::DWORD(buffer.size());
+        const win::LONG rc = call(index, buffer.data(), &chars);
+        if (rc == win::ERROR_SUCCESS) {
+            names << QString::fromUtf16(buffer.data(), qsizetype(std::min<size_t>(chars, buffer.size())));
+        } else if (rc != win::ERROR_MORE_DATA) {
+            break;
+        } else if (buffer.size() < kMostChars) {
+            buffer.resize(std::min(std::max(size_t(chars) + 1, 2 * buffer.size()), kMostChars));
+            continue;  // the same index again
+        }
+        ++index;
+    }
+    return names;
+}
+
+QStringList registrySubkeyNames(win::HKEY key)
+{
+    return registryNames([key](win::DWORD index, win::WCHAR* name, win::DWORD* chars) {
+        return win::RegEnumKeyExW(key, index, name, chars);
+    });
+}
+
+QStringList registryValueNames(win::HKEY key)
+{
+    return registryNames([key](win::DWORD index, win::WCHAR* name, win::DWORD* chars) {
+        return win::RegEnumValueW(key, index, name, chars, nullptr, nullptr, nullptr);
+    });
+}
 
 }  // namespace platform

@@ -23,7 +23,10 @@
 // terminating NUL, REG_MULTI_SZ with both final NULs.
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
+
+#include <functional>
 
 namespace win {
 
@@ -133,5 +136,18 @@ bool hasRegDeleteKeyEx();
 // The hive files (for tests and for people): where HKCU and HKLM live.
 QString hkcuHivePath();
 QString hklmHivePath();
+
+// The names of a key's subkeys or values, by the enumeration calls' size
+// protocol: index by index until ERROR_NO_MORE_ITEMS; a name that does not
+// fit is asked for again with room for the size the call reports (or twice
+// the room when it reports no more), and one that still does not fit is
+// passed over, never cut, and the next one asked for. Any other error ends
+// the list.
+QStringList registrySubkeyNames(win::HKEY key);
+QStringList registryValueNames(win::HKEY key);
+// The same over any call of that shape (RegEnumKeyExW and RegEnumValueW
+// without their data arguments).
+using RegistryNameCall = std::function<win::LONG(win::DWORD index, win::WCHAR* name, win::DWORD* chars)>;
+QStringList registryNames(const RegistryNameCall& call);
 
 }  // namespace platform

@@ -2,10 +2,15 @@
 
 #include "platform/RegistryText.h"
 
+#include <QHash>
+#include <QPair>
 #include <QStringDecoder>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
+#include <deque>
+#include <vector>
 
 namespace platform {
 
@@ -145,12 +150,52 @@ qsizetype valuesEstimate(const RegistryNode& node)
     return total;
 }
 
-// Enough room for the text of a subtree, so the output grows only once.
-qsizetype sizeEstimate(const RegistryNode& node, qsizetype pathBytes)
+// Visits root and every key below it, parents first and subkeys in order,
+// with each key's depth below root: by a list of its own rather than by
+// recursion, so that a deep tree cannot exhaust the stack.
+template <typename Visit>
+void forEachKey(const RegistryNode& root, Visit visit)
 {
-    qsizetype total = pathBytes + 4 + valuesEstimate(node);
-    for (const RegistryNode& child : node.children)
-        total += sizeEstimate(child, pathBytes + 1 + 3 * child.name.size());
+    struct Step
+    {
+        const RegistryNode* node;
+        size_t next;
+    };
+    visit(root, 0);
+    std::vector<Step> stack{{&root, 0}};
+    while (!stack.empty()) {
+        Step& top = stack.back();
+        if (top.next == top.node->children.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const RegistryNode& child = top.node->children[top.next++];
+        visit(child, int(stack.size()));
+        if (!child.children.empty())
+            stack.push_back({&child, 0});
+    }
+}
+
+// Whether a key gets a section of its own: the root when it holds values,
+// any other key when it holds values or has no subkeys (an empty key must
+// survive the round trip). A key with subkeys and no values comes back from
+// its subkeys' sections, so a deep path is written once, not once a level.
+bool hasSection(const RegistryNode& node, int depth)
+{
+    return !node.values.empty() || (depth > 0 && node.children.empty());
+}
+
+// Enough room for the text of the tree, so the output grows only once.
+qsizetype sizeEstimate(const RegistryNode& root, qsizetype rootPathBytes)
+{
+    qsizetype total = 0;
+    std::vector<qsizetype> pathBytes;  // by depth
+    forEachKey(root, [&](const RegistryNode& node, int depth) {
+        pathBytes.resize(size_t(depth) + 1);
+        pathBytes[size_t(depth)] = depth == 0 ? rootPathBytes : pathBytes[size_t(depth) - 1] + 1 + 3 * node.name.size();
+        if (hasSection(node, depth))
+            total += pathBytes[size_t(depth)] + 4 + valuesEstimate(node);
+    });
     return total;
 }
 
@@ -207,24 +252,20 @@ void appendValue(QByteArray& out, const RegistryValue& v)
     appendHex(out, name.size() + 1 + tag.size(), v.data);
 }
 
-void appendNode(QByteArray& out, const RegistryNode& node, const QByteArray& path, bool isRoot)
+void appendSection(QByteArray& out, const RegistryNode& node, const QByteArray& path)
 {
-    if (!isRoot || !node.values.empty()) {
-        out += '[';
-        out += path;
-        out += "]\n";
-        if (node.valuesText.isNull() && !node.values.empty()) {
-            QByteArray text;
-            text.reserve(valuesEstimate(node));
-            for (const RegistryValue& v : node.values)
-                appendValue(text, v);
-            node.valuesText = text;
-        }
-        out += node.valuesText;
-        out += '\n';
+    out += '[';
+    out += path;
+    out += "]\n";
+    if (node.valuesText.isNull() && !node.values.empty()) {
+        QByteArray text;
+        text.reserve(valuesEstimate(node));
+        for (const RegistryValue& v : node.values)
+            appendValue(text, v);
+        node.valuesText = text;
     }
-    for (const RegistryNode& child : node.children)
-        appendNode(out, child, path + '\\' + child.name.toUtf8(), false);
+    out += node.valuesText;
+    out += '\n';
 }
 
 bool parseHexBytes(const QString& text, QByteArray* out)
@@ -253,6 +294,151 @@ bool isSectionHeader(const QString& trimmedLine)
     return trimmedLine.startsWith(QLatin1Char('[')) && trimmedLine.endsWith(QLatin1Char(']'));
 }
 
+// The keys as the parser gathers them, before they become a tree: each in a
+// flat list, found by a hash of (parent, folded name), its values by a hash
+// of (key, folded name). Reading costs time in proportion to the text, however
+// many keys sit side by side or values in one key, in whatever order they
+// come; the subkeys are sorted once at the end.
+class Drafts
+{
+public:
+    Drafts() { m_keys.emplace_back(); }
+
+    static constexpr int kRoot = 0;
+
+    // The key at path below the root, made with what is missing of it.
+    int ensure(const QStringList& path)
+    {
+        // Sections mostly follow the tree: the steps a path shares, spelled
+        // alike, with the one before lead to the same keys.
+        qsizetype step = 0;
+        while (step < path.size() && step < m_lastPath.size() && path.at(step) == m_lastPath.at(step))
+            ++step;
+        int key = step > 0 ? m_lastKeys[size_t(step) - 1] : kRoot;
+        m_lastKeys.resize(size_t(path.size()));
+        for (; step < path.size(); ++step)
+            m_lastKeys[size_t(step)] = key = child(key, path.at(step));
+        m_lastPath = path;
+        return key;
+    }
+
+    // Removes the key at path (never the root) with what is below it.
+    void remove(const QStringList& path)
+    {
+        m_lastPath.clear();
+        int key = kRoot;
+        for (const QString& name : path) {
+            const auto found = m_children.constFind(qMakePair(key, registryFoldName(name)));
+            if (found == m_children.cend())
+                return;
+            key = found.value();
+        }
+        if (key == kRoot)
+            return;
+        Key& gone = m_keys[size_t(key)];
+        gone.gone = true;
+        // What lay below stays in the list, out of reach: a key of the same
+        // path made later is a new one.
+        m_children.remove(qMakePair(gone.parent, gone.folded));
+    }
+
+    // As RegistryNode::setValue: an existing value keeps its place and its
+    // first spelling.
+    void setValue(int key, const QString& name, win::DWORD type, const QByteArray& data)
+    {
+        const QString folded = registryFoldName(name);
+        Key& draft = m_keys[size_t(key)];
+        const auto found = m_values.constFind(qMakePair(key, folded));
+        if (found != m_values.cend()) {
+            draft.values[size_t(found.value())].type = type;
+            draft.values[size_t(found.value())].data = data;
+            return;
+        }
+        m_values.insert(qMakePair(key, folded), int(draft.values.size()));
+        draft.values.push_back(RegistryValue{name, folded, type, data});
+        draft.valueGone.push_back(false);
+    }
+
+    void removeValue(int key, const QString& name)
+    {
+        const auto found = m_values.find(qMakePair(key, registryFoldName(name)));
+        if (found == m_values.end())
+            return;
+        // Marked, and left out when the tree is made: erasing here would
+        // move every later value.
+        m_keys[size_t(key)].valueGone[size_t(found.value())] = true;
+        m_values.erase(found);
+    }
+
+    // The subkey of key with that name, made when missing.
+    int child(int key, const QString& name)
+    {
+        const QString folded = registryFoldName(name);
+        const auto found = m_children.constFind(qMakePair(key, folded));
+        if (found != m_children.cend())
+            return found.value();
+        const int made = int(m_keys.size());
+        m_keys.emplace_back();
+        m_keys.back().name = name;
+        m_keys.back().folded = folded;
+        m_keys.back().parent = key;
+        m_keys[size_t(key)].children.push_back(made);
+        m_children.insert(qMakePair(key, folded), made);
+        return made;
+    }
+
+    // The tree, built level by level (never by recursion).
+    RegistryNode take()
+    {
+        RegistryNode root;
+        std::vector<std::pair<RegistryNode*, int>> work{{&root, kRoot}};
+        while (!work.empty()) {
+            const auto [node, key] = work.back();
+            work.pop_back();
+            Key& draft = m_keys[size_t(key)];
+            node->values.reserve(draft.values.size());
+            for (size_t i = 0; i < draft.values.size(); ++i) {
+                if (!draft.valueGone[i])
+                    node->values.push_back(std::move(draft.values[i]));
+            }
+            std::vector<int> live;
+            live.reserve(draft.children.size());
+            for (const int child : draft.children) {
+                if (!m_keys[size_t(child)].gone)
+                    live.push_back(child);
+            }
+            std::sort(live.begin(), live.end(),
+                      [this](int a, int b) { return m_keys[size_t(a)].folded < m_keys[size_t(b)].folded; });
+            node->children.resize(live.size());
+            for (size_t i = 0; i < live.size(); ++i) {
+                Key& child = m_keys[size_t(live[i])];
+                node->children[i].name = std::move(child.name);
+                node->children[i].folded = child.folded;
+                work.emplace_back(&node->children[i], live[i]);
+            }
+        }
+        return root;
+    }
+
+private:
+    struct Key
+    {
+        QString name;
+        QString folded;
+        int parent = -1;
+        std::vector<RegistryValue> values;  // in the order first set
+        std::vector<bool> valueGone;        // removed by a "name"=- line
+        std::vector<int> children;          // in the order first met
+        bool gone = false;                  // removed by a [-path] section
+    };
+
+    std::deque<Key> m_keys;       // [0] is the root; a deque never moves what it holds
+    QStringList m_lastPath;       // the path last asked for by ensure()
+    std::vector<int> m_lastKeys;  // the key of each of its steps
+    QHash<QPair<int, QString>, int> m_children;
+    QHash<QPair<int, QString>, int> m_values;
+};
+
 class Parser
 {
 public:
@@ -280,7 +466,7 @@ public:
             else
                 warn(QStringLiteral("not understood"));
         }
-        return std::move(m_root);
+        return m_keys.take();
     }
 
 private:
@@ -301,7 +487,7 @@ private:
 
     void section(QString inner)
     {
-        m_current = nullptr;
+        m_current = -1;
         m_inSection = true;
         const bool remove = inner.startsWith(QLatin1Char('-'));
         if (remove)
@@ -314,21 +500,22 @@ private:
             return;
         }
         parts.removeFirst();
+        // A path or a name that a write would refuse: written back, such a
+        // key would make a file that reads otherwise, or not at all.
+        if (parts.size() > kMaxRegistryKeyDepth) {
+            warn(QStringLiteral("key path deeper than %1 levels").arg(kMaxRegistryKeyDepth));
+            return;
+        }
         for (const QString& part : parts) {
-            if (!isWellFormedUtf16(part)) {
-                warn(QStringLiteral("key name with a lone surrogate"));
+            if (const char* fault = registryKeyNameFault(part)) {
+                warn(QStringLiteral("key name with %1").arg(QLatin1String(fault)));
                 return;
             }
         }
-        if (remove) {
-            if (parts.isEmpty())
-                return;
-            const QString last = parts.takeLast();
-            if (RegistryNode* parent = m_root.find(parts))
-                parent->removeChild(last);
-            return;
-        }
-        m_current = &m_root.ensurePath(parts);
+        if (remove)
+            m_keys.remove(parts);
+        else
+            m_current = m_keys.ensure(parts);
     }
 
     void value(const QString& line)
@@ -341,8 +528,8 @@ private:
             warn(QStringLiteral("unterminated value name"));
             return;
         }
-        if (!isWellFormedUtf16(name)) {
-            warn(QStringLiteral("value name with a lone surrogate"));
+        if (const char* fault = registryValueNameFault(name)) {
+            warn(QStringLiteral("value name with %1").arg(QLatin1String(fault)));
             return;
         }
         while (pos < line.size() && line.at(pos).isSpace())
@@ -367,7 +554,7 @@ private:
                 data += m_lines.at(++m_index).trimmed();
             }
         }
-        if (!m_current) {
+        if (m_current < 0) {
             // Values of a skipped section go with it.
             if (!m_inSection)
                 warn(QStringLiteral("value outside a key"));
@@ -380,11 +567,11 @@ private:
                 warn(QStringLiteral("unterminated text"));
                 return;
             }
-            m_current->setValue(name, win::REG_SZ, registryUtf16(text));
+            m_keys.setValue(m_current, name, win::REG_SZ, registryUtf16(text));
             return;
         }
         if (data == QLatin1String("-")) {
-            m_current->removeValue(name);
+            m_keys.removeValue(m_current, name);
             return;
         }
         if (data.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive)) {
@@ -397,7 +584,7 @@ private:
             }
             QByteArray bytes(4, '\0');
             qToLittleEndian<quint32>(n, bytes.data());
-            m_current->setValue(name, win::REG_DWORD, bytes);
+            m_keys.setValue(m_current, name, win::REG_DWORD, bytes);
             return;
         }
         if (data.startsWith(QLatin1String("hex"), Qt::CaseInsensitive)) {
@@ -433,7 +620,7 @@ private:
             warn(QStringLiteral("bad hex data"));
             return;
         }
-        m_current->setValue(name, type, bytes);
+        m_keys.setValue(m_current, name, type, bytes);
     }
 
     QString m_rootName;
@@ -442,8 +629,8 @@ private:
     QStringList m_lines;
     int m_index = 0;
     int m_firstContent = -1;
-    RegistryNode m_root;
-    RegistryNode* m_current = nullptr;
+    Drafts m_keys;
+    int m_current = -1;  // the key of the section being read; -1 outside one
     bool m_inSection = false;
 };
 
@@ -464,7 +651,19 @@ QByteArray RegistryHive::serialize(const RegistryNode& root, const QString& root
     out.reserve(qsizetype(sizeof kHeader) + 2 + sizeEstimate(root, rootPath.size()));
     out += kHeader;
     out += "\n\n";
-    appendNode(out, root, rootPath, true);
+    QByteArray path = rootPath;
+    std::vector<qsizetype> pathSizes;  // by depth
+    forEachKey(root, [&](const RegistryNode& node, int depth) {
+        if (depth > 0) {
+            path.truncate(pathSizes[size_t(depth) - 1]);
+            path += '\\';
+            path += node.name.toUtf8();
+        }
+        pathSizes.resize(size_t(depth) + 1);
+        pathSizes[size_t(depth)] = path.size();
+        if (hasSection(node, depth))
+            appendSection(out, node, path);
+    });
     return out;
 }
 

@@ -32,15 +32,20 @@ public:
     // under it (or its short form, "HKCU") are read. Whatever the text holds
     // that cannot be read (an unknown encoding, bytes that are not UTF-8, a
     // line not understood, a section of another root, a value continued into
-    // a section header, a name with a lone surrogate) is skipped and
-    // described in *problems (may be null); the rest still counts. A text
-    // with problems was not read whole: writing the tree back would lose
-    // what was skipped.
+    // a section header, a key path deeper than the registry allows, a key
+    // or value name that a write would refuse: too long, a control
+    // character, a lone surrogate) is skipped and described in *problems
+    // (may be null); the rest still counts. A text with problems was not
+    // read whole: writing the tree back would lose what was skipped. Reading
+    // takes time in proportion to the text.
     static RegistryNode parse(const QByteArray& fileData, const QString& rootName, QStringList* problems = nullptr);
 
-    // The file text of a whole hive. Every key below the root gets a section
-    // (an empty key must survive the round trip); the root gets one only when
-    // it holds values.
+    // The file text of a whole hive, parents before their subkeys. A key
+    // gets a section when it holds values or has no subkeys (an empty key
+    // must survive the round trip); a key with subkeys and no values comes
+    // back from its subkeys' sections. The root gets one only when it holds
+    // values. Whatever parse reads without problems, serialize writes so
+    // that parse reads the same tree again.
     static QByteArray serialize(const RegistryNode& root, const QString& rootName);
 };
 

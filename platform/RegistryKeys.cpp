@@ -5,6 +5,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 
 #include <dlfcn.h>
 
@@ -268,14 +269,17 @@ std::vector<const RegistryNode*> subkeysOf(const Resolved& r)
 std::vector<RegistryValue> valuesOf(const Resolved& r)
 {
     std::vector<RegistryValue> out;
+    // A key of many values must not cost the square of their number per call.
+    QSet<QString> shown;
     for (const RegistryNode* node : r.nodes) {
         if (!node)
             continue;
+        const bool first = out.empty();
         for (const RegistryValue& v : node->values) {
-            const bool shadowed =
-                std::any_of(out.begin(), out.end(), [&v](const RegistryValue& o) { return o.folded == v.folded; });
-            if (!shadowed)
+            if (first || !shown.contains(v.folded)) {
+                shown.insert(v.folded);
                 out.push_back(v);
+            }
         }
     }
     return out;

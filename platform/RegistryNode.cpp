@@ -32,7 +32,83 @@ auto lowerBound(const std::vector<Node>& children, const QString& folded)
                             [](const Node& n, const QString& f) { return n.folded < f; });
 }
 
+// Moves every child that has children of its own out to pending; the
+// others go with their parent, as they hold nothing below them.
+void takeBranches(std::vector<RegistryNode>& children, std::vector<RegistryNode>& pending)
+{
+    for (RegistryNode& child : children) {
+        if (!child.children.empty())
+            pending.push_back(std::move(child));
+    }
+}
+
+// Destroys the subtrees below a node one node at a time: a node is destroyed
+// only once its children with children of their own have moved to a list,
+// so no destructor ever has a grandchild to destroy.
+void destroyChildren(std::vector<RegistryNode>& children)
+{
+    std::vector<RegistryNode> pending;
+    takeBranches(children, pending);
+    children.clear();
+    while (!pending.empty()) {
+        RegistryNode last = std::move(pending.back());
+        pending.pop_back();
+        takeBranches(last.children, pending);
+    }
+}
+
 }  // namespace
+
+RegistryNode::RegistryNode(const RegistryNode& other)
+    : name(other.name), folded(other.folded), values(other.values), valuesText(other.valuesText)
+{
+    // Level by level: each copy gets its children without theirs, and the
+    // pairs wait in a list. A copy's children are never added to again, so
+    // pointers into them stay good.
+    std::vector<std::pair<RegistryNode*, const RegistryNode*>> work{{this, &other}};
+    while (!work.empty()) {
+        const auto [copy, original] = work.back();
+        work.pop_back();
+        copy->children.resize(original->children.size());
+        for (size_t i = 0; i < original->children.size(); ++i) {
+            const RegistryNode& from = original->children[i];
+            RegistryNode& to = copy->children[i];
+            to.name = from.name;
+            to.folded = from.folded;
+            to.values = from.values;
+            to.valuesText = from.valuesText;
+            if (!from.children.empty())
+                work.emplace_back(&to, &from);
+        }
+    }
+}
+
+RegistryNode& RegistryNode::operator=(const RegistryNode& other)
+{
+    if (this != &other)
+        *this = RegistryNode(other);
+    return *this;
+}
+
+RegistryNode& RegistryNode::operator=(RegistryNode&& other) noexcept
+{
+    if (this != &other) {
+        // Taken out first: other may lie below this node.
+        RegistryNode taken(std::move(other));
+        destroyChildren(children);
+        name = std::move(taken.name);
+        folded = std::move(taken.folded);
+        values = std::move(taken.values);
+        children = std::move(taken.children);
+        valuesText = std::move(taken.valuesText);
+    }
+    return *this;
+}
+
+RegistryNode::~RegistryNode()
+{
+    destroyChildren(children);
+}
 
 const RegistryNode* RegistryNode::child(const QString& childName) const
 {

@@ -33,6 +33,16 @@ struct RegistryValue
 
 struct RegistryNode
 {
+    // A tree may be as deep as a hive allows (and a damaged one deeper):
+    // copying and destroying one walk it with a list of their own, never by
+    // recursion, so its depth cannot exhaust the stack.
+    RegistryNode() = default;
+    RegistryNode(const RegistryNode& other);
+    RegistryNode(RegistryNode&& other) noexcept = default;
+    RegistryNode& operator=(const RegistryNode& other);
+    RegistryNode& operator=(RegistryNode&& other) noexcept;
+    ~RegistryNode();
+
     QString name;
     QString folded;
     std::vector<RegistryValue> values;   // in the order first set

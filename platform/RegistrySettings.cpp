@@ -131,39 +131,13 @@ private:
     HKEY m_key = nullptr;
 };
 
-QStringList valueNames(HKEY key)
-{
-    QStringList names;
-    std::vector<WCHAR> buffer(kMaxRegistryValueNameChars + 1);
-    for (DWORD i = 0;; ++i) {
-        DWORD chars = DWORD(buffer.size());
-        if (RegEnumValueW(key, i, buffer.data(), &chars, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            break;
-        names.append(QString::fromUtf16(buffer.data(), chars));
-    }
-    return names;
-}
-
-QStringList subkeyNames(HKEY key)
-{
-    QStringList names;
-    std::vector<WCHAR> buffer(kMaxRegistryKeyNameChars + 1);
-    for (DWORD i = 0;; ++i) {
-        DWORD chars = DWORD(buffer.size());
-        if (RegEnumKeyExW(key, i, buffer.data(), &chars) != ERROR_SUCCESS)
-            break;
-        names.append(QString::fromUtf16(buffer.data(), chars));
-    }
-    return names;
-}
-
 QString listedValueName(const QString& name) { return name.isEmpty() ? QStringLiteral(".") : name; }
 
 void collectAll(HKEY key, const QString& prefix, REGSAM sam, QMap<QString, bool>* out)
 {
-    for (const QString& name : valueNames(key))
+    for (const QString& name : registryValueNames(key))
         out->insert(swapSeparators(joinKey(prefix, listedValueName(name))), true);
-    for (const QString& group : subkeyNames(key)) {
+    for (const QString& group : registrySubkeyNames(key)) {
         Key child;
         if (child.open(key, group, sam) == ERROR_SUCCESS)
             collectAll(child.get(), joinKey(prefix, group), sam, out);
@@ -313,11 +287,11 @@ QStringList RegistrySettings::listing(Listing what) const
     QMap<QString, bool> names;
     switch (what) {
     case Listing::Values:
-        for (const QString& name : valueNames(key.get()))
+        for (const QString& name : registryValueNames(key.get()))
             names.insert(swapSeparators(listedValueName(name)), true);
         break;
     case Listing::Subkeys:
-        for (const QString& name : subkeyNames(key.get()))
+        for (const QString& name : registrySubkeyNames(key.get()))
             names.insert(swapSeparators(name), true);
         break;
     case Listing::All:
@@ -439,12 +413,12 @@ void RegistrySettings::clearKey()
     Key key;
     if (key.open(loc.root, loc.sub, KEY_READ | m_view) != ERROR_SUCCESS)
         return;
-    for (const QString& group : subkeyNames(key.get())) {
+    for (const QString& group : registrySubkeyNames(key.get())) {
         const LONG rc = SHDeleteKeyW(key.get(), group);
         if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND)
             m_status = AccessError;
     }
-    const QStringList names = valueNames(key.get());
+    const QStringList names = registryValueNames(key.get());
     if (names.isEmpty())
         return;
     Key writer;

@@ -19,21 +19,34 @@ bool isWellFormedUtf16(const QString& text)
     return true;
 }
 
-bool isValidRegistryKeyName(const QString& name)
+const char* registryKeyNameFault(const QString& name)
 {
     if (name.size() > kMaxRegistryKeyNameChars)
-        return false;
+        return "longer than 255 characters";
     for (const QChar c : name) {
         if (c.unicode() < 0x20)
-            return false;
+            return "a control character";
     }
-    return isWellFormedUtf16(name);
+    return isWellFormedUtf16(name) ? nullptr : "a lone surrogate";
+}
+
+const char* registryValueNameFault(const QString& name)
+{
+    if (name.size() > kMaxRegistryValueNameChars)
+        return "longer than 16383 characters";
+    if (name.contains(QLatin1Char('\r')) || name.contains(QLatin1Char('\n')) || name.contains(QChar(0)))
+        return "a NUL, CR or LF";
+    return isWellFormedUtf16(name) ? nullptr : "a lone surrogate";
+}
+
+bool isValidRegistryKeyName(const QString& name)
+{
+    return !registryKeyNameFault(name);
 }
 
 bool isValidRegistryValueName(const QString& name)
 {
-    return name.size() <= kMaxRegistryValueNameChars && !name.contains(QLatin1Char('\r'))
-           && !name.contains(QLatin1Char('\n')) && !name.contains(QChar(0)) && isWellFormedUtf16(name);
+    return !registryValueNameFault(name);
 }
 
 QByteArray registryUtf16(const QString& text, bool withNul)

@@ -22,40 +22,120 @@ namespace {
 // One writer at a time inside the process; the index belongs to it alone.
 QMutex g_indexMutex;
 
-QList<UrlCacheEntry> readIndex()
+// The index as read: the entries the program may use, and the file's array
+// as it stands, so that a rewrite keeps what the reader refused.
+struct Index
 {
+    enum class State { Missing, Read, Unreadable } state = State::Missing;
+    QJsonArray array;
     QList<UrlCacheEntry> entries;
-    QFile file(urlCacheIndexPath());
-    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
-        return entries;
-    const QJsonArray array = QJsonDocument::fromJson(file.readAll()).array();
-    for (const QJsonValue& value : array) {
-        const QJsonObject object = value.toObject();
-        UrlCacheEntry entry;
-        entry.sourceUrl = object.value(QLatin1String("url")).toString();
-        entry.localFile = object.value(QLatin1String("file")).toString();
-        entry.type = win::DWORD(object.value(QLatin1String("type")).toInteger(win::NORMAL_CACHE_ENTRY));
-        if (!entry.sourceUrl.isEmpty())
-            entries.append(entry);
+    QList<qsizetype> places;  // each entry's place in array
+    QStringList problems;     // why the index or an entry was refused
+};
+
+// Why an entry is refused, or null text for one that is used. Callers hand
+// the names on as NUL-terminated text, so a name holding NUL would reach
+// them shortened, as another entry's or another file's name.
+QString entryFault(const QJsonValue& value, UrlCacheEntry* entry)
+{
+    if (!value.isObject())
+        return QStringLiteral("not an object");
+    const QJsonObject object = value.toObject();
+    const QJsonValue url = object.value(QLatin1String("url"));
+    const QJsonValue file = object.value(QLatin1String("file"));
+    const QJsonValue type = object.value(QLatin1String("type"));
+    if (!url.isString() || url.toString().isEmpty())
+        return QStringLiteral("no source URL name");
+    if (!file.isUndefined() && !file.isString())
+        return QStringLiteral("a local file name that is no text");
+    entry->sourceUrl = url.toString();
+    entry->localFile = file.toString();
+    if (entry->sourceUrl.contains(QChar(0)) || entry->localFile.contains(QChar(0)))
+        return QStringLiteral("a name holding NUL");
+    if (!type.isUndefined()) {
+        const qint64 flags = type.toInteger(-1);
+        if (flags < 0 || flags > qint64(0xFFFFFFFF))
+            return QStringLiteral("type flags that are no 32-bit number");
+        entry->type = win::DWORD(flags);
     }
-    return entries;
+    return QString();
 }
 
-bool writeIndex(const QList<UrlCacheEntry>& entries)
+Index readIndex()
+{
+    Index index;
+    const QString path = urlCacheIndexPath();
+    if (path.isEmpty())
+        return index;
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return index;
+    index.state = Index::State::Unreadable;
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        index.problems << QStringLiteral("the index cannot be opened");
+        return index;
+    }
+    const QByteArray bytes = file.readAll();
+    // An empty file holds nothing to hide.
+    if (bytes.trimmed().isEmpty()) {
+        index.state = Index::State::Read;
+        return index;
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray()) {
+        index.problems << QStringLiteral("the index is no JSON array");
+        return index;
+    }
+    index.state = Index::State::Read;
+    index.array = document.array();
+    for (qsizetype i = 0; i < index.array.size(); ++i) {
+        UrlCacheEntry entry;
+        const QString fault = entryFault(index.array.at(i), &entry);
+        if (!fault.isNull()) {
+            index.problems << QStringLiteral("entry %1 refused: %2").arg(i + 1).arg(fault);
+            continue;
+        }
+        index.entries.append(entry);
+        index.places.append(i);
+    }
+    return index;
+}
+
+QJsonObject entryObject(const UrlCacheEntry& entry)
+{
+    QJsonObject object;
+    object.insert(QLatin1String("url"), entry.sourceUrl);
+    if (!entry.localFile.isEmpty())
+        object.insert(QLatin1String("file"), entry.localFile);
+    object.insert(QLatin1String("type"), qint64(entry.type));
+    return object;
+}
+
+// Writes the array back; an index that could not be read is never written
+// over (what it holds would be lost).
+bool writeIndex(const Index& index)
 {
     const QString path = urlCacheIndexPath();
-    if (path.isEmpty() || !makePrivateFolder(QFileInfo(path).path()))
+    if (index.state == Index::State::Unreadable || path.isEmpty() || !makePrivateFolder(QFileInfo(path).path()))
         return false;
-    QJsonArray array;
-    for (const UrlCacheEntry& entry : entries) {
-        QJsonObject object;
-        object.insert(QLatin1String("url"), entry.sourceUrl);
-        if (!entry.localFile.isEmpty())
-            object.insert(QLatin1String("file"), entry.localFile);
-        object.insert(QLatin1String("type"), qint64(entry.type));
-        array.append(object);
+    return replaceFileAtomically(path, QJsonDocument(index.array).toJson()) == 0;
+}
+
+// Takes out of the array every entry that matches; false when none did or
+// the index could not be written.
+template <typename Match>
+bool removeEntries(Index& index, Match match)
+{
+    bool any = false;
+    for (qsizetype i = index.entries.size() - 1; i >= 0; --i) {
+        if (match(index.entries.at(i))) {
+            index.array.removeAt(index.places.at(i));
+            any = true;
+        }
     }
-    return replaceFileAtomically(path, QJsonDocument(array).toJson()) == 0;
+    return any;
 }
 
 QString textOf(const win::WCHAR* text)
@@ -133,53 +213,45 @@ QString urlCacheIndexPath()
 
 UrlCacheIndexState urlCacheIndexState()
 {
-    const QString path = urlCacheIndexPath();
-    if (path.isEmpty())
-        return UrlCacheIndexState::Missing;
     QMutexLocker lock(&g_indexMutex);
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
+    const Index index = readIndex();
+    if (index.state == Index::State::Missing)
         return UrlCacheIndexState::Missing;
-    QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
-        return UrlCacheIndexState::Unreadable;
-    const QByteArray bytes = file.readAll();
-    // An empty file holds nothing to hide.
-    if (bytes.trimmed().isEmpty())
-        return UrlCacheIndexState::Readable;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    return error.error == QJsonParseError::NoError && document.isArray() ? UrlCacheIndexState::Readable
-                                                                         : UrlCacheIndexState::Unreadable;
+    return index.problems.isEmpty() ? UrlCacheIndexState::Readable : UrlCacheIndexState::Unreadable;
+}
+
+QStringList urlCacheIndexProblems()
+{
+    QMutexLocker lock(&g_indexMutex);
+    return readIndex().problems;
 }
 
 QList<UrlCacheEntry> urlCacheEntries()
 {
     QMutexLocker lock(&g_indexMutex);
-    return readIndex();
+    return readIndex().entries;
 }
 
 bool addUrlCacheEntry(const UrlCacheEntry& entry)
 {
     QMutexLocker lock(&g_indexMutex);
-    QList<UrlCacheEntry> entries = readIndex();
-    for (UrlCacheEntry& existing : entries) {
-        if (existing.sourceUrl == entry.sourceUrl) {
-            existing = entry;
-            return writeIndex(entries);
+    Index index = readIndex();
+    for (qsizetype i = 0; i < index.entries.size(); ++i) {
+        if (index.entries.at(i).sourceUrl == entry.sourceUrl) {
+            index.array.replace(index.places.at(i), entryObject(entry));
+            return writeIndex(index);
         }
     }
-    entries.append(entry);
-    return writeIndex(entries);
+    index.array.append(entryObject(entry));
+    return writeIndex(index);
 }
 
 bool removeUrlCacheEntries(win::DWORD typeFlags)
 {
     QMutexLocker lock(&g_indexMutex);
-    QList<UrlCacheEntry> entries = readIndex();
-    const qsizetype before = entries.size();
-    entries.removeIf([typeFlags](const UrlCacheEntry& entry) { return (entry.type & typeFlags) != 0; });
-    return entries.size() == before || writeIndex(entries);
+    Index index = readIndex();
+    return !removeEntries(index, [typeFlags](const UrlCacheEntry& entry) { return (entry.type & typeFlags) != 0; }) ||
+           writeIndex(index);
 }
 
 }  // namespace platform
@@ -224,14 +296,13 @@ bool DeleteUrlCacheEntryW(const WCHAR* sourceUrlName)
 {
     const QString url = platform::textOf(sourceUrlName);
     QMutexLocker lock(&platform::g_indexMutex);
-    QList<platform::UrlCacheEntry> entries = platform::readIndex();
-    const qsizetype before = entries.size();
-    entries.removeIf([&url](const platform::UrlCacheEntry& entry) { return entry.sourceUrl == url; });
-    if (entries.size() == before) {
+    platform::Index index = platform::readIndex();
+    if (!platform::removeEntries(index,
+                                 [&url](const platform::UrlCacheEntry& entry) { return entry.sourceUrl == url; })) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return false;
     }
-    if (!platform::writeIndex(entries)) {
+    if (!platform::writeIndex(index)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return false;
     }

@@ -20,6 +20,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace win {
 
@@ -66,15 +67,25 @@ struct UrlCacheEntry
 
 // Where the index lies; empty when the local app-data folder is unknown.
 QString urlCacheIndexPath();
-// The entries in index order (a missing or damaged index holds none).
+// The entries in index order (a missing or damaged index holds none). An
+// entry the reader refuses is left out, never guessed at: one that is no
+// object, has no source URL name, a name that is no text or holds NUL (the
+// calls hand names out NUL-terminated, so it would reach callers as a
+// shorter name, maybe another entry's or file's), or type flags that are no
+// 32-bit number. A rewrite of the index keeps such entries as they stand.
 QList<UrlCacheEntry> urlCacheEntries();
 
 // Whether the index can be read: a missing one is an empty cache, while one
-// that exists but cannot be opened or parsed hides what it holds.
+// that exists but cannot be opened or parsed, or holds an entry the reader
+// refuses, hides what it holds.
 enum class UrlCacheIndexState { Missing, Readable, Unreadable };
 UrlCacheIndexState urlCacheIndexState();
+// Why the index is Unreadable: one line for the file, or one for each entry
+// refused ("entry 3 refused: a name holding NUL"); empty otherwise.
+QStringList urlCacheIndexProblems();
 // Adds an entry (tests seed the cache so); one of the same source URL name
-// is replaced. False when the index cannot be written.
+// is replaced. False when the index cannot be written (one that exists but
+// cannot be read is never written over).
 bool addUrlCacheEntry(const UrlCacheEntry& entry);
 // Removes every entry whose type has any of the flags; false when the index
 // cannot be written.

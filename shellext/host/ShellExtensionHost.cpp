@@ -65,17 +65,10 @@ QString defaultValue(win::HKEY root, const QString& subKey)
 
 QStringList subKeys(win::HKEY root, const QString& subKey)
 {
-    QStringList names;
     win::HKEY key = nullptr;
     if (win::RegOpenKeyExW(root, subKey, 0, win::KEY_READ, &key) != win::ERROR_SUCCESS)
-        return names;
-    for (win::DWORD i = 0;; ++i) {
-        win::WCHAR name[256] = {};
-        win::DWORD chars = 256;
-        if (win::RegEnumKeyExW(key, i, name, &chars) != win::ERROR_SUCCESS)
-            break;
-        names << QString::fromUtf16(name, qsizetype(chars));
-    }
+        return {};
+    const QStringList names = platform::registrySubkeyNames(key);
     win::RegCloseKey(key);
     return names;
 }

@@ -255,6 +255,21 @@ TEST_F(IeSources, XpListsTheCacheOnlyWithoutStartingTheAgent)
     EXPECT_FALSE(agentRan());
 }
 
+// A cookie name holding NUL would be listed shortened, as another cookie's
+// name: the entry is left out and the index told as not read whole.
+TEST_F(IeSources, AnEntryWithNulInItsNameIsLeftOutAndTheIndexTold)
+{
+    env.setVar("QOR_WINVER", "xp");
+    QByteArray index = qortest::readFile(platform::urlCacheIndexPath()).trimmed();
+    index.insert(1, R"({"url": "cookie:user@site/\u0000evil", "type": 1048576},)");
+    ASSERT_TRUE(qortest::writeFile(platform::urlCacheIndexPath(), index));
+
+    const CookieListing listing = listInternetExplorerCookies();
+
+    EXPECT_EQ(listing.lines, QStringList({"user@site/"}));
+    EXPECT_EQ(listing.unreadable, QStringList{platform::urlCacheIndexPath()});
+}
+
 TEST_F(IeSources, AnAgentThatDoesNotEndIsToldAndTheCacheStillListed)
 {
     env.setVar("QOR_WINVER", "7");

@@ -23,6 +23,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -281,6 +284,32 @@ TEST_F(IeTraces, TemporaryFilesTakeOnlyEntriesThatAreNeitherCookieNorHistory)
     EXPECT_FALSE(QFileInfo::exists(cache("Low/Content.IE5/CD34/image.png")));
     EXPECT_FALSE(QFileInfo::exists(cache("Low/Content.IE5/EF56/listed.js")));
     EXPECT_FALSE(exchangeFolderExists());
+}
+
+// An index entry whose file name holds NUL: read up to the NUL it would
+// name another file of the folder. The entry is told and kept, that file
+// stays, and the other entries are cleaned as ever.
+TEST_F(IeTraces, ACacheEntryWithNulInItsNameIsToldAndNothingIsGuessed)
+{
+    makeFile(cookies("keep.txt"));
+    makeFile(cookies("other.txt"));
+    seed("cookie:user@other.example/", platform::toWindowsPath(cookies("other.txt")), win::COOKIE_CACHE_ENTRY);
+    QJsonArray index = QJsonDocument::fromJson(qortest::readFile(platform::urlCacheIndexPath())).array();
+    QJsonObject damaged;
+    damaged.insert("url", "cookie:user@nul.example/");
+    damaged.insert("file", platform::toWindowsPath(cookies("keep.txt")) + QChar(0) + "x.txt");
+    damaged.insert("type", qint64(win::COOKIE_CACHE_ENTRY));
+    index.prepend(damaged);
+    ASSERT_TRUE(qortest::writeFile(platform::urlCacheIndexPath(), QJsonDocument(index).toJson()));
+
+    EXPECT_EQ(clean(0),
+              QStringList({"2|Deleting Cookies (Internet Explorer)", "2|not removed: " + platform::urlCacheIndexPath() +
+                                                                         " (entry 1 refused: a name holding NUL)"}));
+
+    EXPECT_TRUE(QFileInfo::exists(cookies("keep.txt")));
+    EXPECT_FALSE(QFileInfo::exists(cookies("other.txt")));
+    const QJsonArray left = QJsonDocument::fromJson(qortest::readFile(platform::urlCacheIndexPath())).array();
+    EXPECT_EQ(left, QJsonArray{damaged});
 }
 
 TEST_F(IeTraces, OnXpOnlyTheHistoryRunsTheAgentAndNoExchangeFolderIsMade)

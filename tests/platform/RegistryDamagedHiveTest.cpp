@@ -44,6 +44,14 @@ struct DamageRow
     QByteArray file;
 };
 
+const QString kHeadText = QString::fromUtf8(kHead);
+
+// A section naming a key that many levels below the root, with one value.
+QByteArray deepSection(int levels)
+{
+    return "[HKEY_CURRENT_USER" + QByteArray("\\k").repeated(levels) + "]\n\"v\"=\"x\"\n";
+}
+
 void PrintTo(const DamageRow& row, std::ostream* os) { *os << row.label; }
 
 const DamageRow kDamageRows[] = {
@@ -57,6 +65,21 @@ const DamageRow kDamageRows[] = {
     {"Latin1Byte", kHead + "[HKEY_CURRENT_USER\\Software\\B]\n\"b\"=\"caf\xe9\"\n"},
     {"LineNotUnderstood", kHead + "[HKEY_CURRENT_USER\\Software\\B]\nb=x\n"},
     {"ValueBeforeAnyKey", "Windows Registry Editor Version 5.00\n\"b\"=\"x\"\n\n" + kHead.mid(38)},
+    // Names a write refuses: written back, a NUL would leave a file that
+    // cannot be read at all.
+    {"NulInAKeyName", utf16Bom(kHeadText + "[HKCU\\a" + QChar(0) + "b]\n\"v\"=\"x\"\n")},
+    {"NulInAValueName", utf16Bom(kHeadText + "[HKCU\\a]\n\"a" + QChar(0) + "b\"=\"x\"\n")},
+    {"LoneSurrogateInAValueName", utf16Bom(kHeadText + "[HKCU\\a]\n\"a" + QChar(0xD800) + "\"=\"x\"\n")},
+    {"ControlCharacterInAKeyName", kHead + "[HKEY_CURRENT_USER\\Software\\a\x01"
+                                           "b]\n"},
+    {"KeyNameOf256Characters", kHead + "[HKEY_CURRENT_USER\\Software\\" + QByteArray(256, 'a') + "]\n"},
+    {"ValueNameOf16384Characters",
+     kHead + "[HKEY_CURRENT_USER\\Software\\B]\n\"" + QByteArray(16384, 'v') + "\"=\"x\"\n"},
+    // Deeper than the registry allows; the deep ones once crashed the
+    // writer (20,000 levels) and the reader (400,000 levels).
+    {"KeyPathOf513Levels", kHead + deepSection(513)},
+    {"KeyPathOf20000Levels", kHead + deepSection(20000)},
+    {"KeyPathOf400000Levels", kHead + deepSection(400000)},
 };
 
 QStringList g_messages;

@@ -144,17 +144,7 @@ void PrintTo(const EncodingRow& row, std::ostream* os) { *os << row.label; }
 
 QByteArray asUtf8(const QByteArray& utf8) { return utf8; }
 QByteArray asUtf8Bom(const QByteArray& utf8) { return "\xEF\xBB\xBF" + utf8; }
-QByteArray asUtf16Bom(const QByteArray& utf8)
-{
-    const QString text = QString::fromUtf8(utf8);
-    QByteArray out("\xFF\xFE");
-    for (const QChar c : text) {
-        char b[2];
-        qToLittleEndian<quint16>(c.unicode(), b);
-        out.append(b, 2);
-    }
-    return out;
-}
+QByteArray asUtf16Bom(const QByteArray& utf8) { return utf16Bom(QString::fromUtf8(utf8)); }
 QByteArray asLf(const QByteArray& utf8)
 {
     QByteArray s = utf8;

@@ -3,6 +3,7 @@
 // Small helpers for the registry tests: whole-key operations in one call.
 
 #include "platform/Registry.h"
+#include "support/TestEnvironment.h"
 
 #include <QByteArray>
 #include <QString>
@@ -99,36 +100,29 @@ inline bool exists(HKEY root, const QString& key, REGSAM view = 0)
     return true;
 }
 
+// UTF-16LE with its byte-order mark, unit by unit: the only form of a hive
+// that holds a NUL or half a surrogate pair as it is.
+inline QByteArray utf16Bom(const QString& text)
+{
+    return "\xFF\xFE" + qortest::utf16le(text);
+}
+
 inline QStringList subkeys(HKEY root, const QString& key, REGSAM view = 0)
 {
-    QStringList names;
     HKEY h = nullptr;
     if (RegOpenKeyExW(root, key, 0, KEY_READ | view, &h) != ERROR_SUCCESS)
-        return names;
-    std::vector<WCHAR> buf(256);
-    for (DWORD i = 0;; ++i) {
-        DWORD chars = DWORD(buf.size());
-        if (RegEnumKeyExW(h, i, buf.data(), &chars) != ERROR_SUCCESS)
-            break;
-        names << QString::fromUtf16(buf.data(), chars);
-    }
+        return {};
+    const QStringList names = platform::registrySubkeyNames(h);
     RegCloseKey(h);
     return names;
 }
 
 inline QStringList valueNames(HKEY root, const QString& key, REGSAM view = 0)
 {
-    QStringList names;
     HKEY h = nullptr;
     if (RegOpenKeyExW(root, key, 0, KEY_READ | view, &h) != ERROR_SUCCESS)
-        return names;
-    std::vector<WCHAR> buf(16384);
-    for (DWORD i = 0;; ++i) {
-        DWORD chars = DWORD(buf.size());
-        if (RegEnumValueW(h, i, buf.data(), &chars, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            break;
-        names << QString::fromUtf16(buf.data(), chars);
-    }
+        return {};
+    const QStringList names = platform::registryValueNames(h);
     RegCloseKey(h);
     return names;
 }

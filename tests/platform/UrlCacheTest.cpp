@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +148,52 @@ TEST(UrlCacheIndex, AMissingIndexIsAnEmptyCacheButOneThatCannotBeReadIsToldApart
     ASSERT_TRUE(QFile::remove(index));
     ASSERT_TRUE(QDir().mkpath(index));  // a folder in its place
     EXPECT_EQ(platform::urlCacheIndexState(), State::Unreadable);
+}
+
+// The calls hand names out NUL-terminated: a name holding NUL would reach
+// callers shortened, perhaps as another entry's or another file's name. Such
+// an entry, and any other the reader cannot take as it stands, is left out
+// and told, and a rewrite of the index keeps it as it was.
+TEST(UrlCacheIndex, AnEntryTheReaderRefusesIsToldLeftOutAndKept)
+{
+    qortest::ScopedTestEnvironment env;
+    const char* const refused[] = {
+        R"({"url": "cookie:a\u0000b@x/", "type": 1048576})",
+        R"({"url": "cookie:c@x/", "file": "C:\\c\\a.txt\u0000.exe", "type": 1048576})",
+        R"({"url": 7})",
+        R"({"url": "cookie:d@x/", "file": 7})",
+        R"({"url": ""})",
+        R"("cookie:e@x/")",
+        R"({"url": "cookie:f@x/", "type": 1.5})",
+        R"({"url": "cookie:g@x/", "type": -1})",
+        R"({"url": "cookie:h@x/", "type": 4294967296})",
+    };
+    for (const char* entry : refused) {
+        SCOPED_TRACE(entry);
+        const QByteArray index = QByteArray("[") + entry + R"(, {"url": "cookie:kept@x/", "type": 1048576}])";
+        ASSERT_TRUE(qortest::writeFile(platform::urlCacheIndexPath(), index));
+        EXPECT_EQ(urls(), QStringList{"cookie:kept@x/"});
+        EXPECT_EQ(platform::urlCacheIndexState(), platform::UrlCacheIndexState::Unreadable);
+        const QStringList problems = platform::urlCacheIndexProblems();
+        ASSERT_EQ(problems.size(), 1);
+        EXPECT_TRUE(problems.at(0).startsWith("entry 1 refused: ")) << problems.at(0).toStdString();
+
+        EXPECT_FALSE(win::DeleteUrlCacheEntryW(wide("cookie:a")));
+        ASSERT_TRUE(win::DeleteUrlCacheEntryW(wide("cookie:kept@x/")));
+        const QJsonArray left = QJsonDocument::fromJson(qortest::readFile(platform::urlCacheIndexPath())).array();
+        ASSERT_EQ(left.size(), 1);
+        EXPECT_EQ(left.at(0), QJsonDocument::fromJson(QByteArray("[") + entry + "]").array().at(0));
+    }
+}
+
+TEST(UrlCacheIndex, OneThatCannotBeReadIsNeverWrittenOver)
+{
+    qortest::ScopedTestEnvironment env;
+    const QByteArray damaged = R"([{"url": "cookie:a@x/")";
+    ASSERT_TRUE(qortest::writeFile(platform::urlCacheIndexPath(), damaged));
+    EXPECT_FALSE(platform::addUrlCacheEntry({"cookie:b@x/", QString(), win::COOKIE_CACHE_ENTRY}));
+    EXPECT_EQ(qortest::readFile(platform::urlCacheIndexPath()), damaged);
+    EXPECT_EQ(platform::urlCacheIndexProblems(), QStringList{"the index is no JSON array"});
 }
 
 }  // namespace

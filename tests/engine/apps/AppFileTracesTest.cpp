@@ -387,6 +387,72 @@ TEST(JournalTraces, ListsUpToTheFirstGapAndTheCleanEmptiesThoseKeysAndDropsTheSe
     EXPECT_EQ(entriesOf(AppFile::Journal), QStringList());
 }
 
+// Deeply nested XML ------------------------------------------------------------------------------------------------
+
+// The list wrapped in `levels` elements, so that its deepest element lies
+// that much deeper than in the plain file.
+QByteArray wrapped(const QByteArray& inner, int levels)
+{
+    return QByteArray("<n>").repeated(levels) + inner + QByteArray("</n>").repeated(levels);
+}
+
+struct DeepXmlRow
+{
+    const char* label;
+    AppFile app;
+    QString (*path)();
+    QByteArray (*text)(int levels);
+    int deepest;  // how deep the plain file's deepest element lies
+    int entries;  // what it lists
+};
+
+void PrintTo(const DeepXmlRow& row, std::ostream* os)
+{
+    *os << row.label;
+}
+
+const DeepXmlRow kDeepXmlRows[] = {
+    {"OpenOffice", AppFile::OpenOffice, [] { return settingsFile("LibreOffice", "4"); },
+     [](int levels) { return xcu({{wrapped(pickItem("file:///C:/a.odt"), levels)}}); }, 5, 1},
+    {"QuickTime", AppFile::QuickTime, [] { return folder(KnownFolder::LocalAppData) + kSessionFile; },
+     [](int levels) { return kPlistHead + wrapped(kPlistList, levels) + kPlistTail; }, 4, 2},
+};
+
+class DeepXml : public ::testing::TestWithParam<DeepXmlRow>
+{
+protected:
+    qortest::ScopedTestEnvironment env;
+};
+
+// Nested 256 elements deep a file is read and cleaned; deeper, it is told
+// and left byte for byte, before any document is built (a document of
+// 100,000 levels once exhausted the stack).
+TEST_P(DeepXml, AFileNestedBeyond256LevelsIsToldAndLeftAsItIs)
+{
+    const DeepXmlRow& row = GetParam();
+    const QString file = row.path();
+    const QByteArray within = row.text(256 - row.deepest);
+    ASSERT_TRUE(qortest::writeFile(file, within));
+    EXPECT_EQ(entriesOf(row.app).size(), row.entries);
+    EXPECT_EQ(clean(row.app), QStringList());
+    EXPECT_NE(qortest::readFile(file), within);
+
+    for (const int levels : {257 - row.deepest, 100000}) {
+        SCOPED_TRACE(levels);
+        const QByteArray deep = row.text(levels);
+        ASSERT_TRUE(qortest::writeFile(file, deep));
+        EXPECT_EQ(entriesOf(row.app), QStringList());
+        wipetest::RecordingSink sink;
+        apptraces::cleanAppFile(row.app, &sink);
+        EXPECT_EQ(sink.problems, QStringList("not removed: " + file));
+        EXPECT_EQ(sink.reasons, QStringList("the file nests its elements deeper than 256 levels"));
+        EXPECT_EQ(qortest::readFile(file), deep);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DeepXml, ::testing::ValuesIn(kDeepXmlRows),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 // Every file --------------------------------------------------------------------------------------------------------
 
 struct FileRow
