@@ -382,6 +382,93 @@ TEST(SystemTemporaryFiles, ATempThatIsALinkIsNeitherListedNorEmptied)
     EXPECT_EQ(sink.problems.at(0), "not removed: " + world.expand("%WIN%/Temp"));
 }
 
+// Every folder an item takes as its root, and each folder on the way to it
+// below the drive's root, moved outside and replaced by a link to where it
+// went: the scan lists nothing, the clean changes nothing outside (type,
+// mode, owner, size, content, link target) and tells the link (D52).
+TEST(FileTraceRoots, AKnownFolderOrOneAboveItThatIsALinkIsRefused)
+{
+    struct Row
+    {
+        const char* item;
+        std::vector<const char*> fixture;
+        const char* folder;  // the deepest folder that may be made a link
+        const char* key = nullptr;
+        const char* value = nullptr;
+    };
+    const Row rows[] = {
+        {"Font Cache", {"%SYS%/FntCache.dat"}, "%SYS%"},
+        {"GDI+ Font Cache",
+         {"%LOCAL%/GDIPFontCache/GDIPFONTCACHEV1.DAT"},
+         "%LOCAL%/GDIPFontCache",
+         kGdiKey,
+         "FontCachePath"},
+        {"Icon Cache", {"%LOCAL%/IconCache.db"}, "%LOCAL%"},
+        {"WPF Font Cache",
+         {"%WIN%/ServiceProfiles/LocalService/AppData/Local/FontCache3.0.0.0.dat"},
+         "%WIN%/ServiceProfiles/LocalService/AppData/Local"},
+        {"Invalid Desktop Shortcuts", {"%PUBLIC%/Desktop/bad.lnk -> %OUT%/gone.txt"}, "%PUBLIC%/Desktop"},
+        {"Invalid Desktop Shortcuts", {"%PROFILE%/Desktop/bad.lnk -> %OUT%/gone.txt"}, "%PROFILE%/Desktop"},
+        {"Lists of Taskbar/Start menu files",
+         {"%RECENT%/CustomDestinations/b.customDestinations-ms"},
+         "%RECENT%/CustomDestinations"},
+        {"Lists of Taskbar/Start menu files",
+         {"%RECENT%/AutomaticDestinations/a.automaticDestinations-ms"},
+         "%RECENT%/AutomaticDestinations"},
+        {".NET Framework Logs",
+         {"%WIN%/Microsoft.NET/Framework/v4/a.log"},
+         "%WIN%/Microsoft.NET/Framework",
+         kNetKey,
+         "InstallRoot"},
+        {"Recent Documents", {"%RECENT%/a.lnk", "%RECENT%/dead.lnk -> %OUT%/gone.doc"}, "%RECENT%"},
+        {"User's Temporary Files", {"%TEMP%/a.txt", "%TEMP%/d/b.txt"}, "%TEMP%"},
+        {"System Temporary Files", {"%WIN%/Temp/x.tmp", "%WIN%/Temp/d/y.tmp"}, "%WIN%/Temp"},
+        {"Thumbnail Cache",
+         {"%LOCAL%/Microsoft/Windows/Explorer/thumbcache_32.db"},
+         "%LOCAL%/Microsoft/Windows/Explorer"},
+    };
+    for (const Row& row : rows) {
+        for (const bool wiping : {true, false}) {
+            wipetest::ScopedWipeSwitch wipe(wiping);
+            // The folders on the way, from the first one below the drive's root.
+            QStringList onTheWay;
+            {
+                TraceWorld names;
+                const QString root = platform::systemRoot();
+                const QStringList parts = names.expand(row.folder).mid(root.size() + 1).split('/');
+                for (int i = 1; i <= parts.size(); ++i)
+                    onTheWay << parts.mid(0, i).join('/');
+            }
+            for (const QString& linked : onTheWay) {
+                SCOPED_TRACE(QStringLiteral("%1, %2 a link, %3")
+                                 .arg(row.item, linked, wiping ? "wiping" : "deleting")
+                                 .toStdString());
+                TraceWorld world;
+                ASSERT_NO_FATAL_FAILURE(world.build(row.fixture));
+                ASSERT_NO_FATAL_FAILURE(world.build({"%OUT%/"}));
+                if (row.key)
+                    world.setRegistryPath(row.key, row.value, row.folder);
+                const QString inside = platform::systemRoot() + '/' + linked;
+                const QString moved = world.expand("%OUT%/moved");
+                ASSERT_TRUE(QDir().rename(inside, moved));
+                ASSERT_EQ(::symlink(QFile::encodeName(moved).constData(), QFile::encodeName(inside).constData()), 0);
+                const std::string before = qortest::describeTree(world.expand("%OUT%"));
+
+                EXPECT_EQ(scan(row.item), QStringList());
+                wipetest::RecordingSink sink;
+                clean(row.item, &sink);
+
+                EXPECT_EQ(qortest::describeTree(world.expand("%OUT%")), before);
+                bool told = false;
+                for (int i = 0; i < sink.problems.size(); ++i)
+                    told = told || (sink.problems.at(i).startsWith("not removed: ") &&
+                                    sink.reasons.at(i).startsWith("a symbolic link"));
+                EXPECT_TRUE(told) << sink.problems.join('\n').toStdString();
+            }
+        }
+    }
+}
+
 // A file whose delete fails keeps its folder; the others go, Temp stays,
 // and no folder is ever renamed as a file would be (D35).
 TEST(SystemTemporaryFiles, AFileThatCannotBeDeletedKeepsItsFolder)
