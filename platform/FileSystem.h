@@ -12,7 +12,9 @@
 // Rules the back end keeps whatever the caller asks:
 // - no call follows a symbolic link at the entry it acts on;
 // - only a regular file with one link is opened for overwriting;
-// - a read-only entry (owner-write bit missing) is not deleted, as on Windows;
+// - a read-only entry (owner-write bit missing) is not deleted, as on Windows,
+//   unless it is one name of a file that has others (the attribute is the
+//   file's, kept under its other names);
 // - a rename never replaces an existing entry.
 
 #include "platform/Directory.h"
@@ -127,7 +129,9 @@ public:
     // refused.
     virtual FsStatus setReadOnly(const Directory& dir, const QByteArray& name, bool readOnly) = 0;
     // DeleteFileW: anything but a folder; a read-only entry is refused with
-    // ERROR_ACCESS_DENIED. A link is removed itself.
+    // ERROR_ACCESS_DENIED, except a name of a file with other hard links,
+    // which is removed with the file's mode left as it is. A link is removed
+    // itself.
     virtual FsStatus deleteFile(const Directory& dir, const QByteArray& name) = 0;
     // RemoveDirectoryW: an empty folder (ERROR_DIR_NOT_EMPTY otherwise).
     virtual FsStatus removeDirectory(const Directory& dir, const QByteArray& name) = 0;

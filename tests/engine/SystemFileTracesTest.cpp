@@ -587,6 +587,47 @@ TEST(FileTraceClean, AFifoOrASecondHardLinkNeverLeadsToAWriteOutside)
     }
 }
 
+// A read-only file outside reached through a second name in a folder an
+// item empties: the name goes, and the file keeps its mode and content under
+// its own name (D3).
+TEST(FileTraceClean, AReadOnlyFileOutsideKeepsItsModeWhenASecondNameGoes)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"User's Temporary Files", "%TEMP%/h.lnk"},
+        {"System Temporary Files", "%WIN%/Temp/h.lnk"},
+        {"Recent Documents", "%RECENT%/h.lnk"},
+        {"Recycle Bin", "%TRASH%/files/h.lnk"},
+    };
+    for (const auto& [item, entry] : rows) {
+        for (const bool wiping : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(item, wiping ? "wiping" : "deleting").toStdString());
+            wipetest::ScopedWipeSwitch wipe(wiping);
+            TraceWorld world;
+            const QString trash = world.env.path() + "/data/Trash";
+            const QString name = world.expand(entry).replace("%TRASH%", trash);
+            const QString kept = world.expand("%OUT%/kept.txt");
+            ASSERT_TRUE(qortest::writeFile(kept, "kept"));
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(name).path()));
+            ASSERT_EQ(::link(QFile::encodeName(kept).constData(), QFile::encodeName(name).constData()), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(kept).constData(), 0444), 0);
+            if (QLatin1String(item) == "Recycle Bin") {
+                ASSERT_TRUE(qortest::writeFile(trash + "/info/h.lnk.trashinfo",
+                                               "[Trash Info]\nPath=/x/h.lnk\nDeletionDate=2024-01-01T00:00:00\n"));
+            }
+
+            wipetest::RecordingSink sink;
+            clean(item, &sink);
+
+            EXPECT_FALSE(QFileInfo(name).exists()) << sink.problems.join('\n').toStdString();
+            struct stat st;
+            ASSERT_EQ(::stat(QFile::encodeName(kept).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0444u);
+            EXPECT_EQ(st.st_nlink, 1u);
+            EXPECT_EQ(qortest::readFile(kept), QByteArray("kept"));
+        }
+    }
+}
+
 // A file of another file system bound over a trace's name (a bind mount):
 // no item writes to it or lists it, and each tells it was left (D1).
 TEST(FileTraceClean, AFileMountedFromAnotherFileSystemIsLeftAndTold)
