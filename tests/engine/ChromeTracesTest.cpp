@@ -76,8 +76,7 @@ TEST_F(ChromeTraces, AllKindsEmptyTheDefaultProfileOnly)
 TEST_F(ChromeTraces, AUserDataFolderReachedThroughALinkIsToldAndLeftAlone)
 {
     const QString moved = env.path() + "/outside";
-    ASSERT_TRUE(QDir().rename(local(), moved));
-    ASSERT_EQ(::symlink(QFile::encodeName(moved).constData(), QFile::encodeName(local()).constData()), 0);
+    ASSERT_TRUE(enginetest::moveBehindLink(local(), moved));
     const std::string before = qortest::describeTree(moved);
     wipetest::ScopedWipeSwitch wipe(true);
 

@@ -254,8 +254,7 @@ TEST_F(FirefoxTraces, AProfilesFolderReachedThroughALinkIsToldAndLeftAlone)
     // The program's own folder, which its log makes in app data wherever
     // that is: no cleaner's root.
     ASSERT_TRUE(QDir().mkpath(roaming() + "/QOR"));
-    ASSERT_TRUE(QDir().rename(roaming(), moved));
-    ASSERT_EQ(::symlink(QFile::encodeName(moved).constData(), QFile::encodeName(roaming()).constData()), 0);
+    ASSERT_TRUE(enginetest::moveBehindLink(roaming(), moved));
     const std::string before = qortest::describeTree(moved);
     wipetest::ScopedWipeSwitch wipe(true);
 

@@ -448,10 +448,8 @@ TEST(FileTraceRoots, AKnownFolderOrOneAboveItThatIsALinkIsRefused)
                 ASSERT_NO_FATAL_FAILURE(world.build({"%OUT%/"}));
                 if (row.key)
                     world.setRegistryPath(row.key, row.value, row.folder);
-                const QString inside = platform::systemRoot() + '/' + linked;
-                const QString moved = world.expand("%OUT%/moved");
-                ASSERT_TRUE(QDir().rename(inside, moved));
-                ASSERT_EQ(::symlink(QFile::encodeName(moved).constData(), QFile::encodeName(inside).constData()), 0);
+                ASSERT_TRUE(
+                    enginetest::moveBehindLink(platform::systemRoot() + '/' + linked, world.expand("%OUT%/moved")));
                 const std::string before = qortest::describeTree(world.expand("%OUT%"));
 
                 EXPECT_EQ(scan(row.item), QStringList());

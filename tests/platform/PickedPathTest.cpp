@@ -13,11 +13,6 @@
 
 namespace {
 
-QByteArray native(const QString& path)
-{
-    return QFile::encodeName(path);
-}
-
 // w/a/target.txt, w/real/target.txt, w/real/sub/, the link w/a/L -> ../real/sub.
 class PickedPath : public ::testing::Test
 {
@@ -28,7 +23,7 @@ protected:
         ASSERT_TRUE(qortest::writeFile(w + "/a/target.txt", "lookalike"));
         ASSERT_TRUE(qortest::writeFile(w + "/real/target.txt", "real"));
         ASSERT_TRUE(QDir().mkpath(w + "/real/sub"));
-        ASSERT_EQ(::symlink("../real/sub", native(w + "/a/L").constData()), 0);
+        ASSERT_EQ(::symlink("../real/sub", QFile::encodeName(w + "/a/L").constData()), 0);
     }
 
     qortest::ScopedTestEnvironment env;
