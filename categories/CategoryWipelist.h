@@ -48,11 +48,25 @@ public:
     // Every button of the wipe-list page acts on this list from now on.
     void connectButtons();
 
+    // An entry or stored file the run could not take, for its own log line
+    // (D7): the line's problem ("not overwritten", "not removed"), the path
+    // and why.
+    struct Refusal
+    {
+        const char* problem;
+        QString path;
+        QString reason;
+    };
+
     // What the folder entries name, as entries below their folders, each
-    // entry's matches once, in entry order (plain data: any thread). A
-    // folder whose text may stand for a name that is not valid UTF-8 is not
-    // scanned: it goes into *inexact when given (D51).
-    static QList<ShredItem> collectFolderItems(const QList<WipeListEntry>& entries, QStringList* inexact = nullptr);
+    // entry's matches once, in entry order (plain data: any thread). An
+    // entry's folder is a picked path: ".." and links above its last
+    // component are resolved by the system, the folder itself is never a
+    // link (D45). An entry whose folder is relative, on a drive the machine
+    // lacks, missing, a link or not readable, or whose text may stand for a
+    // name that is not valid UTF-8 (D51), is not scanned and goes into
+    // *refused when given.
+    static QList<ShredItem> collectFolderItems(const QList<WipeListEntry>& entries, QList<Refusal>* refused = nullptr);
 
 public slots:
     void slotAddFileToWipelist();

@@ -7,7 +7,8 @@
 #include "engine/DirectLogSink.h"
 #include "engine/FileShredder.h"
 #include "engine/ShredList.h"
-#include "platform/KnownFolders.h"
+#include "platform/FsStatus.h"
+#include "platform/PickedPath.h"
 #include "platform/TreeLister.h"
 
 #include <QFile>
@@ -64,20 +65,26 @@ QStringList CategoryWipelist::collectFolderFiles() const
     return paths;
 }
 
-QList<ShredItem> CategoryWipelist::collectFolderItems(const QList<WipeListEntry>& entries, QStringList* inexact)
+QList<ShredItem> CategoryWipelist::collectFolderItems(const QList<WipeListEntry>& entries, QList<Refusal>* refused)
 {
     QList<ShredItem> items;
+    const auto refuse = [refused](const char* problem, const QString& path, const QString& reason) {
+        if (refused)
+            refused->append({problem, path, reason});
+    };
     for (const WipeListEntry& entry : entries) {
         if (entry.wipeMasks.isEmpty())
             continue;
         // A host path or a Windows-form one; a relative folder (or a drive
         // letter the machine lacks) names nothing to scan (D40).
-        const QString folder = platform::toHostPath(entry.folder);
-        if (folder.isEmpty())
+        QString why;
+        const QString folder = platform::pickedHostPath(entry.folder, &why);
+        if (folder.isEmpty()) {
+            refuse(WipeProgressSink::NotRemoved, entry.folder, why);
             continue;
+        }
         if (!chosenPathIsExact(folder)) {
-            if (inexact)
-                inexact->append(folder);
+            refuse(WipeProgressSink::NotOverwritten, folder, QStringLiteral("the name is not valid UTF-8"));
             continue;
         }
         const MaskSet wipe(entry.wipeMasks);
@@ -88,7 +95,10 @@ QList<ShredItem> CategoryWipelist::collectFolderItems(const QList<WipeListEntry>
             const QString name = QFile::decodeName(listed.name);
             return wipe.matches(name) && !keep.matches(name);
         };
-        items += listForShredding(folder, QDir::Files | QDir::Dirs | QDir::Hidden, entry.flag3, wanted);
+        platform::FsStatus listed;
+        items += listForShredding(folder, QDir::Files | QDir::Dirs | QDir::Hidden, entry.flag3, wanted, &listed);
+        if (!listed.ok())
+            refuse(WipeProgressSink::NotRemoved, folder, listed.reason());
     }
     return items;
 }
@@ -103,18 +113,18 @@ bool CategoryWipelist::run(WipingThread* thread, const RunSnapshot& snapshot)
     // A file or folder whose text may stand for a name that is not valid
     // UTF-8 could be another one's name: it is told, never wiped (D51).
     QStringList files;
-    QStringList inexact;
+    QList<Refusal> refused;
     for (const QString& stored : snapshot.wipeListFiles) {
-        const QString path = platform::toHostPath(stored);
+        const QString path = platform::pickedHostPath(stored);
         if (path.isEmpty())
             continue;
         if (chosenPathIsExact(path))
             files.append(path);
         else
-            inexact.append(path);
+            refused.append({WipeProgressSink::NotOverwritten, path, QStringLiteral("the name is not valid UTF-8")});
     }
-    const QList<ShredItem> found = collectFolderItems(snapshot.wipeListEntries, &inexact);
-    if (files.isEmpty() && found.isEmpty() && inexact.isEmpty())
+    const QList<ShredItem> found = collectFolderItems(snapshot.wipeListEntries, &refused);
+    if (files.isEmpty() && found.isEmpty() && refused.isEmpty())
         return true;
 
     const QString subject = QString::fromLatin1(kSubject);
@@ -129,9 +139,8 @@ bool CategoryWipelist::run(WipingThread* thread, const RunSnapshot& snapshot)
     // their progress values count on after the files'.
     DirectLogSink directSink(0);
     WipeProgressSink* sink = thread ? static_cast<WipeProgressSink*>(thread) : &directSink;
-    for (const QString& path : inexact)
-        sink->reportProblem(QString::fromLatin1(WipeProgressSink::NotOverwritten), path,
-                            QStringLiteral("the name is not valid UTF-8"));
+    for (const Refusal& refusal : refused)
+        sink->reportProblem(QString::fromLatin1(refusal.problem), refusal.path, refusal.reason);
     FileShredder* shredder = CoreController::instance()->fileShredder();
     // A file that could not be overwritten leaves the rest to be wiped all
     // the same; the list then did not finish successfully.

@@ -3,6 +3,7 @@
 #include "engine/WipingSqliteVfs.h"
 #include "engine/wipe/WipeProgressSink.h"
 
+#include "platform/AnchoredRoot.h"
 #include "platform/FileSystem.h"
 
 #include <QFile>
@@ -25,9 +26,10 @@ BrowserDatabase::BrowserDatabase(const QString& root, const QString& relative, W
     const QFileInfo file(m_path);
     if (!file.exists() && !file.isSymLink())
         return;
-    // Links in the root's own path are the user's; only those below it
-    // are refused, which SQLITE_OPEN_NOFOLLOW does for the whole path.
-    const QString realRoot = QFileInfo(root).canonicalFilePath();
+    // The root is a folder the program built (a profile, app data): only
+    // its drive's root is resolved, and SQLITE_OPEN_NOFOLLOW refuses a link
+    // anywhere after that, the root's own components included (D52).
+    const QString realRoot = platform::anchoredRealPath(root);
     if (realRoot.isEmpty() || relative.isEmpty()) {
         fail();
         return;

@@ -4,9 +4,10 @@
 // read-only, for the exclusion dialog's lists.
 //
 // - The file is opened read-write (or read-only) and never created; a missing file is no
-//   database and nothing is told. No link is followed below the folder the
-//   program knows (D45): the root's own path is resolved first, and any link
-//   after it makes the open fail.
+//   database and nothing is told. No link is followed below the drive's
+//   root the folder lies on (D45, D52): that root's own path is resolved
+//   first, and any link after it, in the folder's own path too, makes the
+//   open fail.
 // - A database that exists but cannot be opened, queried or edited (locked
 //   by a running browser, damaged, unreadable) is told once as
 //   "not removed: <path>" (D7, D22); a lock is waited for only briefly.

@@ -86,7 +86,12 @@ void cleanFirefoxKind(int bit, const BrowserRun& run)
     if (root.isEmpty())
         return;
     QList<platform::ListedEntry> profiles;
-    platform::TreeLister(QDir::Dirs).list(root, kProfiles, &profiles);
+    const platform::FsStatus listed = platform::TreeLister(QDir::Dirs).list(root, kProfiles, &profiles);
+    // A profiles folder that is a link, or lies below one, is never entered
+    // (D52), and the person is told why nothing was cleaned.
+    if (!listed.ok() && !listed.notFound() && run.sink)
+        run.sink->reportProblem(QString::fromLatin1(WipeProgressSink::NotRemoved),
+                                platform::joinBelowRoot(root, kProfiles), listed.reason());
     for (const platform::ListedEntry& profile : profiles) {
         const QString name = QFile::decodeName(profile.name);
         const QString relative = kProfiles + QLatin1Char('/') + name + QLatin1Char('/') + QLatin1String(row->name);

@@ -3,6 +3,7 @@
 #include "engine/wipe/FileRemoval.h"
 #include "engine/wipe/WipeProgressSink.h"
 
+#include "platform/AnchoredRoot.h"
 #include "platform/FileSystem.h"
 #include "platform/KnownFolders.h"
 #include "platform/RecycleBin.h"
@@ -20,7 +21,8 @@
 namespace {
 
 // Where a row's folder starts: the root below which everything it builds is
-// opened without passing a link (D45).
+// opened without passing a link (D45); the root itself is reached from its
+// drive's root the same way (D52).
 enum class Base {
     None,
     SystemFolder,         // GetSystemDirectoryW
@@ -394,7 +396,7 @@ void removeEmptiedFolder(const Found& found, WipeProgressSink* sink, const QSet<
     const QByteArray name = components.takeLast();
     platform::Directory root;
     platform::Directory parent;
-    platform::FsStatus status = fs.openRootDirectory(found.root, &root);
+    platform::FsStatus status = platform::openAnchoredRoot(fs, found.root, &root);
     if (status.ok())
         status = fs.openDirectoryBelow(root, components.join('/'), &parent);
     if (status.ok())

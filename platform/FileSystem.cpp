@@ -1,5 +1,6 @@
 #include "platform/FileSystem.h"
 
+#include "platform/AnchoredRoot.h"
 #include "platform/LinuxFileSystem.h"
 
 #include <QFile>
@@ -76,7 +77,7 @@ FsStatus openRawBelowRoot(FileSystem& fs, const QString& root, const QByteArray&
     if (!status.ok())
         return status;
     Directory top;
-    status = fs.openRootDirectory(root, &top);
+    status = openAnchoredRoot(fs, root, &top);
     if (!status.ok())
         return status;
     if (components.isEmpty()) {

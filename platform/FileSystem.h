@@ -12,7 +12,9 @@
 // Rules the back end keeps whatever the caller asks:
 // - no call follows a symbolic link at the entry it acts on;
 // - only a regular file with one link is opened for overwriting;
-// - a read-only entry (owner-write bit missing) is not deleted, as on Windows;
+// - a read-only entry (owner-write bit missing) is not deleted, as on Windows,
+//   unless it is one name of a file that has others (the attribute is the
+//   file's, kept under its other names);
 // - a rename never replaces an existing entry.
 
 #include "platform/Directory.h"
@@ -83,10 +85,11 @@ public:
     // path is the caller's choice, links in it included. Only the entry
     // itself is then kept from being followed.
     virtual FsStatus openContainingDirectory(const QString& path, Directory* out) = 0;
-    // A folder the program knows by its path (a known folder, a drive's root)
-    // and builds paths below: every link in the path, the last component
-    // included, is followed, as the folder is the one the program means
-    // however it is reached.
+    // A drive's root as the person configured it (QOR_ROOT, a root of
+    // QOR_DRIVES): every link in the path, the last component included, is
+    // followed, as the folder is the one the person means however it is
+    // reached. Folders the program builds below a drive's root are opened
+    // from it with openAnchoredRoot (AnchoredRoot.h), never this way.
     virtual FsStatus openRootDirectory(const QString& path, Directory* out) = 0;
     // A folder below an open one by a relative path of raw names ("a/b"),
     // none of which may be a link (ERROR_CANT_RESOLVE_FILENAME): for paths
@@ -126,7 +129,9 @@ public:
     // refused.
     virtual FsStatus setReadOnly(const Directory& dir, const QByteArray& name, bool readOnly) = 0;
     // DeleteFileW: anything but a folder; a read-only entry is refused with
-    // ERROR_ACCESS_DENIED. A link is removed itself.
+    // ERROR_ACCESS_DENIED, except a name of a file with other hard links,
+    // which is removed with the file's mode left as it is. A link is removed
+    // itself.
     virtual FsStatus deleteFile(const Directory& dir, const QByteArray& name) = 0;
     // RemoveDirectoryW: an empty folder (ERROR_DIR_NOT_EMPTY otherwise).
     virtual FsStatus removeDirectory(const Directory& dir, const QByteArray& name) = 0;
@@ -178,8 +183,10 @@ void splitPath(const QString& path, QString* folder, QByteArray* name);
 FsStatus splitRelativePath(const QByteArray& relative, QList<QByteArray>* components);
 
 // A folder below a root folder, for a path the program built itself (D45):
-// the root is opened with openRootDirectory, the relative path (text, may
-// be empty for the root itself) with openDirectoryBelow.
+// the root, a folder the program built too, is opened with openAnchoredRoot
+// (no link from its drive's root down, its last component included), the
+// relative path (text, may be empty for the root itself) with
+// openDirectoryBelow.
 FsStatus openFolderBelowRoot(FileSystem& fs, const QString& root, const QString& relative, Directory* out);
 // The folder that holds the entry a relative path names below a root, as
 // openFolderBelowRoot, and the entry's raw name in *name, left for the

@@ -35,7 +35,10 @@ QString systemRoot();
 QString loginName();
 
 // The host path of a known folder, or an empty text when the folder is
-// "unknown" (see setKnownFolderUnknown). The folder is not created.
+// "unknown" (see setKnownFolderUnknown). The folder is not created. A path
+// handed out here is text: a folder used as a root to work below is opened
+// with openAnchoredRoot (AnchoredRoot.h), which refuses a link in any of its
+// components below the drive's root (D52).
 QString knownFolderPath(KnownFolder folder);
 // The same, created (with its parents, owner-only) when missing. Empty when
 // unknown or when it cannot be created.

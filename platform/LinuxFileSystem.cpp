@@ -428,7 +428,9 @@ FsStatus LinuxFileSystem::deleteFile(const Directory& dir, const QByteArray& nam
         return FsStatus::fromErrno(errno);
     if (S_ISDIR(st.st_mode))
         return FsStatus::refused(win::ERROR_ACCESS_DENIED, QStringLiteral("a folder"));
-    if (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0)
+    // The attribute is the file's: one name of several goes without it
+    // being cleared, which would change the file under its other names.
+    if (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0 && st.st_nlink <= 1)
         return FsStatus::refused(win::ERROR_ACCESS_DENIED, QStringLiteral("read-only"));
     if (::unlinkat(dir.fd(), name.constData(), 0) != 0)
         return FsStatus::fromErrno(errno);

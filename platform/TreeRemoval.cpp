@@ -23,7 +23,9 @@ bool removeDescribed(FileSystem& fs, const Directory& dir, const QByteArray& nam
 {
     const QString path = dir.childPath(name);
     if (info.type != EntryType::Directory) {
-        if (info.readOnly && info.type != EntryType::Symlink)
+        // Clearing the attribute of a file with other names would change it
+        // under those too; deleteFile removes such a name as it is.
+        if (info.readOnly && info.type != EntryType::Symlink && info.links <= 1)
             fs.setReadOnly(dir, name, false);
         *result = fs.deleteFile(dir, name);
         tell(how, path, *result);

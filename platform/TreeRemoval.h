@@ -3,7 +3,8 @@
 // The plain delete walk of the layer (no overwriting): everything below a
 // folder, or one entry with everything below it. It never follows a link (a
 // link is removed itself), never leaves the file system it started on, and
-// clears the read-only attribute of what it deletes. removeEntryTree
+// clears the read-only attribute of what it deletes (never that of a file
+// with other hard links: only its name goes). removeEntryTree
 // (FileSystem.h) is this walk telling only its first failure.
 
 #include "platform/FileSystem.h"

@@ -9,6 +9,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/KnownFolders.h"
+#include "platform/PickedPath.h"
 
 #include <QFileInfo>
 
@@ -159,10 +160,12 @@ void WipeThreadProc(CQorProgressDlg* dialog)
     } else {
         for (const QString& selected : paths) {
             // Paths come as the shell gives them; Windows-form ones are turned
-            // into the host's. One that names nothing here is passed over.
+            // into the host's, and ".." in either is what the system makes of
+            // it, never cut away as text (D45). One that names nothing here is
+            // passed over.
             if (refuseInexactName(selected, dialog))
                 continue;
-            const QString path = platform::toHostPath(selected);
+            const QString path = platform::pickedHostPath(selected);
             platform::FsStatus failure;
             switch (path.isEmpty() ? EntryKind::Missing : entryKind(path, &failure)) {
             case EntryKind::Missing:

@@ -12,6 +12,7 @@
 
 #include "platform/Directory.h"
 #include "platform/FileSystem.h"
+#include "platform/PickedPath.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -55,7 +56,8 @@ DroppedKind pickedKind(const QString& path)
 // The one local path a drag carries, when it carries exactly one URL. A
 // name that is not valid UTF-8 would come out of the URL as a lookalike
 // (U+FFFD in place of its bytes), the name of another file: such a drag
-// carries nothing (D51); so does one naming a host.
+// carries nothing (D51); so does one naming a host. ".." in the path is
+// what the system makes of it (D45).
 QString droppedPath(const QMimeData* data)
 {
     if (!data || !data->hasUrls())
@@ -68,16 +70,17 @@ QString droppedPath(const QMimeData* data)
     const QByteArray raw = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
     if (QFile::encodeName(path) != raw)
         return QString();
-    return path;
+    return platform::resolvePickedPath(path);
 }
 
-// The chosen paths that name what the person saw; each other one is told
-// in the log and left alone.
+// The chosen paths that name what the person saw, ".." in them resolved by
+// the system (D45); each other one is told in the log and left alone.
 QStringList exactChosenPaths(const QStringList& chosen)
 {
     QStringList exact;
     DirectLogSink sink(0);
-    for (const QString& path : chosen) {
+    for (const QString& choice : chosen) {
+        const QString path = platform::resolvePickedPath(choice);
         if (chosenPathIsExact(path))
             exact.append(path);
         else
@@ -223,11 +226,13 @@ void MainWindow::slotAddDirToShredder()
 {
     if (isCindralRunning())
         return;
-    const QString folder =
+    const QString chosen =
         QFileDialog::getExistingDirectory(this, tr("Select Directory"), QStringLiteral("/"),
                                           QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
-    if (folder.isEmpty() || exactChosenPaths({folder}).isEmpty())
+    const QStringList exact = chosen.isEmpty() ? QStringList() : exactChosenPaths({chosen});
+    if (exact.isEmpty())
         return;
+    const QString& folder = exact.first();
     // The contents first, hidden ones too, each folder after what it holds,
     // and the folder last, so that each folder is empty when its turn comes (D25).
     const QList<ShredItem> items = shredListOfFolder(folder);

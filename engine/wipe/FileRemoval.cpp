@@ -88,7 +88,9 @@ bool wipeAndRemoveEntry(const platform::Directory& dir, const QByteArray& name, 
     QByteArray current = name;
     renameRandomlyIn(dir, &current);
     platform::EntryInfo info;
-    if (fs.entryInfo(dir, current, &info).ok() && info.readOnly && info.type != platform::EntryType::Symlink)
+    // A file with other names keeps its mode: only this name goes (D3).
+    if (fs.entryInfo(dir, current, &info).ok() && info.readOnly && info.type != platform::EntryType::Symlink &&
+        info.links <= 1)
         fs.setReadOnly(dir, current, false);
     const platform::FsStatus status = fs.deleteFile(dir, current);
     bool gone = status.ok() || status.notFound();

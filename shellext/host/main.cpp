@@ -15,6 +15,7 @@
 #include "shellext/host/ConsoleHostServices.h"
 #include "shellext/host/ShellExtensionHost.h"
 
+#include "platform/PickedPath.h"
 #include "platform/SystemFacts.h"
 
 #include <QApplication>
@@ -198,7 +199,9 @@ int main(int argc, char** argv)
                     return 2;
                 }
             }
-            request.paths << QFileInfo(path).absoluteFilePath();
+            // What the system opens for a typed path: "a/link/../x" is x
+            // beside the link's target, never a/x as text would make it (D45).
+            request.paths << platform::resolvePickedPath(path);
         }
         if (parser.isSet(QStringLiteral("recycle-bin"))) {
             request.target = ShellExtensionHost::Target::RecycleBin;

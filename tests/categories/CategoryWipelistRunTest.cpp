@@ -82,42 +82,61 @@ protected:
 // Masks match names in the entry's folder only, ignoring case, hidden names
 // included; "*.*" takes names without a dot too; Flag3 alone descends; keep
 // masks leave their matches; the link goes, never its target. A relative
-// folder, or a drive the machine lacks, names nothing.
+// folder, a drive the machine lacks, a missing folder or a link in the
+// folder's place names nothing, and each says so in its own line; links and
+// ".." above the folder's last component are what the system makes of them.
 TEST_F(WipelistRunTest, MasksTakeTheirNamesAndLeaveTheRest)
 {
     const QStringList keep{"keep*"};
+    const QStringList all{".h.tmp", "B", "B/y.tmp", "Makefile", "UP.TMP", "keep.tmp", "link.tmp", "x.tmp"};
     const struct
     {
         const char* name;
         WipeListEntry entry;
         QStringList left;
+        QStringList problems = {};
     } rows[] = {
         {"Tmp", WipeListEntry{folder, {"*.tmp"}, keep}, {"B", "B/y.tmp", "Makefile", "keep.tmp"}},
         {"TmpWithFlag3", WipeListEntry{folder, {"*.tmp"}, keep, false, false, true}, {"B", "Makefile", "keep.tmp"}},
         // B matches too, and stays: it is not empty.
-        {"EveryNameWithFlag1And2", WipeListEntry{folder, {"*.*"}, keep, true, true}, {"B", "B/y.tmp", "keep.tmp"}},
+        {"EveryNameWithFlag1And2",
+         WipeListEntry{folder, {"*.*"}, keep, true, true},
+         {"B", "B/y.tmp", "keep.tmp"},
+         {"not removed: " + folder + "/B (not empty)"}},
         {"PathsInMasks",
          WipeListEntry{folder, {"../*", "B/*.tmp"}, keep, false, false, true},
          {".h.tmp", "B", "B/y.tmp", "Makefile", "UP.TMP", "keep.tmp", "link.tmp", "x.tmp"}},
         {"WindowsForm", WipeListEntry{"C:\\A", {"*.tmp"}, keep}, {"B", "B/y.tmp", "Makefile", "keep.tmp"}},
         {"WindowsFormWithSlashes", WipeListEntry{"c:/A/", {"*.TMP"}, keep}, {"B", "B/y.tmp", "Makefile", "keep.tmp"}},
-        {"Relative",
-         WipeListEntry{"A", {"*.*"}, {}},
-         {".h.tmp", "B", "B/y.tmp", "Makefile", "UP.TMP", "keep.tmp", "link.tmp", "x.tmp"}},
+        {"Relative", WipeListEntry{"A", {"*.*"}, {}}, all, {"not removed: A (not an absolute path)"}},
         {"UnknownDrive",
          WipeListEntry{"Q:\\A", {"*.*"}, {}},
-         {".h.tmp", "B", "B/y.tmp", "Makefile", "UP.TMP", "keep.tmp", "link.tmp", "x.tmp"}},
+         all,
+         {"not removed: Q:\\A (no drive Q: on this machine)"}},
+        {"Missing",
+         WipeListEntry{env.root() + "/none", {"*.*"}, {}},
+         all,
+         {"not removed: " + env.root() + "/none (No such file or directory)"}},
         // The folder is opened as a picked path: a link in its place is not
-        // scanned.
+        // scanned, one above it is followed.
         {"FolderIsALink",
          WipeListEntry{env.root() + "/L", {"*.*"}, {}},
-         {".h.tmp", "B", "B/y.tmp", "Makefile", "UP.TMP", "keep.tmp", "link.tmp", "x.tmp"}},
+         all,
+         {"not removed: " + env.root() + "/L (a symbolic link)"}},
+        {"LinkAboveTheFolder",
+         WipeListEntry{env.root() + "/L/B", {"*.*"}, {}},
+         {".h.tmp", "B", "Makefile", "UP.TMP", "keep.tmp", "link.tmp", "x.tmp"}},
+        // LB leads to A/B, so LB/.. is A, where the system finds B.
+        {"DotDotAfterALink",
+         WipeListEntry{env.root() + "/LB/../B", {"*.*"}, {}},
+         {".h.tmp", "B", "Makefile", "UP.TMP", "keep.tmp", "link.tmp", "x.tmp"}},
         {"NoWipeMask",
          WipeListEntry{folder, {}, keep, false, false, true},
          {".h.tmp", "B", "B/y.tmp", "Makefile", "UP.TMP", "keep.tmp", "link.tmp", "x.tmp"}},
     };
     // A relative folder would name A from here.
     ASSERT_TRUE(QFile::link(folder, env.root() + "/L"));
+    ASSERT_TRUE(QFile::link(folder + "/B", env.root() + "/LB"));
     const QString saved = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(env.root()));
     for (const auto& row : rows) {
@@ -127,8 +146,14 @@ TEST_F(WipelistRunTest, MasksTakeTheirNamesAndLeaveTheRest)
         EXPECT_TRUE(list.run(&worker.thread, worker.thread.snapshot()));
         EXPECT_EQ(left(), row.left);
         EXPECT_EQ(qortest::readFile(secret), "secret");
-        // Nothing found: nothing logged.
-        EXPECT_EQ(worker.lines.isEmpty(), row.left.contains("x.tmp"));
+        QStringList problems;
+        for (const QString& line : worker.lines) {
+            if (line.startsWith(QLatin1String("2|not ")))
+                problems << line.mid(2);
+        }
+        EXPECT_EQ(problems, row.problems);
+        // Nothing found and nothing to tell: nothing logged.
+        EXPECT_EQ(worker.lines.isEmpty(), row.left == all && row.problems.isEmpty());
         clearWorld();
         makeWorld();
     }
@@ -165,8 +190,7 @@ TEST_F(WipelistRunTest, EachEntryGivesItsMatchesOnce)
 TEST_F(WipelistRunTest, NothingToShredLogsNothing)
 {
     for (const RunSnapshot& snapshot :
-         {snapshotOf({}, {}),
-          snapshotOf({}, {WipeListEntry{folder, {"*.none"}, {}}, WipeListEntry{env.path() + "/none", {"*.*"}, {}}})}) {
+         {snapshotOf({}, {}), snapshotOf({}, {WipeListEntry{folder, {"*.none"}, {}}, WipeListEntry{folder, {}, {}}})}) {
         RecordedWorker worker(snapshot);
         CategoryWipelist list(0);
         EXPECT_TRUE(list.run(&worker.thread, worker.thread.snapshot()));

@@ -13,6 +13,8 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 namespace {
 
 using browsertest::execute;
@@ -67,6 +69,21 @@ TEST_F(ChromeTraces, AllKindsEmptyTheDefaultProfileOnly)
         const QString copy = chromeProfile("Profile 1") + '/' + file;
         EXPECT_EQ(qortest::readFile(copy), qortest::readFile(originalOf(copy))) << file.toStdString();
     }
+}
+
+// The local app data folder made a link to where it went: nothing behind it
+// is opened, changed or removed, and every kind says so (D52).
+TEST_F(ChromeTraces, AUserDataFolderReachedThroughALinkIsToldAndLeftAlone)
+{
+    const QString moved = env.path() + "/outside";
+    ASSERT_TRUE(enginetest::moveBehindLink(local(), moved));
+    const std::string before = qortest::describeTree(moved);
+    wipetest::ScopedWipeSwitch wipe(true);
+
+    const QStringList lines = clean("Google Chrome", 0x3F);
+
+    EXPECT_EQ(qortest::describeTree(moved), before);
+    EXPECT_EQ(lines.filter("not removed: " + chromeProfile()).size(), 6) << lines.join('\n').toStdString();
 }
 
 TEST_F(ChromeTraces, EnteredAddressesClearTheSearchTermsAndTypedCountsOnly)

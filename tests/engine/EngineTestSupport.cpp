@@ -145,6 +145,12 @@ bool writeFile(const QString& path, const QByteArray& data)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size() && f.flush();
 }
 
+bool moveBehindLink(const QString& folder, const QString& to)
+{
+    return QDir().rename(folder, to) &&
+           ::symlink(QFile::encodeName(to).constData(), QFile::encodeName(folder).constData()) == 0;
+}
+
 QByteArray contentOf(const QString& path)
 {
     QFile f(path);

@@ -171,6 +171,9 @@ bool writeFile(const QString& path, const QByteArray& data);
 void buildTree(const std::vector<const char*>& entries, const std::function<QString(QString)>& expand);
 QByteArray contentOf(const QString& path);
 QStringList namesIn(const QString& folder);
+// Moves a folder to `to` and leaves a link to it in its place: the folder
+// the program knows now leads outside.
+bool moveBehindLink(const QString& folder, const QString& to);
 // The bytes of the free space the calling user can still write.
 quint64 availableBytes(const QString& path);
 

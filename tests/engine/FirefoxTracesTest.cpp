@@ -245,6 +245,26 @@ TEST_F(FirefoxTraces, ADatabaseBehindALinkIsToldAndLeftAlone)
     EXPECT_EQ(query(cookies(kDefault), "SELECT name FROM moz_cookies"), "orphan");
 }
 
+// The roaming app data folder made a link to where it went: no profile
+// behind it is opened, changed or removed, and each kind that looks there
+// says so (D52).
+TEST_F(FirefoxTraces, AProfilesFolderReachedThroughALinkIsToldAndLeftAlone)
+{
+    const QString moved = env.path() + "/outside";
+    // The program's own folder, which its log makes in app data wherever
+    // that is: no cleaner's root.
+    ASSERT_TRUE(QDir().mkpath(roaming() + "/QOR"));
+    ASSERT_TRUE(enginetest::moveBehindLink(roaming(), moved));
+    const std::string before = qortest::describeTree(moved);
+    wipetest::ScopedWipeSwitch wipe(true);
+
+    const QStringList lines = clean("Mozilla Firefox", 0x1F);
+
+    EXPECT_EQ(qortest::describeTree(moved), before);
+    const QString told = "not removed: " + roaming() + "/Mozilla/Firefox/Profiles (a symbolic link: " + roaming() + ")";
+    EXPECT_EQ(lines.filter(told).size(), 5) << lines.join('\n').toStdString();
+}
+
 // A profile folder whose name is not valid UTF-8 cannot be named by text
 // (it would turn into another name): it is told and left; the others are
 // cleaned.

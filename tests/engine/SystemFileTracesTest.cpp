@@ -382,6 +382,91 @@ TEST(SystemTemporaryFiles, ATempThatIsALinkIsNeitherListedNorEmptied)
     EXPECT_EQ(sink.problems.at(0), "not removed: " + world.expand("%WIN%/Temp"));
 }
 
+// Every folder an item takes as its root, and each folder on the way to it
+// below the drive's root, moved outside and replaced by a link to where it
+// went: the scan lists nothing, the clean changes nothing outside (type,
+// mode, owner, size, content, link target) and tells the link (D52).
+TEST(FileTraceRoots, AKnownFolderOrOneAboveItThatIsALinkIsRefused)
+{
+    struct Row
+    {
+        const char* item;
+        std::vector<const char*> fixture;
+        const char* folder;  // the deepest folder that may be made a link
+        const char* key = nullptr;
+        const char* value = nullptr;
+    };
+    const Row rows[] = {
+        {"Font Cache", {"%SYS%/FntCache.dat"}, "%SYS%"},
+        {"GDI+ Font Cache",
+         {"%LOCAL%/GDIPFontCache/GDIPFONTCACHEV1.DAT"},
+         "%LOCAL%/GDIPFontCache",
+         kGdiKey,
+         "FontCachePath"},
+        {"Icon Cache", {"%LOCAL%/IconCache.db"}, "%LOCAL%"},
+        {"WPF Font Cache",
+         {"%WIN%/ServiceProfiles/LocalService/AppData/Local/FontCache3.0.0.0.dat"},
+         "%WIN%/ServiceProfiles/LocalService/AppData/Local"},
+        {"Invalid Desktop Shortcuts", {"%PUBLIC%/Desktop/bad.lnk -> %OUT%/gone.txt"}, "%PUBLIC%/Desktop"},
+        {"Invalid Desktop Shortcuts", {"%PROFILE%/Desktop/bad.lnk -> %OUT%/gone.txt"}, "%PROFILE%/Desktop"},
+        {"Lists of Taskbar/Start menu files",
+         {"%RECENT%/CustomDestinations/b.customDestinations-ms"},
+         "%RECENT%/CustomDestinations"},
+        {"Lists of Taskbar/Start menu files",
+         {"%RECENT%/AutomaticDestinations/a.automaticDestinations-ms"},
+         "%RECENT%/AutomaticDestinations"},
+        {".NET Framework Logs",
+         {"%WIN%/Microsoft.NET/Framework/v4/a.log"},
+         "%WIN%/Microsoft.NET/Framework",
+         kNetKey,
+         "InstallRoot"},
+        {"Recent Documents", {"%RECENT%/a.lnk", "%RECENT%/dead.lnk -> %OUT%/gone.doc"}, "%RECENT%"},
+        {"User's Temporary Files", {"%TEMP%/a.txt", "%TEMP%/d/b.txt"}, "%TEMP%"},
+        {"System Temporary Files", {"%WIN%/Temp/x.tmp", "%WIN%/Temp/d/y.tmp"}, "%WIN%/Temp"},
+        {"Thumbnail Cache",
+         {"%LOCAL%/Microsoft/Windows/Explorer/thumbcache_32.db"},
+         "%LOCAL%/Microsoft/Windows/Explorer"},
+    };
+    for (const Row& row : rows) {
+        for (const bool wiping : {true, false}) {
+            wipetest::ScopedWipeSwitch wipe(wiping);
+            // The folders on the way, from the first one below the drive's root.
+            QStringList onTheWay;
+            {
+                TraceWorld names;
+                const QString root = platform::systemRoot();
+                const QStringList parts = names.expand(row.folder).mid(root.size() + 1).split('/');
+                for (int i = 1; i <= parts.size(); ++i)
+                    onTheWay << parts.mid(0, i).join('/');
+            }
+            for (const QString& linked : onTheWay) {
+                SCOPED_TRACE(QStringLiteral("%1, %2 a link, %3")
+                                 .arg(row.item, linked, wiping ? "wiping" : "deleting")
+                                 .toStdString());
+                TraceWorld world;
+                ASSERT_NO_FATAL_FAILURE(world.build(row.fixture));
+                ASSERT_NO_FATAL_FAILURE(world.build({"%OUT%/"}));
+                if (row.key)
+                    world.setRegistryPath(row.key, row.value, row.folder);
+                ASSERT_TRUE(
+                    enginetest::moveBehindLink(platform::systemRoot() + '/' + linked, world.expand("%OUT%/moved")));
+                const std::string before = qortest::describeTree(world.expand("%OUT%"));
+
+                EXPECT_EQ(scan(row.item), QStringList());
+                wipetest::RecordingSink sink;
+                clean(row.item, &sink);
+
+                EXPECT_EQ(qortest::describeTree(world.expand("%OUT%")), before);
+                bool told = false;
+                for (int i = 0; i < sink.problems.size(); ++i)
+                    told = told || (sink.problems.at(i).startsWith("not removed: ") &&
+                                    sink.reasons.at(i).startsWith("a symbolic link"));
+                EXPECT_TRUE(told) << sink.problems.join('\n').toStdString();
+            }
+        }
+    }
+}
+
 // A file whose delete fails keeps its folder; the others go, Temp stays,
 // and no folder is ever renamed as a file would be (D35).
 TEST(SystemTemporaryFiles, AFileThatCannotBeDeletedKeepsItsFolder)
@@ -497,6 +582,47 @@ TEST(FileTraceClean, AFifoOrASecondHardLinkNeverLeadsToAWriteOutside)
             }
         }
         EXPECT_EQ(qortest::readFile(world.expand("%OUT%/kept.txt")), QByteArray("%OUT%/kept.txt"));
+    }
+}
+
+// A read-only file outside reached through a second name in a folder an
+// item empties: the name goes, and the file keeps its mode and content under
+// its own name (D3).
+TEST(FileTraceClean, AReadOnlyFileOutsideKeepsItsModeWhenASecondNameGoes)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"User's Temporary Files", "%TEMP%/h.lnk"},
+        {"System Temporary Files", "%WIN%/Temp/h.lnk"},
+        {"Recent Documents", "%RECENT%/h.lnk"},
+        {"Recycle Bin", "%TRASH%/files/h.lnk"},
+    };
+    for (const auto& [item, entry] : rows) {
+        for (const bool wiping : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(item, wiping ? "wiping" : "deleting").toStdString());
+            wipetest::ScopedWipeSwitch wipe(wiping);
+            TraceWorld world;
+            const QString trash = world.env.path() + "/data/Trash";
+            const QString name = world.expand(entry).replace("%TRASH%", trash);
+            const QString kept = world.expand("%OUT%/kept.txt");
+            ASSERT_TRUE(qortest::writeFile(kept, "kept"));
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(name).path()));
+            ASSERT_EQ(::link(QFile::encodeName(kept).constData(), QFile::encodeName(name).constData()), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(kept).constData(), 0444), 0);
+            if (QLatin1String(item) == "Recycle Bin") {
+                ASSERT_TRUE(qortest::writeFile(trash + "/info/h.lnk.trashinfo",
+                                               "[Trash Info]\nPath=/x/h.lnk\nDeletionDate=2024-01-01T00:00:00\n"));
+            }
+
+            wipetest::RecordingSink sink;
+            clean(item, &sink);
+
+            EXPECT_FALSE(QFileInfo(name).exists()) << sink.problems.join('\n').toStdString();
+            struct stat st;
+            ASSERT_EQ(::stat(QFile::encodeName(kept).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0444u);
+            EXPECT_EQ(st.st_nlink, 1u);
+            EXPECT_EQ(qortest::readFile(kept), QByteArray("kept"));
+        }
     }
 }
 

@@ -402,7 +402,7 @@ TEST_F(WiperFiles, NeverReachesPastTheEntry)
 }
 
 // A path the program built passes through no link below its root (D45),
-// with openat2 and with the component walk.
+// nor on the way to the root (D52), with openat2 and with the component walk.
 TEST_F(WiperFiles, BuiltPathsPassThroughNoLinkBelowTheirRoot)
 {
     const QString outside = env.path() + "/outside";
@@ -424,8 +424,13 @@ TEST_F(WiperFiles, BuiltPathsPassThroughNoLinkBelowTheirRoot)
                   (QStringList{"not overwritten: " + file("sub/doc.txt"), "not removed: " + file("sub/doc.txt"),
                                "not overwritten: " + file("../outside/doc.txt"),
                                "not removed: " + file("../outside/doc.txt")}));
+        // The root is a folder the program built too: reached through a
+        // link, it is refused like any folder below it (D52).
+        const Wiper::Outcome aliased = wiper.wipeFileBelow(env.path() + "/alias", "own.txt", WIPE_DOD_3);
+        EXPECT_TRUE(aliased.found && !aliased.overwritten && !aliased.removed);
+        EXPECT_EQ(enginetest::contentOf(file("own.txt")), sample(300));
         sink.problems.clear();
-        const Wiper::Outcome own = wiper.wipeFileBelow(env.path() + "/alias", "own.txt", WIPE_DOD_3);
+        const Wiper::Outcome own = wiper.wipeFileBelow(dir(), "own.txt", WIPE_DOD_3);
         EXPECT_TRUE(own.overwritten && own.removed);
         EXPECT_TRUE(sink.problems.isEmpty());
         EXPECT_EQ(enginetest::contentOf(outside + "/doc.txt"), sample(900));

@@ -1,3 +1,4 @@
+#include "platform/AnchoredRoot.h"
 #include "platform/LinuxFileSystem.h"
 
 #include "support/TestEnvironment.h"
@@ -6,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -117,6 +119,66 @@ INSTANTIATE_TEST_SUITE_P(Openat2AndComponentWalk, FolderBelowRoot, ::testing::Bo
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "ComponentWalk" : "Openat2";
                          });
+
+// QOR_ROOT and a drive's root are taken as given, links in their own paths
+// included; every folder below them is reached with no link on the way, the
+// last component included; a folder outside every drive is reached from "/"
+// the same way.
+TEST(AnchoredRoot, OnlyTheDrivesRootsMayBeReachedThroughALink)
+{
+    qortest::ScopedTestEnvironment env;
+    const QString base = env.path();
+    ASSERT_TRUE(QDir().mkpath(base + "/c/Users/u/Temp"));
+    ASSERT_TRUE(QDir().mkpath(base + "/d/data"));
+    ASSERT_TRUE(QDir().mkpath(base + "/elsewhere/x"));
+    ASSERT_TRUE(QDir().mkpath(base + "/plain/x"));
+    ASSERT_EQ(::symlink(native(base + "/c").constData(), native(base + "/C-link").constData()), 0);
+    ASSERT_EQ(::symlink(native(base + "/d").constData(), native(base + "/D-link").constData()), 0);
+    ASSERT_EQ(::symlink(native(base + "/elsewhere").constData(), native(base + "/c/Users/u/TempLink").constData()), 0);
+    ASSERT_EQ(::symlink(native(base + "/elsewhere").constData(), native(base + "/c/Mid").constData()), 0);
+    ASSERT_EQ(::symlink(native(base + "/elsewhere").constData(), native(base + "/alias").constData()), 0);
+    env.setVar("QOR_ROOT", base + "/C-link");
+    env.setVar("QOR_DRIVES", "D=" + base + "/D-link");
+    const QString c = base + "/C-link";
+    // Outside every drive, the path is walked from "/": the temporary folder
+    // is named by its real path, whatever leads to it here.
+    const QString real = QFileInfo(base).canonicalFilePath();
+    const struct
+    {
+        QString path;
+        win::LONG error;
+        QString link;  // named in the reason
+    } rows[] = {
+        {c, win::ERROR_SUCCESS, ""},
+        {c + "/Users/u/Temp", win::ERROR_SUCCESS, ""},
+        {c + "/./Users//u/Temp/", win::ERROR_SUCCESS, ""},
+        {base + "/D-link/data", win::ERROR_SUCCESS, ""},
+        {real + "/plain/x", win::ERROR_SUCCESS, ""},
+        {c + "/Users/u/TempLink", win::ERROR_CANT_RESOLVE_FILENAME, c + "/Users/u/TempLink"},
+        {c + "/Mid/x", win::ERROR_CANT_RESOLVE_FILENAME, c + "/Mid"},
+        {real + "/alias/x", win::ERROR_CANT_RESOLVE_FILENAME, real + "/alias"},
+        {c + "/Users/../Users/u/Temp", win::ERROR_INVALID_PARAMETER, ""},
+        {"Users/u/Temp", win::ERROR_INVALID_PARAMETER, ""},
+        {c + "/Users/u/none", win::ERROR_FILE_NOT_FOUND, ""},
+    };
+    for (const bool componentWalk : {false, true}) {
+        platform::LinuxFileSystem fs;
+        fs.setComponentWalk(componentWalk);
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.path.toStdString() + (componentWalk ? ", component walk" : ", openat2"));
+            platform::Directory dir;
+            const platform::FsStatus status = platform::openAnchoredRoot(fs, row.path, &dir);
+            EXPECT_EQ(status.error, row.error) << status.reason().toStdString();
+            EXPECT_EQ(dir.isOpen(), row.error == win::ERROR_SUCCESS);
+            if (!row.link.isEmpty()) {
+                EXPECT_EQ(status.reason(), "a symbolic link: " + row.link);
+            }
+        }
+    }
+    EXPECT_EQ(platform::anchoredRealPath(c + "/Users/u/Temp"), base + "/c/Users/u/Temp");
+    EXPECT_EQ(platform::anchoredRealPath(base + "/D-link/data"), base + "/d/data");
+    EXPECT_EQ(platform::anchoredRealPath(c + "/Mid/x"), base + "/c/Mid/x");
+}
 
 TEST(SplitRelativePath, ComponentsAndRefusals)
 {

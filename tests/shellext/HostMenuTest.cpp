@@ -287,3 +287,29 @@ TEST_F(HostMenu, RefusesANameThatIsNotUtf8AndWipesNoLookalike)
         }
     }
 }
+
+// A typed path with ".." after a link names what the system opens for it:
+// with a/L a link to real/sub, a/L/../target.txt is real/target.txt, never
+// a/target.txt as the text would have it. Typed relative and absolute.
+TEST_F(HostMenu, DotDotAfterALinkWipesWhatTheSystemOpens)
+{
+    const QString world = env.path() + QStringLiteral("/world");
+    for (const QString& typed : {QStringLiteral("a/L/../target.txt"), world + QStringLiteral("/a/L/../target.txt")}) {
+        SCOPED_TRACE(typed.toStdString());
+        ASSERT_TRUE(QDir(world).removeRecursively());
+        ASSERT_TRUE(qortest::writeFile(world + QStringLiteral("/a/target.txt"), "lookalike"));
+        ASSERT_TRUE(qortest::writeFile(world + QStringLiteral("/real/target.txt"), "real"));
+        ASSERT_TRUE(qortest::writeFile(world + QStringLiteral("/real/sub/other.txt"), "other"));
+        ASSERT_EQ(::symlink("../real/sub", QFile::encodeName(world + QStringLiteral("/a/L")).constData()), 0);
+        const QString saved = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(world));
+        QString output;
+        const int status = menu({QStringLiteral("--answer"), QStringLiteral("yes"), typed}, &output);
+        QDir::setCurrent(saved);
+        EXPECT_EQ(status, 0) << output.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(world + QStringLiteral("/real/target.txt"))) << output.toStdString();
+        EXPECT_EQ(qortest::readFile(world + QStringLiteral("/a/target.txt")), "lookalike");
+        EXPECT_EQ(qortest::readFile(world + QStringLiteral("/real/sub/other.txt")), "other");
+        EXPECT_TRUE(QFileInfo(world + QStringLiteral("/a/L")).isSymLink());
+    }
+}

@@ -4,15 +4,21 @@
 #include "platform/KnownFolders.h"
 #include "platform/SystemFacts.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qortest {
 
@@ -124,6 +130,60 @@ bool copyTreeWritable(const QString& from, const QString& to)
     while (dirs.hasNext())
         QFile::setPermissions(dirs.next(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return true;
+}
+
+namespace {
+
+void describeEntry(const QByteArray& path, const QByteArray& relative, QStringList* out)
+{
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0) {
+        out->append(QFile::decodeName(relative) + QStringLiteral(" unreadable"));
+        return;
+    }
+    QString line = QStringLiteral("%1 mode %2 owner %3:%4 size %5")
+                       .arg(QFile::decodeName(relative))
+                       .arg(st.st_mode, 0, 8)
+                       .arg(st.st_uid)
+                       .arg(st.st_gid)
+                       .arg(S_ISDIR(st.st_mode) ? 0 : qint64(st.st_size));
+    if (S_ISLNK(st.st_mode)) {
+        QByteArray target(4096, '\0');
+        const ssize_t length = ::readlink(path.constData(), target.data(), size_t(target.size()));
+        line += QStringLiteral(" -> ") + QFile::decodeName(target.left(int(qMax<ssize_t>(length, 0))));
+    } else if (S_ISREG(st.st_mode)) {
+        QFile file(QFile::decodeName(path));
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        line += file.open(QIODevice::ReadOnly) && hash.addData(&file)
+                    ? QStringLiteral(" sha256 ") + QString::fromLatin1(hash.result().toHex())
+                    : QStringLiteral(" content unreadable");
+    }
+    out->append(line);
+    if (!S_ISDIR(st.st_mode))
+        return;
+    QList<QByteArray> names;
+    if (DIR* dir = ::opendir(path.constData())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            if (name != "." && name != "..")
+                names.append(name);
+        }
+        ::closedir(dir);
+    } else {
+        out->append(QFile::decodeName(relative) + QStringLiteral(" not listed"));
+    }
+    std::sort(names.begin(), names.end());
+    for (const QByteArray& name : names)
+        describeEntry(path + '/' + name, relative == "." ? name : relative + '/' + name, out);
+}
+
+}  // namespace
+
+std::string describeTree(const QString& folder)
+{
+    QStringList lines;
+    describeEntry(QFile::encodeName(folder), ".", &lines);
+    return lines.join('\n').toStdString();
 }
 
 QByteArray utf16le(const QString& text)

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <string>
 
 namespace qortest {
 
@@ -36,6 +37,14 @@ QByteArray readFile(const QString& path);
 // test changes its copy and not the original. False at once when `from` is
 // no folder.
 bool copyTreeWritable(const QString& from, const QString& to);
+// A folder tree as it is, one line per entry, the folder itself first, in
+// the walk's sorted order: the path below the folder, the type, mode, owner
+// and size, and a file's content (a SHA-256) or a link's target. Links are
+// never followed, so two equal texts mean nothing in the tree changed; a
+// tree that cannot be read gives a line saying so. A std::string, so that a
+// failed comparison shows the lines that differ.
+std::string describeTree(const QString& folder);
+
 // The text as UTF-16 little-endian without a byte-order mark or NUL, as the
 // helper agent's exchange files hold it.
 QByteArray utf16le(const QString& text);

@@ -309,6 +309,21 @@ TEST_F(Cindral, DroppedFileIsWipedAfterTheQuestionAndTheBoxSaysItIsBurnt)
     EXPECT_FALSE(window->isCindralRunning());
 }
 
+// A dropped path with ".." after a link names what the system opens for it:
+// with a/L a link to real/sub, a/L/../target.txt is real/target.txt, never
+// a/target.txt as the text would have it.
+TEST_F(Cindral, DroppedPathWithDotDotAfterALinkIsWhatTheSystemOpens)
+{
+    makeFile(QStringLiteral("a/target.txt"));
+    const QString real = makeFile(QStringLiteral("real/target.txt"));
+    ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("/real/sub")));
+    ASSERT_EQ(::symlink("../real/sub", QFile::encodeName(base + QStringLiteral("/a/L")).constData()), 0);
+    BoxAnswers answers({QMessageBox::Yes, QMessageBox::Yes});
+    const auto data = fileData(base + QStringLiteral("/a/L/../target.txt"));
+    EXPECT_TRUE(dropOn(window.get(), data.get()));
+    EXPECT_EQ(shredder->paths, QStringList{real});
+}
+
 TEST_F(Cindral, DropAnsweredNoOrClosedWipesNothingAndShowsNoBox)
 {
     const QString file = makeFile(QStringLiteral("one.txt"));

@@ -498,26 +498,36 @@ TEST_P(EveryFile, AWriteFailingHalfWayLeavesTheOriginalAndIsReported)
     EXPECT_EQ(temporariesBeside(path()), QStringList());
 }
 
-// A link in the file's place, or in a folder's on the way, is neither read
-// nor replaced: whatever it leads to stays as it was, and the clean says so.
+// A link in the file's place, in a folder's on the way, or in the known
+// folder's own place, is neither read nor replaced: whatever it leads to
+// stays as it was, and the clean says so.
 TEST_P(EveryFile, ALinkedFileOrFolderOnTheWayIsNotReadNorChangedAndIsReported)
 {
     const QStringList components = QString::fromLatin1(GetParam().relative).split('/');
-    for (int depth : {int(components.size()) - 1, GetParam().linkedFolderDepth}) {
+    // -1: the known folder itself.
+    for (int depth : {int(components.size()) - 1, GetParam().linkedFolderDepth, -1}) {
         qortest::ScopedTestEnvironment world;
         const QString base = folder(GetParam().folder);
-        const QString linkPath = base + '/' + components.mid(0, depth + 1).join('/');
-        const QString target = world.path() + "/elsewhere/" + components.mid(depth).join('/');
+        const QString linkPath = depth < 0 ? base : base + '/' + components.mid(0, depth + 1).join('/');
+        const QString linkTarget =
+            world.path() + "/elsewhere/" + (depth < 0 ? QFileInfo(base).fileName() : components.at(depth));
+        const QStringList below = components.mid(depth + 1);
+        const QString target = below.isEmpty() ? linkTarget : linkTarget + '/' + below.join('/');
         ASSERT_TRUE(qortest::writeFile(target, GetParam().text));
         ASSERT_TRUE(QDir().mkpath(QFileInfo(linkPath).absolutePath()));
-        const QString linkTarget = world.path() + "/elsewhere/" + components.at(depth);
         ASSERT_EQ(::symlink(native(linkTarget).constData(), native(linkPath).constData()), 0);
         ASSERT_EQ(qortest::readFile(path()), GetParam().text);
 
         EXPECT_EQ(entriesOf(GetParam().app), QStringList()) << depth;
         const QStringList problems = clean(GetParam().app);
-        ASSERT_EQ(problems.size(), 1) << depth;
-        EXPECT_TRUE(problems.at(0).startsWith("not removed: " + base + '/')) << problems.at(0).toStdString();
+        // A linked known folder is told for each folder looked for in it.
+        if (depth >= 0) {
+            ASSERT_EQ(problems.size(), 1) << depth;
+        } else {
+            ASSERT_FALSE(problems.isEmpty());
+        }
+        for (const QString& problem : problems)
+            EXPECT_TRUE(problem.startsWith("not removed: " + base + '/')) << problem.toStdString();
         EXPECT_EQ(qortest::readFile(target), GetParam().text);
         EXPECT_TRUE(QFileInfo(linkPath).isSymLink());
     }

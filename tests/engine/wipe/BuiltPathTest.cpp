@@ -97,8 +97,10 @@ TEST_P(BuiltPath, AFolderBehindALinkIsNeitherWipedNorDeleted)
     }
 }
 
-TEST_P(BuiltPath, ALinkedRootIsStillUsedAndAFinalLinkIsRemovedItself)
+// A drive's root as configured is taken as given, a link included.
+TEST_P(BuiltPath, ALinkedDriveRootIsStillUsedAndAFinalLinkIsRemovedItself)
 {
+    env.setVar("QOR_DRIVES", "D=" + env.path() + "/alias");
     fd = ::open(native(root + "/real/doc.txt").constData(), O_RDONLY);
     ASSERT_GE(fd, 0);
     RecordingSink sink;
@@ -116,13 +118,26 @@ TEST_P(BuiltPath, ALinkedRootIsStillUsedAndAFinalLinkIsRemovedItself)
     EXPECT_TRUE(sink.problems.isEmpty());
 }
 
-TEST_P(BuiltPath, AFolderBelowALinkedRootIsWalked)
+// Any other root the program built is reached from its drive's root (here
+// "/") with no link on the way: through the alias it is refused and told,
+// until the alias is a drive's root.
+TEST_P(BuiltPath, ARootReachedThroughALinkIsWalkedOnlyWhenTheLinkIsADrivesRoot)
 {
     ASSERT_TRUE(wipetest::makeFile(root + "/tree/a/one.txt", "one"));
     ASSERT_TRUE(wipetest::makeFile(root + "/other/two.txt", "two"));
+    const QString alias = QFileInfo(env.path()).canonicalFilePath() + "/alias";
+    RecordingSink refused;
+    wipeFolderTree(alias, "tree", &refused, true, WipeOptions{});
+    deleteTree(alias, "other", &refused);
+    EXPECT_EQ(refused.problems, (QStringList{"not removed: " + alias + "/tree", "not removed: " + alias + "/other"}));
+    EXPECT_EQ(refused.reasons, (QStringList{"a symbolic link: " + alias, "a symbolic link: " + alias}));
+    EXPECT_EQ(wipetest::namesIn(root + "/tree"), QStringList{"a"});
+    EXPECT_EQ(wipetest::namesIn(root + "/other"), QStringList{"two.txt"});
+
+    env.setVar("QOR_DRIVES", "D=" + alias);
     RecordingSink sink;
-    wipeFolderTree(env.path() + "/alias", "tree", &sink, true, WipeOptions{});
-    deleteTree(env.path() + "/alias", "other", &sink);
+    wipeFolderTree(alias, "tree", &sink, true, WipeOptions{});
+    deleteTree(alias, "other", &sink);
     EXPECT_TRUE(sink.problems.isEmpty()) << sink.problems.join('|').toStdString();
     EXPECT_TRUE(wipetest::namesIn(root + "/tree").isEmpty());
     EXPECT_TRUE(wipetest::namesIn(root + "/other").isEmpty());
