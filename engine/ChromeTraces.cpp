@@ -3,7 +3,7 @@
 #include "engine/CookieExclusions.h"
 #include "engine/WipeInternet.h"
 
-#include "platform/KnownFolders.h"
+#include "platform/BrowserFolders.h"
 
 #include <iterator>
 
@@ -63,8 +63,8 @@ void cleanChromeKind(int bit, const BrowserRun& run)
     if (!row)
         return;
 
-    const QString root = platform::knownFolderPath(platform::KnownFolder::LocalAppData);
-    if (root.isEmpty())
-        return;
-    runBrowserKindRow(*row, root, kProfile + QLatin1Char('/') + QLatin1String(row->name), run, &exclusions);
+    // The stand-in's profile, else the desktop's (its cache apart from it).
+    const QString path = kProfile + QLatin1Char('/') + QLatin1String(row->name);
+    for (const platform::BrowserFolder& folder : platform::browserFolders(platform::KnownFolder::LocalAppData, path))
+        runBrowserKindRow(*row, folder.root, folder.relative, run, &exclusions);
 }

@@ -1,10 +1,12 @@
 #include "engine/CookieListSources.h"
 
 #include "engine/BrowserDatabase.h"
+#include "engine/FirefoxProfiles.h"
 #include "engine/HelperAgent.h"
 #include "engine/SqlRow.h"
 #include "engine/SqlRowCallbacks.h"
 
+#include "platform/BrowserFolders.h"
 #include "platform/FileSystem.h"
 #include "platform/KnownFolders.h"
 #include "platform/LastError.h"
@@ -22,7 +24,6 @@ const char* const kChromeName = "Google Chrome";
 
 namespace {
 
-const QString kFirefoxProfiles = QStringLiteral("Mozilla/Firefox/Profiles");
 const QString kChromeCookies = QStringLiteral("Google/Chrome/User Data/Default/Cookies");
 const QString kCookiePrefix = QStringLiteral("cookie:");
 
@@ -147,35 +148,20 @@ CookieListing listInternetExplorerCookies()
 CookieListing listFirefoxCookies()
 {
     CookieListing listing;
-    const QString root = platform::knownFolderPath(platform::KnownFolder::RoamingAppData);
-    if (root.isEmpty())
-        return listing;
-    platform::FileSystem& fs = platform::fileSystem();
-    platform::Directory profiles;
-    platform::FsStatus status = platform::openFolderBelowRoot(fs, root, kFirefoxProfiles, &profiles);
-    if (!status.ok()) {
-        if (!status.notFound())
-            addUnreadable(&listing, platform::joinBelowRoot(root, kFirefoxProfiles));
-        return listing;
-    }
-    // Unsorted: the order the file system lists them in.
-    QList<platform::DirEntry> entries;
-    status = fs.listDirectory(profiles, &entries);
-    if (!status.ok())
-        addUnreadable(&listing, platform::joinBelowRoot(root, kFirefoxProfiles));
-    for (const platform::DirEntry& entry : entries) {
-        // A link is no profile folder, whatever it points at (D45).
-        if (entry.info.type != platform::EntryType::Directory)
-            continue;
-        const QString name = QFile::decodeName(entry.name);
-        const QString relative = kFirefoxProfiles + QLatin1Char('/') + name + QStringLiteral("/cookies.sqlite");
+    // The profiles the cleaner cleans, in the same order.
+    const FirefoxProfileList list = listFirefoxProfiles(platform::KnownFolder::RoamingAppData);
+    for (const auto& unlisted : list.unlisted)
+        addUnreadable(&listing, unlisted.first);
+    for (const FirefoxProfile& profile : list.profiles) {
+        const QString relative = profile.below(QStringLiteral("cookies.sqlite"));
         // Reached by its name as text, one that does not turn back into the
         // same bytes would name another folder (D51).
-        if (QFile::encodeName(name) != entry.name) {
-            addUnreadable(&listing, platform::joinBelowRoot(root, relative));
+        if (!profile.nameIsText) {
+            addUnreadable(&listing, platform::joinBelowRoot(profile.root, relative));
             continue;
         }
-        addDatabaseLines(root, relative, "SELECT * FROM moz_cookies;", SqlRowCallbacks::addFirefoxCookieRow, &listing);
+        addDatabaseLines(profile.root, relative, "SELECT * FROM moz_cookies;", SqlRowCallbacks::addFirefoxCookieRow,
+                         &listing);
     }
     return listing;
 }
@@ -183,9 +169,10 @@ CookieListing listFirefoxCookies()
 CookieListing listChromeCookies()
 {
     CookieListing listing;
-    const QString root = platform::knownFolderPath(platform::KnownFolder::LocalAppData);
-    if (root.isEmpty())
-        return listing;
-    addDatabaseLines(root, kChromeCookies, "SELECT * FROM cookies;", SqlRowCallbacks::addChromeCookieRow, &listing);
+    for (const platform::BrowserFolder& folder :
+         platform::browserFolders(platform::KnownFolder::LocalAppData, kChromeCookies)) {
+        addDatabaseLines(folder.root, folder.relative, "SELECT * FROM cookies;", SqlRowCallbacks::addChromeCookieRow,
+                         &listing);
+    }
     return listing;
 }

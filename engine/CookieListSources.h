@@ -10,10 +10,13 @@
 //
 // - Internet Explorer: on Vista and 7 the helper agent's "/Duoc" list, then
 //   the URL cache's "cookie:" entries; the same name may come twice.
-// - Firefox: every profile folder below the roaming "Mozilla/Firefox/
-//   Profiles", in the order the file system lists them, its
-//   "cookies.sqlite" read-only.
-// - Chrome: the local "Google/Chrome/User Data/Default/Cookies", read-only.
+// - Firefox: every profile the cleaner cleans (FirefoxProfiles.h: the
+//   stand-in's roaming "Mozilla/Firefox/Profiles", else the desktop's own
+//   trees), in the order the file system lists them, its "cookies.sqlite"
+//   read-only.
+// - Chrome: the local "Google/Chrome/User Data/Default/Cookies", else the
+//   desktop's "google-chrome/Default/Cookies" (platform/BrowserFolders.h),
+//   read-only.
 //
 // Paths are whole (D5) and reached below their known folder without a link
 // (D45): a profile folder that is a link is no profile. A missing browser,

@@ -6,9 +6,11 @@
 #include "engine/AppPlugin.h"
 #include "engine/DiskInfo.h"
 #include "engine/FileShredder.h"
+#include "engine/FirefoxProfiles.h"
 #include "engine/KnownAppPlugin.h"
 #include "engine/SystemInfo.h"
 #include "engine/WipeInternet.h"
+#include "platform/BrowserFolders.h"
 #include "platform/FileSystem.h"
 #include "platform/KnownFolders.h"
 #include "platform/RegistrySettings.h"
@@ -203,9 +205,13 @@ int CoreController::findBrowsers()
     if (openBelow(profile, QStringLiteral("AppData/Local/Google/Chrome"), &folder) ||
         openBelow(profile, QStringLiteral("Local Settings/Application Data/Google/Chrome"), &folder))
         findBrowserExeIn(folder);
+    else
+        findDesktopChrome();
     if (openBelow(profile, QStringLiteral("AppData/Roaming/Mozilla/Firefox/Profiles"), &folder) ||
         openBelow(profile, QStringLiteral("Application Data/Mozilla/Firefox/Profiles"), &folder))
         findFirefoxProfilesIn(folder);
+    else
+        findDesktopFirefoxProfiles();
 
     const QString programFiles = platform::environmentVariable(QStringLiteral("ProgramFiles"));
     if (openBelow(programFiles, QStringLiteral("Internet Explorer"), &folder))
@@ -247,6 +253,38 @@ void CoreController::findFirefoxProfilesIn(const platform::Directory& folder)
         const QString name = exactName(entry.name);
         if (!name.isEmpty())
             addBrowser(QStringLiteral("Mozilla Firefox"), storedPath(folder, name + QStringLiteral("/cookies.sqlite")));
+    }
+}
+
+void CoreController::findDesktopChrome()
+{
+    const QList<platform::BrowserFolder> profiles = platform::browserFolders(
+        platform::KnownFolder::LocalAppData, QStringLiteral("Google/Chrome/User Data/Default"));
+    QString profileFound;
+    for (const platform::BrowserFolder& place : profiles) {
+        platform::Directory folder;
+        // A stand-in's folder that could not be opened above is not looked
+        // for on the desktop.
+        if (!place.desktop)
+            return;
+        if (profileFound.isEmpty() && openBelow(place.root, place.relative, &folder))
+            profileFound = folder.path();
+    }
+    const QString program =
+        platform::findDesktopProgram({QStringLiteral("google-chrome")}, {QStringLiteral("/opt/google/chrome/chrome")});
+    // Installed, or its profile left behind: either way there is something
+    // to clean.
+    if (!program.isEmpty() || !profileFound.isEmpty())
+        addBrowser(QStringLiteral("Google Chrome"), program.isEmpty() ? profileFound : program);
+}
+
+void CoreController::findDesktopFirefoxProfiles()
+{
+    for (const FirefoxProfile& profile : listFirefoxProfiles(platform::KnownFolder::RoamingAppData).profiles) {
+        // Only the desktop's profiles: a stand-in's folder that could not be
+        // opened above gives no entry (D1).
+        if (profile.desktop && profile.nameIsText)
+            addBrowser(QStringLiteral("Mozilla Firefox"), profile.path() + QStringLiteral("/cookies.sqlite"));
     }
 }
 

@@ -69,13 +69,15 @@ public:
     // (at most kMaxDisks). The folders are looked for below the profile
     // (USERPROFILE) and the program-files folder (ProgramFiles) without
     // passing through a link: a linked folder is neither walked nor a
-    // profile (D1, D45).
+    // profile (D1, D45). Where the profile holds no Chrome or no Firefox
+    // folder, the desktop's own Chrome and Firefox are looked for instead.
     //
     // Stored program paths are in Windows form, as the program shows them:
     //   "C:\Program Files\Opera\Opera.exe"
     // the Opera path as the registry holds it, a found file's host path
-    // through platform::toWindowsPath. An entry whose name cannot be written
-    // so exactly (not valid UTF-8, or holding a "\") adds nothing (D51).
+    // through platform::toWindowsPath; the desktop's browsers keep their
+    // host paths. An entry whose name cannot be written so exactly (not
+    // valid UTF-8, or holding a "\" in the Windows form) adds nothing (D51).
     int findBrowsers();
     // One browser entry, through the settings store when there is one (which
     // refuses entries past SettingsStore::MAX_BROWSERS).
@@ -114,6 +116,13 @@ private:
 
     // The splash's step, when start-up shows a splash.
     static void showStatus(const QString& text, int step);
+    // Where the stand-in has no Chrome or Firefox folder, the desktop's own
+    // browser: Chrome when its program is found (on PATH, or where its
+    // package puts it) or its default profile is there, with the program's
+    // host path (else the profile's); one Firefox entry per desktop profile
+    // (FirefoxProfiles.h), with its "cookies.sqlite" host path.
+    void findDesktopChrome();
+    void findDesktopFirefoxProfiles();
     // The two walks on a folder opened below its root.
     void findFirefoxProfilesIn(const platform::Directory& folder);
     void findBrowserExeIn(const platform::Directory& folder);

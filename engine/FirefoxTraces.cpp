@@ -1,13 +1,12 @@
 #include "engine/BrowserKindRow.h"
 #include "engine/BrowserTraces.h"
 #include "engine/CookieExclusions.h"
+#include "engine/FirefoxProfiles.h"
 #include "engine/WipeInternet.h"
 #include "engine/wipe/WipeProgressSink.h"
 
+#include "platform/FileSystem.h"
 #include "platform/KnownFolders.h"
-#include "platform/TreeLister.h"
-
-#include <QFile>
 
 #include <iterator>
 
@@ -17,7 +16,6 @@
 namespace {
 
 const QString kBrowser = QStringLiteral("Mozilla Firefox");
-const QString kProfiles = QStringLiteral("Mozilla/Firefox/Profiles");
 
 // The places the bookmarks point at; a value that is no place id protects
 // and updates nothing. A failing bookmark table fails the whole edit, so
@@ -80,33 +78,32 @@ void cleanFirefoxKind(int bit, const BrowserRun& run)
     if (!row)
         return;
 
-    const QString root =
-        platform::knownFolderPath(row->action == BrowserAction::WipeTree ? platform::KnownFolder::LocalAppData
-                                                                         : platform::KnownFolder::RoamingAppData);
-    if (root.isEmpty())
-        return;
-    QList<platform::ListedEntry> profiles;
-    const platform::FsStatus listed = platform::TreeLister(QDir::Dirs).list(root, kProfiles, &profiles);
+    const bool cache = row->action == BrowserAction::WipeTree;
+    const FirefoxProfileList list =
+        listFirefoxProfiles(cache ? platform::KnownFolder::LocalAppData : platform::KnownFolder::RoamingAppData);
     // A profiles folder that is a link, or lies below one, is never entered
     // (D52), and the person is told why nothing was cleaned.
-    if (!listed.ok() && !listed.notFound() && run.sink)
-        run.sink->reportProblem(QString::fromLatin1(WipeProgressSink::NotRemoved),
-                                platform::joinBelowRoot(root, kProfiles), listed.reason());
-    for (const platform::ListedEntry& profile : profiles) {
-        const QString name = QFile::decodeName(profile.name);
-        const QString relative = kProfiles + QLatin1Char('/') + name + QLatin1Char('/') + QLatin1String(row->name);
+    if (run.sink) {
+        for (const auto& [path, reason] : list.unlisted)
+            run.sink->reportProblem(QString::fromLatin1(WipeProgressSink::NotRemoved), path, reason);
+        for (const QString& path : list.linked)
+            run.sink->reportProblem(QString::fromLatin1(WipeProgressSink::NotRemoved), path,
+                                    QStringLiteral("a symbolic link: ") + path);
+    }
+    for (const FirefoxProfile& profile : list.profiles) {
+        const QString relative = cache ? firefoxCacheFolder(profile) : profile.below(QLatin1String(row->name));
         // A profile is reached by its name as text: one that does not turn
         // back into the same bytes would name another folder (D51).
-        if (QFile::encodeName(name) != profile.name) {
+        if (!profile.nameIsText) {
             // A database is never overwritten, only edited.
-            const bool file = row->action == BrowserAction::WipeFile || row->action == BrowserAction::WipeTree;
+            const bool file = row->action == BrowserAction::WipeFile || cache;
             if (run.sink) {
                 run.sink->reportProblem(
                     QString::fromLatin1(file ? WipeProgressSink::NotOverwritten : WipeProgressSink::NotRemoved),
-                    platform::joinBelowRoot(root, relative), QStringLiteral("the name is not valid UTF-8"));
+                    platform::joinBelowRoot(profile.root, relative), QStringLiteral("the name is not valid UTF-8"));
             }
             continue;
         }
-        runBrowserKindRow(*row, root, relative, run, &exclusions);
+        runBrowserKindRow(*row, profile.root, relative, run, &exclusions);
     }
 }

@@ -21,14 +21,18 @@ struct KnownBrowser
     const char* name;
     const char* processName;
     const char* typeIconPath;
+    // The Linux desktop's program name where it is not the Windows one
+    // without ".exe", and the icon name of the desktop's theme.
+    const char* desktopProcessName;
+    const char* desktopIconName;
 };
 
 const KnownBrowser kKnownBrowsers[] = {
-    {"Internet Explorer", "iexplore.exe", ":/icons/types/res/icon_types_ie.png"},
-    {"Mozilla Firefox", "firefox.exe", ":/icons/types/res/icon_types_firefox.png"},
-    {"Google Chrome", "chrome.exe", ":/icons/types/res/icon_types_chrome.png"},
-    {"Opera", "opera.exe", ":/icons/types/res/icon_types_opera.png"},
-    {"Safari", "safari.exe", ":/icons/types/res/icon_types_safari.png"},
+    {"Internet Explorer", "iexplore.exe", ":/icons/types/res/icon_types_ie.png", nullptr, nullptr},
+    {"Mozilla Firefox", "firefox.exe", ":/icons/types/res/icon_types_firefox.png", "firefox-esr", "firefox"},
+    {"Google Chrome", "chrome.exe", ":/icons/types/res/icon_types_chrome.png", nullptr, "google-chrome"},
+    {"Opera", "opera.exe", ":/icons/types/res/icon_types_opera.png", nullptr, nullptr},
+    {"Safari", "safari.exe", ":/icons/types/res/icon_types_safari.png", nullptr, nullptr},
 };
 
 // The verb of each kind (columns: the five browsers in the order above); W
@@ -74,7 +78,14 @@ WipeInternet::WipeInternet(int browserIndex) : m_browserIndex(browserIndex)
         if (entryName == QLatin1String(known.name)) {
             m_name = entryName;
             m_processNames << QString::fromLatin1(known.processName);
+            if (known.desktopProcessName)
+                m_processNames << QString::fromLatin1(known.desktopProcessName);
             m_typeIconPath = QString::fromLatin1(known.typeIconPath);
+            // Discovery stores the desktop's own browsers by their host
+            // paths (the program, or the profile where no program was
+            // found): the desktop theme's icon, else the browser's image.
+            if (known.desktopIconName && m_icon.isNull() && programPath.startsWith(QLatin1Char('/')))
+                m_icon = QIcon::fromTheme(QLatin1String(known.desktopIconName), QIcon(m_typeIconPath));
             break;
         }
     }

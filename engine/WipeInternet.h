@@ -22,22 +22,25 @@ public:
     // (none without a store or outside the list). An entry named exactly
     // (case-sensitive) "Internet Explorer", "Mozilla Firefox", "Google
     // Chrome", "Opera" or "Safari" gives that display name, its type image
-    // and its one process name; any other name leaves all three empty. The
+    // and its process names; any other name leaves all three empty. The
     // program icon is taken when the entry's program path, in lower case,
-    // ends with ".exe".
+    // ends with ".exe"; a Firefox or Chrome of the Linux desktop (an entry
+    // with a host path) shows its desktop theme's icon, else the type image.
     explicit WipeInternet(int browserIndex);
     virtual ~WipeInternet();
     WipeInternet(const WipeInternet&) = delete;
     WipeInternet& operator=(const WipeInternet&) = delete;
 
     QString name() const { return m_name; }
-    // The file names of the browser's program ("firefox.exe").
+    // The file names of the browser's program: the Windows one
+    // ("firefox.exe", which the scheduler also matches without ".exe"), and
+    // the Linux desktop's where it differs ("firefox-esr").
     QStringList processNames() const { return m_processNames; }
     // The resource path of the browser-type image.
     QString typeIconPath() const { return m_typeIconPath; }
     // The icon the platform gives for the browser's program file; a null
-    // icon when the program path does not end with ".exe" or names no file
-    // the host can look at.
+    // icon when the program path names no file ending with ".exe" and is
+    // no desktop browser's host path.
     const QIcon& icon() const { return m_icon; }
     // Set when the scheduler saw one of the process names running, cleared
     // when it saw them all gone; false at construction.

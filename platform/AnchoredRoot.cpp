@@ -1,5 +1,6 @@
 #include "platform/AnchoredRoot.h"
 
+#include "platform/BrowserFolders.h"
 #include "platform/FileSystem.h"
 #include "platform/KnownFolders.h"
 
@@ -40,9 +41,13 @@ QString rootAnchor(const QString& path)
         return QString();
     QString best = QStringLiteral("/");
     // C: is QOR_ROOT; the longest root wins, so a drive inside another is
-    // its own anchor.
-    for (const Drive& drive : fixedDrives()) {
-        QString root = cleanHostPath(drive.root);
+    // its own anchor. The desktop's own folders (home, the XDG folders that
+    // are set) anchor what the desktop's browsers keep below them.
+    QStringList roots = desktopRoots();
+    for (const Drive& drive : fixedDrives())
+        roots << drive.root;
+    for (const QString& given : roots) {
+        QString root = cleanHostPath(given);
         if (root.size() > 1 && root.endsWith('/'))
             root.chop(1);
         if (root.size() > best.size() && isInsideFolder(path, root))

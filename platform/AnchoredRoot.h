@@ -6,8 +6,10 @@
 // component at a time, none of them a link, the folder's own last component
 // included: a temporary folder swapped for a link to the person's documents
 // is refused, never emptied. Only the drives' roots as configured (QOR_ROOT
-// and the roots of QOR_DRIVES) are taken as given, links in their own paths
-// included, as the person set them up that way.
+// and the roots of QOR_DRIVES) and the desktop's own folders (the home
+// folder, $XDG_CONFIG_HOME and $XDG_CACHE_HOME where set; BrowserFolders.h)
+// are taken as given, links in their own paths included, as the person set
+// them up that way.
 
 #include "platform/Directory.h"
 #include "platform/FsStatus.h"
@@ -18,8 +20,9 @@ namespace platform {
 
 class FileSystem;
 
-// The root a built folder is reached from: the longest of QOR_ROOT and the
-// fixed drives' roots that holds the path (compared as text), else "/".
+// The root a built folder is reached from: the longest of QOR_ROOT, the
+// fixed drives' roots and the desktop roots that holds the path (compared
+// as text), else "/".
 // Empty for a path that is not absolute.
 QString rootAnchor(const QString& path);
 

@@ -54,6 +54,7 @@ TEST_F(SchedulerBrowsers, FiresOnceAChosenBrowserSeenRunningHasClosed)
         {"the Linux program name, any case",
          {QStringList{"FireFox"}, QStringList{"bash"}, QStringList{"bash"}},
          {false, true, false}},
+        {"Debian's ESR program", {QStringList{"firefox-esr"}, none}, {false, true}},
         {"never seen running", {none, QStringList{"bash"}, none}, {false, false, false}},
         {"a name that only starts alike", {QStringList{"firefox-bin"}, none}, {false, false}},
         {"a failed listing skips the tick", {QStringList{"firefox"}, std::nullopt, none}, {false, false, true}},

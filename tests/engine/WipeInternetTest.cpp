@@ -66,15 +66,17 @@ TEST_P(BrowserName, GivesTheKnownBrowsersDataOnAnExactMatchOnly)
     EXPECT_FALSE(browser.wasRunning());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, BrowserName,
-    ::testing::Values(
-        NameRow{"Internet Explorer", "Internet Explorer", "iexplore.exe", ":/icons/types/res/icon_types_ie.png"},
-        NameRow{"Mozilla Firefox", "Mozilla Firefox", "firefox.exe", ":/icons/types/res/icon_types_firefox.png"},
-        NameRow{"Google Chrome", "Google Chrome", "chrome.exe", ":/icons/types/res/icon_types_chrome.png"},
-        NameRow{"Safari", "Safari", "safari.exe", ":/icons/types/res/icon_types_safari.png"},
-        NameRow{"google chrome", "", "", ""}, NameRow{"Safari ", "", "", ""}, NameRow{"Firefox", "", "", ""},
-        NameRow{"", "", "", ""}));
+INSTANTIATE_TEST_SUITE_P(Names, BrowserName,
+                         ::testing::Values(NameRow{"Internet Explorer", "Internet Explorer", "iexplore.exe",
+                                                   ":/icons/types/res/icon_types_ie.png"},
+                                           NameRow{"Mozilla Firefox", "Mozilla Firefox", "firefox.exe,firefox-esr",
+                                                   ":/icons/types/res/icon_types_firefox.png"},
+                                           NameRow{"Google Chrome", "Google Chrome", "chrome.exe",
+                                                   ":/icons/types/res/icon_types_chrome.png"},
+                                           NameRow{"Safari", "Safari", "safari.exe",
+                                                   ":/icons/types/res/icon_types_safari.png"},
+                                           NameRow{"google chrome", "", "", ""}, NameRow{"Safari ", "", "", ""},
+                                           NameRow{"Firefox", "", "", ""}, NameRow{"", "", "", ""}));
 
 TEST(BrowserIndex, OutsideTheListOrWithoutAStoreGivesAnUnknownBrowser)
 {

@@ -42,11 +42,13 @@ ScopedTestEnvironment::ScopedTestEnvironment()
     QDir().mkpath(base + "/home");
     QDir().mkpath(base + "/data");
     QDir().mkpath(base + "/config");
+    QDir().mkpath(base + "/cache");
     QDir().mkpath(base + "/runtime");
     QFile::setPermissions(base + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     setVar("HOME", base + "/home");
     setVar("XDG_DATA_HOME", base + "/data");
     setVar("XDG_CONFIG_HOME", base + "/config");
+    setVar("XDG_CACHE_HOME", base + "/cache");
     setVar("XDG_RUNTIME_DIR", base + "/runtime");
     // No test reaches the real login manager (its locks, its log-off and
     // power-off) by accident; a test that means to names the bus itself.
