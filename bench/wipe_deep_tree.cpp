@@ -27,7 +27,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -107,9 +106,7 @@ int main(int argc, char** argv)
         removeChain(top);
         return 1;
     }
-    std::vector<double> baselines;
-    std::vector<double> walks;
-    std::vector<double> ratios;
+    bench::Rounds timed;
     for (int round = 0; round <= rounds; ++round) {
         const double baseline = timeFind(find, top);
         qint64 entries = 0;
@@ -122,14 +119,12 @@ int main(int argc, char** argv)
         }
         if (round == 0)
             continue;  // untimed: the tree is in the cache for every round
-        baselines.push_back(baseline);
-        walks.push_back(walk);
-        ratios.push_back(walk / baseline);
+        const double ratio = timed.add(baseline, walk);
         std::printf("round %d:  find %.1f ms  tree lister %.1f ms  (%.2f x)\n", round, baseline * 1000, walk * 1000,
-                    walk / baseline);
+                    ratio);
     }
     std::printf("\n%d levels, median of %d rounds:  find %.1f ms  tree lister %.1f ms  (%.2f x find)\n", levels, rounds,
-                bench::median(baselines) * 1000, bench::median(walks) * 1000, bench::median(ratios));
+                bench::median(timed.baselines) * 1000, bench::median(timed.times) * 1000, bench::median(timed.ratios));
     removeChain(top);
     return 0;
 }
