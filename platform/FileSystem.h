@@ -11,7 +11,9 @@
 //
 // Rules the back end keeps whatever the caller asks:
 // - no call follows a symbolic link at the entry it acts on;
-// - only a regular file with one link is opened for overwriting;
+// - only a regular file with one link is opened for overwriting, and
+//   nothing mounted or bound over a name (D53) is opened for overwriting or
+//   has its mode changed;
 // - a read-only entry (owner-write bit missing) is not deleted, as on Windows,
 //   unless it is one name of a file that has others (the attribute is the
 //   file's, kept under its other names);
