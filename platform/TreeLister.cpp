@@ -142,8 +142,12 @@ FsStatus TreeLister::walk(const Directory& folder, const std::function<bool(cons
         const bool handOut = wanted(entry, target) && matchesPattern(entry.name, m_pattern);
         const bool walkIn = m_recursive && entry.isFolder();
         // A mount point here (a bind mount of the same disk too) is another
-        // mount's: whoever took it would act there.
-        if (!onSameMount(dir, found.info)) {
+        // mount's. A folder mounted here is still one of this folder's own
+        // entries (a browser profile on a disk of its own), but no walk
+        // enters it; a file bound over a name is never handed out: whoever
+        // took it would write there.
+        const bool mountPoint = !onSameMount(dir, found.info);
+        if (mountPoint && (walkIn || !entry.isFolder())) {
             if (handOut || walkIn) {
                 tell(dir.childPath(found.name), mountPointStatus(), walk.relativePath());
                 walk.hold();

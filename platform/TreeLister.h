@@ -6,11 +6,14 @@
 // followed and a name that is not valid UTF-8 is handed out as the bytes it
 // is (D1, D51). A link is handed out as itself and never descended into. An
 // entry on another mount (a file system, a folder or a single file mounted
-// there, bind mounts of the same disk included) is neither handed out nor
-// walked: whoever took it would act outside the listed folder (D53). The
-// walk is FolderWalk's: no recursion, a few descriptors however deep the
-// tree, and nothing whose path below the listed folder is longer than the
-// path limit (told once per folder holding it, D52).
+// there, bind mounts of the same disk included) is never walked (D53): a
+// file bound over a name is not handed out (whoever took it would write
+// outside the listed folder), nor is a folder mounted there in a recursive
+// listing, which tells it instead; a listing of one folder's own entries
+// hands out a folder mounted there as the entry it is (a browser profile on
+// a disk of its own). The walk is FolderWalk's: no recursion, a few
+// descriptors however deep the tree, and nothing whose path below the
+// listed folder is longer than the path limit (told once per branch, D52).
 //
 // The order is fixed, so that what a scan shows and what a clean works on
 // come in the same order: in each folder the entries that are not folders

@@ -321,11 +321,13 @@ TEST_F(DeepChain, AFolderThatCannotBeReachedThroughDotDotIsReachedFromTheTop)
     EXPECT_GT(fs.calls(platform::FaultInjectingFileSystem::Operation::OpenParentDirectory), 0);
 }
 
-// Nothing mounted inside the listed folder is handed out or walked, neither
-// another file system nor a bind mount of a folder or a single file of the
-// same disk (same device, another mount): whoever took it would act on what
-// lies outside. Each is told, whether the mount IDs come from statx or, as
-// on an older kernel, from /proc.
+// Nothing mounted inside the listed folder is walked or handed out by a
+// recursive listing, neither another file system nor a bind mount of a
+// folder or a single file of the same disk (same device, another mount):
+// whoever took it would act on what lies outside. Each is told, whether the
+// mount IDs come from statx or, as on an older kernel, from /proc. A
+// listing of one folder's own entries hands out a folder mounted there (as
+// a browser's profile on a disk of its own is found), never a file.
 TEST_F(TreeListerTest, NeitherHandsOutNorWalksWhatIsMountedInside)
 {
     if (!qortest::ScopedMounts::unavailable().isEmpty())
@@ -352,7 +354,7 @@ TEST_F(TreeListerTest, NeitherHandsOutNorWalksWhatIsMountedInside)
         EXPECT_EQ(pathsOf(listed(lister)), QStringList({"own.txt", "sub", "sub/own.txt"}));
         EXPECT_EQ(told, QStringList({top + "/bound.txt: a mount point", top + "/mounted: a mount point",
                                      top + "/sub/bound.tmp: a mount point", top + "/sub/bindDir: a mount point"}));
-        EXPECT_EQ(pathsOf(listed(TreeLister(), "sub")), QStringList({"own.txt"}));
+        EXPECT_EQ(pathsOf(listed(TreeLister(), "sub")), QStringList({"own.txt", "bindDir"}));
     }
     platform::LinuxFileSystem::setMountIdsFromProc(false);
 }
