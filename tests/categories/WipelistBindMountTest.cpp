@@ -1,6 +1,8 @@
 // A wipe list entry whose folder holds bind mounts of the same disk: a
 // folder and a single file of an outside folder bound there match the
-// entry's mask, and are still another mount's.
+// entry's mask, and are still another mount's. Each is told, the folder
+// holding them stays without a line of its own, and the list did not wipe
+// all it was given.
 
 #include "CategoryRunRecorder.h"
 
@@ -30,7 +32,7 @@ TEST(WipelistBindMounts, AFolderEntryLeavesWhatIsBoundInside)
     snapshot.wipeListEntries = {WipeListEntry{world.target, {"*.tmp", "sub"}, {}, false, false, true}};
     qortest::RecordedWorker worker(snapshot);
     CategoryWipelist list(0);
-    EXPECT_TRUE(list.run(&worker.thread, worker.thread.snapshot()));
+    EXPECT_FALSE(list.run(&worker.thread, worker.thread.snapshot()));
     CoreController::destroyForTest();
     EXPECT_EQ(qortest::treeState(world.outside), before);
     EXPECT_EQ(worker.lines, QStringList({
@@ -42,7 +44,7 @@ TEST(WipelistBindMounts, AFolderEntryLeavesWhatIsBoundInside)
                                 "2|not removed: " + world.boundFile + " (a mount point)",
                                 "2|wiped: " + world.target + "/sub/own.tmp",
                                 "2|not removed: " + world.boundFolder + " (a mount point)",
-                                "1|Wipe List cleaning: finished successfully",
+                                "1|Wipe List cleaning: finished not successfully",
                             }));
     EXPECT_FALSE(QFileInfo::exists(world.target + "/own.tmp"));
     EXPECT_FALSE(QFileInfo::exists(world.target + "/sub/own.tmp"));
