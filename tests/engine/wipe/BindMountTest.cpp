@@ -121,4 +121,32 @@ TEST(FlatWiperMounts, ARecycleBinItemBoundThereIsLeft)
             << sink.problems.join('\n').toStdString();
 }
 
+// The Trash's "files" or "info" itself a bind mount of an outside folder
+// that looks like one (an item and its .trashinfo): that Trash is not
+// listed, so neither the outside item nor its .trashinfo is wiped.
+TEST(FlatWiperMounts, ATrashWhosePartIsBoundThereIsNotEmptied)
+{
+    if (!qortest::ScopedMounts::unavailable().isEmpty())
+        GTEST_SKIP() << qortest::ScopedMounts::unavailable().toStdString();
+    for (const char* part : {"files", "info"}) {
+        SCOPED_TRACE(part);
+        qortest::ScopedTestEnvironment env;
+        wipetest::ScopedWipeSwitch wiping(true);
+        const QString trash = env.path() + "/data/Trash";
+        const QString outside = env.path() + "/outside";
+        for (const QString& base : {trash, outside}) {
+            ASSERT_TRUE(qortest::writeFile(base + "/files/item.tmp", QByteArray(3000, 'i')));
+            ASSERT_TRUE(qortest::writeFile(base + "/info/item.tmp.trashinfo", "[Trash Info]\nPath=/home/u/item.tmp\n"));
+        }
+        qortest::ScopedMounts mounts;
+        ASSERT_TRUE(mounts.bind(outside + "/" + part, trash + "/" + part)) << mounts.error.toStdString();
+        const QStringList before = qortest::treeState(outside);
+        RecordingSink sink;
+        EXPECT_EQ(wipeRecycleBin(&sink, WipeOptions{}), win::E_FAIL);
+        EXPECT_EQ(qortest::treeState(outside), before);
+        EXPECT_EQ(sink.problems, QStringList{"not removed: " + trash});
+        EXPECT_EQ(sink.reasons, QStringList{"the Recycle Bin could not be listed: a mount point"});
+    }
+}
+
 }  // namespace
