@@ -26,4 +26,21 @@ inline double median(std::vector<double> values)
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
+// Each round's baseline and measured time, and their ratio.
+struct Rounds
+{
+    std::vector<double> baselines;
+    std::vector<double> times;
+    std::vector<double> ratios;
+
+    // Records one round; gives its ratio.
+    double add(double baseline, double time)
+    {
+        baselines.push_back(baseline);
+        times.push_back(time);
+        ratios.push_back(time / baseline);
+        return ratios.back();
+    }
+};
+
 }  // namespace bench

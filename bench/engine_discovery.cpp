@@ -33,7 +33,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 namespace {
 
@@ -55,9 +54,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int rounds = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 7;
-    std::vector<double> baselines;
-    std::vector<double> discoveries;
-    std::vector<double> ratios;
+    bench::Rounds timed;
     for (int round = 0; round <= rounds; ++round) {
         bench::World world;
         if (!world.make(true, true)) {
@@ -99,13 +96,11 @@ int main(int argc, char** argv)
         }
         if (round == 0)
             continue;  // untimed: the files are in the cache for every round
-        baselines.push_back(baseline);
-        discoveries.push_back(discovery);
-        ratios.push_back(discovery / baseline);
+        const double ratio = timed.add(baseline, discovery);
         std::printf("round %d:  listing %.2f ms  discovery %.2f ms  (%.2f x)\n", round, baseline * 1000,
-                    discovery * 1000, discovery / baseline);
+                    discovery * 1000, ratio);
     }
     std::printf("\nmedian of %d rounds:  listing %.2f ms  discovery %.2f ms  (%.2f x the listing)\n", rounds,
-                bench::median(baselines) * 1000, bench::median(discoveries) * 1000, bench::median(ratios));
+                bench::median(timed.baselines) * 1000, bench::median(timed.times) * 1000, bench::median(timed.ratios));
     return 0;
 }

@@ -105,7 +105,13 @@ bool FileShredder::wipeItems(WipingThread* thread, const QList<ShredItem>& items
         if (thread && thread->isStopRequested())
             break;
         bool wiped = true;
-        if (item.isPicked()) {
+        if (item.isLeft()) {
+            // Never reached by the listing: only told, and never called wiped.
+            DirectLogSink directSink(kDirectLogLevel);
+            WipeProgressSink* sink = thread ? static_cast<WipeProgressSink*>(thread) : &directSink;
+            sink->reportProblem(QString::fromLatin1(WipeProgressSink::NotRemoved), item.path, item.left);
+            wiped = false;
+        } else if (item.isPicked()) {
             wiped = wipePath(thread, item.path);
         } else {
             wiped = wipeLogged(thread, item.path, [&item](Wiper& wiper, WipeAlgorithmId id) {

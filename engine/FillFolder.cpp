@@ -58,6 +58,10 @@ bool FillFolder::create(QString* reason)
     // Opened without following a link: should the new folder be swapped for
     // one between the two calls, the open fails.
     status = fs.openSubDirectory(m_rootDir, folderName(), &m_dir);
+    // A mount placed over it meanwhile would take the fill, and the removal
+    // after it, to another file system or folder (D53).
+    if (status.ok() && !platform::onSameMount(m_rootDir, m_dir))
+        status = platform::mountPointStatus();
     platform::EntryInfo info;
     if (status.ok())
         status = fs.entryInfo(m_rootDir, folderName(), &info);

@@ -23,8 +23,18 @@ ShredItem ShredItem::below(const QString& root, const QByteArray& relative)
     return item;
 }
 
+ShredItem ShredItem::leftBy(const QString& path, const QString& reason)
+{
+    ShredItem item;
+    item.path = path;
+    item.left = reason;
+    return item;
+}
+
 bool ShredItem::stillThere() const
 {
+    if (isLeft())
+        return true;
     platform::Directory dir;
     QByteArray name;
     const platform::FsStatus opened = openShredItemFolder(*this, &dir, &name);

@@ -10,6 +10,8 @@ platform::FsStatus openShredItemFolder(const ShredItem& item, platform::Director
 {
     platform::FileSystem& fs = platform::fileSystem();
     name->clear();
+    if (item.isLeft())
+        return platform::FsStatus::refused(win::ERROR_CANT_ACCESS_FILE, item.left);
     if (item.isPicked()) {
         QString folder;
         platform::splitPath(item.path, &folder, name);
@@ -66,6 +68,15 @@ QList<ShredItem> listForShredding(const QString& folder, QDir::Filters filters, 
                 items.append(ShredItem::below(folder, done.relative));
         }
     };
+    // What the walk leaves is told by the wipe, in its place in the list;
+    // the folders that hold it cannot be emptied, and are not listed (the
+    // line for what is left says why they stay).
+    lister.setFailureHandler([&](const QString& path, const platform::FsStatus& failure, const QByteArray& holder) {
+        leaveFoldersNotHolding(holder + '/');
+        for (Pending& holding : pending)
+            holding.take = false;
+        items.append(ShredItem::leftBy(path, failure.reason()));
+    });
     const platform::FsStatus listed = lister.walk(dir, [&](const platform::ListedEntry& entry) {
         leaveFoldersNotHolding(entry.relativePath);
         const bool take = !wanted || wanted(entry);

@@ -328,9 +328,9 @@ QList<Found> findIn(const FileTraceRow& row, const Place& place, const Folder& f
         platform::EntryInfo info;
         if (!platform::fileSystem().entryInfo(dir, name, &info).ok())
             return found;
-        // A file mounted over the name lives on another file system (D1).
-        if (info.device != dir.device() && info.type != platform::EntryType::Directory) {
-            report(sink, WipeProgressSink::NotRemoved, dir.childPath(name), QStringLiteral("on another file system"));
+        // A file mounted or bound over the name is another mount's (D53).
+        if (!platform::onSameMount(dir, info) && info.type != platform::EntryType::Directory) {
+            report(sink, WipeProgressSink::NotRemoved, dir.childPath(name), platform::mountPointStatus().reason());
             return found;
         }
         found.append(foundAt(folder, name, name));

@@ -113,6 +113,11 @@ Wiper::Outcome Wiper::wipeEntry(const platform::Directory& dir, const QByteArray
         report(WipeProgressSink::NotRemoved, path, status.reason());
         return outcome;
     }
+    // A folder or file mounted or bound there is another mount's (D53).
+    if (!platform::onSameMount(dir, info)) {
+        report(WipeProgressSink::NotRemoved, path, platform::mountPointStatus().reason());
+        return outcome;
+    }
 
     const std::unique_ptr<AbstractAlgo> algo = createWipeAlgorithm(id);
     if (!algo) {

@@ -6,7 +6,9 @@
 
 namespace platform {
 
-Directory::Directory(int fd, const QString& path, quint64 device) : m_fd(fd), m_path(path), m_device(device) {}
+Directory::Directory(int fd, const QString& path, quint64 device, quint64 inode, quint64 mountId)
+    : m_fd(fd), m_path(path), m_device(device), m_inode(inode), m_mountId(mountId)
+{}
 
 Directory::~Directory()
 {
@@ -15,7 +17,11 @@ Directory::~Directory()
 }
 
 Directory::Directory(Directory&& other) noexcept
-    : m_fd(other.m_fd), m_path(std::move(other.m_path)), m_device(other.m_device)
+    : m_fd(other.m_fd),
+      m_path(std::move(other.m_path)),
+      m_device(other.m_device),
+      m_inode(other.m_inode),
+      m_mountId(other.m_mountId)
 {
     other.m_fd = -1;
 }
@@ -28,6 +34,8 @@ Directory& Directory::operator=(Directory&& other) noexcept
         m_fd = other.m_fd;
         m_path = std::move(other.m_path);
         m_device = other.m_device;
+        m_inode = other.m_inode;
+        m_mountId = other.m_mountId;
         other.m_fd = -1;
     }
     return *this;

@@ -11,7 +11,7 @@ class Directory
 {
 public:
     Directory() = default;
-    Directory(int fd, const QString& path, quint64 device);
+    Directory(int fd, const QString& path, quint64 device, quint64 inode = 0, quint64 mountId = 0);
     ~Directory();
     Directory(Directory&& other) noexcept;
     Directory& operator=(Directory&& other) noexcept;
@@ -22,6 +22,10 @@ public:
     int fd() const { return m_fd; }
     const QString& path() const { return m_path; }
     quint64 device() const { return m_device; }
+    quint64 inode() const { return m_inode; }
+    // The mount it lies on (the first field of its line in
+    // /proc/self/mountinfo); 0 when that could not be told.
+    quint64 mountId() const { return m_mountId; }
     // The whole path of an entry, for messages.
     QString childPath(const QByteArray& name) const;
 
@@ -29,6 +33,8 @@ private:
     int m_fd = -1;
     QString m_path;
     quint64 m_device = 0;
+    quint64 m_inode = 0;
+    quint64 m_mountId = 0;
 };
 
 }  // namespace platform

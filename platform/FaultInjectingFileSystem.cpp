@@ -154,6 +154,12 @@ FsStatus FaultInjectingFileSystem::openSubDirectory(const Directory& parent, con
     return status.ok() ? m_inner.openSubDirectory(parent, name, out) : status;
 }
 
+FsStatus FaultInjectingFileSystem::openParentDirectory(const Directory& dir, Directory* out)
+{
+    const FsStatus status = check(Operation::OpenParentDirectory, dir.path());
+    return status.ok() ? m_inner.openParentDirectory(dir, out) : status;
+}
+
 FsStatus FaultInjectingFileSystem::listDirectory(const Directory& dir, QList<DirEntry>* out)
 {
     const FsStatus status = check(Operation::ListDirectory, dir.path());

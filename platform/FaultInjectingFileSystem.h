@@ -41,6 +41,7 @@ public:
         OpenForRewrite,
         SyncFile,      // a sync of a file from openForRewrite (matched against its objectName())
         LinkTargetInfo,
+        OpenParentDirectory,  // matched against the path of the folder below it
     };
 
     // Matches the whole path of the entry an operation acts on.
@@ -79,6 +80,7 @@ public:
     FsStatus openRootDirectory(const QString& path, Directory* out) override;
     FsStatus openDirectoryBelow(const Directory& root, const QByteArray& relative, Directory* out) override;
     FsStatus openSubDirectory(const Directory& parent, const QByteArray& name, Directory* out) override;
+    FsStatus openParentDirectory(const Directory& dir, Directory* out) override;
     FsStatus listDirectory(const Directory& dir, QList<DirEntry>* out) override;
     FsStatus entryInfo(const Directory& dir, const QByteArray& name, EntryInfo* out) override;
     FsStatus linkTargetInfo(const Directory& dir, const QByteArray& name, EntryInfo* out) override;

@@ -29,6 +29,30 @@ FileSystem& fileSystem()
 
 void setFileSystem(FileSystem* fileSystem) { currentFileSystem.store(fileSystem, std::memory_order_release); }
 
+namespace {
+
+bool sameMount(quint64 device, quint64 mountId, quint64 otherDevice, quint64 otherMountId)
+{
+    return device == otherDevice && (mountId == 0 || otherMountId == 0 || mountId == otherMountId);
+}
+
+}  // namespace
+
+bool onSameMount(const Directory& dir, const EntryInfo& entry)
+{
+    return sameMount(dir.device(), dir.mountId(), entry.device, entry.mountId);
+}
+
+bool onSameMount(const Directory& dir, const Directory& sub)
+{
+    return sameMount(dir.device(), dir.mountId(), sub.device(), sub.mountId());
+}
+
+FsStatus mountPointStatus()
+{
+    return FsStatus::refused(win::ERROR_NOT_SAME_DEVICE, QStringLiteral("a mount point"));
+}
+
 void splitPath(const QString& path, QString* folder, QByteArray* name)
 {
     QString work = path;

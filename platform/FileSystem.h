@@ -11,7 +11,9 @@
 //
 // Rules the back end keeps whatever the caller asks:
 // - no call follows a symbolic link at the entry it acts on;
-// - only a regular file with one link is opened for overwriting;
+// - only a regular file with one link is opened for overwriting, and
+//   nothing mounted or bound over a name (D53) is opened for overwriting or
+//   has its mode changed;
 // - a read-only entry (owner-write bit missing) is not deleted, as on Windows,
 //   unless it is one name of a file that has others (the attribute is the
 //   file's, kept under its other names);
@@ -46,6 +48,7 @@ struct EntryInfo
     quint64 links = 0;
     quint64 device = 0;
     quint64 inode = 0;
+    quint64 mountId = 0;    // as Directory::mountId; 0 when it could not be told
     bool readOnly = false;  // the owner-write bit is missing
 };
 
@@ -99,6 +102,10 @@ public:
     virtual FsStatus openDirectoryBelow(const Directory& root, const QByteArray& relative, Directory* out) = 0;
     // A sub-folder, not followed when it is a link.
     virtual FsStatus openSubDirectory(const Directory& parent, const QByteArray& name, Directory* out) = 0;
+    // The folder that holds an open one (its ".."), for a walk going back up
+    // to a folder it closed on the way down; the walk checks that it is the
+    // folder it left.
+    virtual FsStatus openParentDirectory(const Directory& dir, Directory* out) = 0;
     // Every entry but "." and "..", with what lstat says of it. Entries that
     // vanish while being listed are left out.
     virtual FsStatus listDirectory(const Directory& dir, QList<DirEntry>* out) = 0;
@@ -171,6 +178,17 @@ public:
 FileSystem& fileSystem();
 // Not owned; nullptr restores the Linux back end.
 void setFileSystem(FileSystem* fileSystem);
+
+// Whether an entry of an open folder, or a folder opened below it, lies on
+// the folder's own mount (D53). An entry that does not is a mount point: a
+// file system mounted there, or a bind mount of a folder or a single file,
+// of the same disk too (same device, another mount). Every walk asks this
+// before it enters a folder, and every overwrite before it opens a file.
+// Where a mount could not be told, the device alone decides.
+bool onSameMount(const Directory& dir, const EntryInfo& entry);
+bool onSameMount(const Directory& dir, const Directory& sub);
+// What is told of an entry left for being a mount point.
+FsStatus mountPointStatus();
 
 // Splits a path into its folder and its last component, ignoring trailing
 // "/". "/a/b/" gives "/a" and "b"; "b" gives "." and "b"; "/" gives an empty

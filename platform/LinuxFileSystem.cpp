@@ -16,6 +16,7 @@
 #include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <sys/types.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -26,23 +27,80 @@ namespace {
 
 constexpr char kStreamPrefix[] = "user.";
 
-EntryInfo toEntryInfo(const struct stat& st)
+EntryInfo toEntryInfo(mode_t mode, quint64 size, quint64 links, dev_t device, quint64 inode)
 {
     EntryInfo info;
-    if (S_ISREG(st.st_mode))
+    if (S_ISREG(mode))
         info.type = EntryType::File;
-    else if (S_ISDIR(st.st_mode))
+    else if (S_ISDIR(mode))
         info.type = EntryType::Directory;
-    else if (S_ISLNK(st.st_mode))
+    else if (S_ISLNK(mode))
         info.type = EntryType::Symlink;
     else
         info.type = EntryType::Other;
-    info.size = static_cast<quint64>(st.st_size);
-    info.links = static_cast<quint64>(st.st_nlink);
-    info.device = static_cast<quint64>(st.st_dev);
-    info.inode = static_cast<quint64>(st.st_ino);
-    info.readOnly = (st.st_mode & S_IWUSR) == 0;
+    info.size = size;
+    info.links = links;
+    info.device = static_cast<quint64>(device);
+    info.inode = inode;
+    info.readOnly = (mode & S_IWUSR) == 0;
     return info;
+}
+
+EntryInfo toEntryInfo(const struct stat& st)
+{
+    return toEntryInfo(st.st_mode, quint64(st.st_size), quint64(st.st_nlink), st.st_dev, quint64(st.st_ino));
+}
+
+// Set by tests: mount IDs found as on a kernel whose statx does not give them.
+std::atomic<bool> mountIdsFromProc{false};
+
+// The mount an open descriptor lies on, as /proc/self/fdinfo tells it: the
+// ID that heads the mount's line in /proc/self/mountinfo. 0 when it cannot
+// be told.
+quint64 mountIdFromProc(int fd)
+{
+    QFile info(QStringLiteral("/proc/self/fdinfo/%1").arg(fd));
+    if (!info.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : info.readAll().split('\n')) {
+        if (line.startsWith("mnt_id:"))
+            return line.mid(7).trimmed().toULongLong();
+    }
+    return 0;
+}
+
+EntryInfo toEntryInfo(const struct statx& sx)
+{
+    EntryInfo info =
+        toEntryInfo(sx.stx_mode, sx.stx_size, sx.stx_nlink, makedev(sx.stx_dev_major, sx.stx_dev_minor), sx.stx_ino);
+    if ((sx.stx_mask & STATX_MNT_ID) && !mountIdsFromProc.load())
+        info.mountId = sx.stx_mnt_id;
+    return info;
+}
+
+// lstat of an entry (the descriptor itself with an empty name), with the
+// mount it lies on (D53): a mount point gives what is mounted there. -1 with
+// errno set.
+int statEntry(int dirFd, const QByteArray& name, EntryInfo* out)
+{
+    const int flags = (name.isEmpty() ? AT_EMPTY_PATH : AT_SYMLINK_NOFOLLOW) | AT_NO_AUTOMOUNT;
+    constexpr unsigned kWanted = STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_INO | STATX_SIZE | STATX_MNT_ID;
+    struct statx sx;
+    if (::statx(dirFd, name.isEmpty() ? "" : name.constData(), flags, kWanted, &sx) != 0)
+        return -1;
+    *out = toEntryInfo(sx);
+    if (out->mountId != 0)
+        return 0;
+    if (name.isEmpty()) {
+        out->mountId = mountIdFromProc(dirFd);
+    } else {
+        const int fd = ::openat(dirFd, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            out->mountId = mountIdFromProc(fd);
+            ::close(fd);
+        }
+    }
+    return 0;
 }
 
 // A name handed to an *at() call must be one component.
@@ -62,16 +120,21 @@ int openChecked(const Directory& dir, const QByteArray& name, int flags, bool si
         *status = badName();
         return -1;
     }
-    struct stat before;
-    if (::fstatat(dir.fd(), name.constData(), &before, AT_SYMLINK_NOFOLLOW) != 0) {
+    EntryInfo before;
+    if (statEntry(dir.fd(), name, &before) != 0) {
         *status = FsStatus::fromErrno(errno);
         return -1;
     }
-    if (!S_ISREG(before.st_mode)) {
+    if (before.type != EntryType::File) {
         *status = FsStatus::refused(win::ERROR_ACCESS_DENIED, QStringLiteral("not a regular file"));
         return -1;
     }
-    if (singleLink && before.st_nlink > 1) {
+    // A file bound over the name is another one's content (D53).
+    if (!onSameMount(dir, before)) {
+        *status = mountPointStatus();
+        return -1;
+    }
+    if (singleLink && before.links > 1) {
         *status = FsStatus::refused(win::ERROR_ACCESS_DENIED, QStringLiteral("hard-linked"));
         return -1;
     }
@@ -89,8 +152,10 @@ int openChecked(const Directory& dir, const QByteArray& name, int flags, bool si
         *status = FsStatus::fromErrno(errno);
         return -1;
     }
-    if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode) || st->st_dev != before.st_dev || st->st_ino != before.st_ino
-        || (singleLink && st->st_nlink > 1)) {
+    EntryInfo opened;
+    if (::fstat(fd, st) != 0 || statEntry(fd, QByteArray(), &opened) != 0 || !S_ISREG(st->st_mode) ||
+        quint64(st->st_dev) != before.device || quint64(st->st_ino) != before.inode || !onSameMount(dir, opened) ||
+        (singleLink && st->st_nlink > 1)) {
         ::close(fd);
         *status = FsStatus::refused(win::ERROR_ACCESS_DENIED, QStringLiteral("changed while being opened"));
         return -1;
@@ -103,11 +168,13 @@ int openChecked(const Directory& dir, const QByteArray& name, int flags, bool si
 // that is about to be overwritten: an owner who took those rights away from
 // themselves (a 0200 or 0400 file) still has it destroyed, streams included
 // (reading an attribute needs the read right). A link, or a file of other
-// names, is left as it is.
+// names, or one bound there from another mount (D53), is left as it is.
 void grantOwnerReadWrite(const Directory& dir, const QByteArray& name)
 {
     struct stat st;
-    if (!validName(name) || ::fstatat(dir.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    EntryInfo info;
+    if (!validName(name) || statEntry(dir.fd(), name, &info) != 0 || !onSameMount(dir, info) ||
+        ::fstatat(dir.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return;
     constexpr mode_t kReadWrite = S_IRUSR | S_IWUSR;
     if (!S_ISREG(st.st_mode) || st.st_nlink > 1 || st.st_uid != ::geteuid() || (st.st_mode & kReadWrite) == kReadWrite)
@@ -135,17 +202,17 @@ FsStatus folderOpenFailure(int dirFd, const char* name, int error)
     return FsStatus::fromErrno(error);
 }
 
-// Takes an opened folder descriptor into *out, with the device the walk must
-// stay on; the descriptor is closed on failure.
+// Takes an opened folder descriptor into *out, with what it is and the mount
+// a walk must stay on; the descriptor is closed on failure.
 FsStatus adoptFolder(int fd, const QString& path, Directory* out)
 {
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
+    EntryInfo info;
+    if (statEntry(fd, QByteArray(), &info) != 0) {
         const int e = errno;
         ::close(fd);
         return FsStatus::fromErrno(e);
     }
-    *out = Directory(fd, path, static_cast<quint64>(st.st_dev));
+    *out = Directory(fd, path, info.device, info.inode, info.mountId);
     return FsStatus::success();
 }
 
@@ -215,6 +282,11 @@ FsStatus walkFolderBeneath(const Directory& root, const QList<QByteArray>& compo
 
 }  // namespace
 
+void LinuxFileSystem::setMountIdsFromProc(bool on)
+{
+    mountIdsFromProc = on;
+}
+
 FsStatus LinuxFileSystem::openDirectory(const QString& path, Directory* out)
 {
     return openFolder(path, false, out);
@@ -263,6 +335,17 @@ FsStatus LinuxFileSystem::openSubDirectory(const Directory& parent, const QByteA
     return adoptFolder(fd, parent.childPath(name), out);
 }
 
+FsStatus LinuxFileSystem::openParentDirectory(const Directory& dir, Directory* out)
+{
+    *out = Directory();
+    const int fd = ::openat(dir.fd(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return FsStatus::fromErrno(errno);
+    const int slash = int(dir.path().lastIndexOf('/'));
+    const QString path = slash > 0 ? dir.path().left(slash) : slash == 0 ? QStringLiteral("/") : dir.path() + "/..";
+    return adoptFolder(fd, path, out);
+}
+
 FsStatus LinuxFileSystem::listDirectory(const Directory& dir, QList<DirEntry>* out)
 {
     out->clear();
@@ -287,10 +370,10 @@ FsStatus LinuxFileSystem::listDirectory(const Directory& dir, QList<DirEntry>* o
         const QByteArray name(d->d_name);
         if (name == "." || name == "..")
             continue;
-        struct stat st;
-        if (::fstatat(dir.fd(), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        EntryInfo info;
+        if (statEntry(dir.fd(), name, &info) != 0)
             continue;  // gone meanwhile
-        out->append({name, toEntryInfo(st)});
+        out->append({name, info});
     }
     ::closedir(stream);
     return status;
@@ -300,10 +383,8 @@ FsStatus LinuxFileSystem::entryInfo(const Directory& dir, const QByteArray& name
 {
     if (!validName(name))
         return badName();
-    struct stat st;
-    if (::fstatat(dir.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (statEntry(dir.fd(), name, out) != 0)
         return FsStatus::fromErrno(errno);
-    *out = toEntryInfo(st);
     return FsStatus::success();
 }
 
@@ -413,6 +494,12 @@ FsStatus LinuxFileSystem::setReadOnly(const Directory& dir, const QByteArray& na
         return FsStatus::fromErrno(errno);
     if (S_ISLNK(st.st_mode))
         return FsStatus::refused(win::ERROR_ACCESS_DENIED, QStringLiteral("a symbolic link"));
+    // The mode of what is bound over the name is another entry's (D53).
+    EntryInfo info;
+    if (statEntry(dir.fd(), name, &info) != 0)
+        return FsStatus::fromErrno(errno);
+    if (!onSameMount(dir, info))
+        return mountPointStatus();
     const mode_t mode = readOnly ? (st.st_mode & ~S_IWUSR) : (st.st_mode | S_IWUSR);
     if (::fchmodat(dir.fd(), name.constData(), mode & 07777, AT_SYMLINK_NOFOLLOW) != 0)
         return FsStatus::fromErrno(errno);

@@ -28,12 +28,16 @@ public:
     // Opens folders below a root one component at a time even where openat2
     // works: the way taken without it, for tests.
     void setComponentWalk(bool on) { m_componentWalk = on; }
+    // Finds mount IDs through /proc/self/fdinfo, as on a kernel whose statx
+    // does not give them (all back ends at once). For tests.
+    static void setMountIdsFromProc(bool on);
 
     FsStatus openRootDirectory(const QString& path, Directory* out) override;
     FsStatus openDirectoryBelow(const Directory& root, const QByteArray& relative, Directory* out) override;
     FsStatus openDirectory(const QString& path, Directory* out) override;
     FsStatus openContainingDirectory(const QString& path, Directory* out) override;
     FsStatus openSubDirectory(const Directory& parent, const QByteArray& name, Directory* out) override;
+    FsStatus openParentDirectory(const Directory& dir, Directory* out) override;
     FsStatus listDirectory(const Directory& dir, QList<DirEntry>* out) override;
     FsStatus entryInfo(const Directory& dir, const QByteArray& name, EntryInfo* out) override;
     FsStatus linkTargetInfo(const Directory& dir, const QByteArray& name, EntryInfo* out) override;

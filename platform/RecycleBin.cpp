@@ -150,9 +150,15 @@ std::vector<RecycleBinFolder> openTrashFolders()
 }
 
 // Opens "files" or "info" of a Trash folder; a Trash without one is fine.
+// One mounted there (a bind mount of another folder too) is not the Trash's
+// own: its items are never wiped (D53).
 FsStatus openPart(const Directory& top, const QByteArray& name, Directory* out)
 {
-    const FsStatus status = fileSystem().openSubDirectory(top, name, out);
+    FsStatus status = fileSystem().openSubDirectory(top, name, out);
+    if (status.ok() && !onSameMount(top, *out)) {
+        *out = Directory();
+        status = mountPointStatus();
+    }
     return status.notFound() ? FsStatus::success() : status;
 }
 

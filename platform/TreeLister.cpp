@@ -40,11 +40,6 @@ bool isHidden(const QByteArray& name)
     return name.startsWith('.');
 }
 
-FsStatus onOtherFileSystem()
-{
-    return FsStatus::refused(win::ERROR_NOT_SAME_DEVICE, QStringLiteral("on another file system"));
-}
-
 }  // namespace
 
 TreeLister::TreeLister(QDir::Filters filters) : m_filters(filters) {}
@@ -104,34 +99,39 @@ bool TreeLister::wanted(const ListedEntry& entry, EntryType target) const
     return false;
 }
 
-void TreeLister::tell(const QString& path, const FsStatus& status) const
+void TreeLister::tell(const QString& path, const FsStatus& status, const QByteArray& holder) const
 {
     if (!status.ok() && !status.notFound() && m_failed)
-        m_failed(path, status);
+        m_failed(path, status, holder);
 }
 
-bool TreeLister::walkIn(const Directory& dir, const QByteArray& prefix,
-                        const std::function<bool(const ListedEntry&)>& visit, FsStatus* own) const
+FsStatus TreeLister::walk(const Directory& folder, const std::function<bool(const ListedEntry&)>& visit) const
 {
     FileSystem& fs = fileSystem();
-    QList<DirEntry> entries;
-    const FsStatus listed = fs.listDirectory(dir, &entries);
-    if (own)
-        *own = listed;
-    else
-        tell(dir.path(), listed);
-    std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) {
-        const bool aFolder = a.info.type == EntryType::Directory;
-        const bool bFolder = b.info.type == EntryType::Directory;
-        return aFolder != bFolder ? bFolder : a.name < b.name;
-    });
+    FsStatus own;
+    FolderWalk walk(fs);
+    walk.setPathLimit(m_pathLimit);
+    walk.failed = [this, &walk](const QString& path, const FsStatus& status) {
+        tell(path, status, walk.relativePath());
+    };
     const bool hidden = m_filters.testFlag(QDir::Hidden);
-    for (const DirEntry& found : entries) {
-        if (!hidden && isHidden(found.name))
-            continue;
+    walk.list = [&](const Directory& dir, QList<DirEntry>* entries) {
+        const FsStatus listed = fs.listDirectory(dir, entries);
+        if (walk.depth() == 0)
+            own = listed;
+        else
+            tell(dir.path(), listed, walk.relativePath());
+        if (!hidden)
+            entries->removeIf([](const DirEntry& entry) { return isHidden(entry.name); });
+        std::sort(entries->begin(), entries->end(), [](const DirEntry& a, const DirEntry& b) {
+            const bool aFolder = a.info.type == EntryType::Directory;
+            const bool bFolder = b.info.type == EntryType::Directory;
+            return aFolder != bFolder ? bFolder : a.name < b.name;
+        });
+    };
+    walk.visit = [&](const Directory& dir, const DirEntry& found) {
         ListedEntry entry;
         entry.name = found.name;
-        entry.relativePath = prefix + found.name;
         entry.info = found.info;
         EntryType target = found.info.type;
         if (found.info.type == EntryType::Symlink) {
@@ -139,42 +139,29 @@ bool TreeLister::walkIn(const Directory& dir, const QByteArray& prefix,
             entry.linkResolves = fs.linkTargetInfo(dir, found.name, &targetInfo).ok();
             target = targetInfo.type;
         }
-        const QString path = dir.childPath(found.name);
-        if (wanted(entry, target) && matchesPattern(entry.name, m_pattern)) {
-            // A file mounted over a name here (a bind mount) lives on another
-            // file system: whoever takes it would write there.
-            if (!entry.isFolder() && found.info.device != dir.device())
-                tell(path, onOtherFileSystem());
-            else if (!visit(entry))
-                return false;
+        const bool handOut = wanted(entry, target) && matchesPattern(entry.name, m_pattern);
+        const bool walkIn = m_recursive && entry.isFolder();
+        // A mount point here (a bind mount of the same disk too) is another
+        // mount's. A folder mounted here is still one of this folder's own
+        // entries (a browser profile on a disk of its own), but no walk
+        // enters it; a file bound over a name is never handed out: whoever
+        // took it would write there.
+        const bool mountPoint = !onSameMount(dir, found.info);
+        if (mountPoint && (walkIn || !entry.isFolder())) {
+            if (handOut || walkIn) {
+                tell(dir.childPath(found.name), mountPointStatus(), walk.relativePath());
+                walk.hold();
+            }
+            return FolderWalk::Step::Next;
         }
-        if (!m_recursive || !entry.isFolder())
-            continue;
-        if (found.info.device != dir.device()) {
-            tell(path, onOtherFileSystem());
-            continue;
+        if (handOut) {
+            entry.relativePath = walk.relativePathOf(found.name);
+            if (!visit(entry))
+                return FolderWalk::Step::Stop;
         }
-        Directory sub;
-        const FsStatus opened = fs.openSubDirectory(dir, found.name, &sub);
-        if (!opened.ok()) {
-            tell(path, opened);
-            continue;
-        }
-        // Checked again on what was opened: a mount placed there meanwhile.
-        if (sub.device() != dir.device()) {
-            tell(path, onOtherFileSystem());
-            continue;
-        }
-        if (!walkIn(sub, entry.relativePath + '/', visit, nullptr))
-            return false;
-    }
-    return true;
-}
-
-FsStatus TreeLister::walk(const Directory& folder, const std::function<bool(const ListedEntry&)>& visit) const
-{
-    FsStatus own;
-    walkIn(folder, QByteArray(), visit, &own);
+        return walkIn ? FolderWalk::Step::Enter : FolderWalk::Step::Next;
+    };
+    walk.run(folder);
     return own;
 }
 

@@ -4,10 +4,16 @@
 // Qt's folder listings, but on the file layer: through open folder
 // descriptors and raw names, so that a folder swapped for a link is not
 // followed and a name that is not valid UTF-8 is handed out as the bytes it
-// is (D1, D51). A link is handed out as itself and never descended into; a
-// sub-folder on another file system is handed out but not descended into,
-// and any other entry on another file system (a file mounted over a name)
-// is not handed out at all.
+// is (D1, D51). A link is handed out as itself and never descended into. An
+// entry on another mount (a file system, a folder or a single file mounted
+// there, bind mounts of the same disk included) is never walked (D53): a
+// file bound over a name is not handed out (whoever took it would write
+// outside the listed folder), nor is a folder mounted there in a recursive
+// listing, which tells it instead; a listing of one folder's own entries
+// hands out a folder mounted there as the entry it is (a browser profile on
+// a disk of its own). The walk is FolderWalk's: no recursion, a few
+// descriptors however deep the tree, and nothing whose path below the
+// listed folder is longer than the path limit (told once per branch, D52).
 //
 // The order is fixed, so that what a scan shows and what a clean works on
 // come in the same order: in each folder the entries that are not folders
@@ -15,6 +21,7 @@
 // right before what it holds.
 
 #include "platform/FileSystem.h"
+#include "platform/FolderWalk.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -57,11 +64,24 @@ public:
     // one character; ASCII letters match in either case, as Windows matches
     // them. Folders that do not match are still walked. Empty: every name.
     void setPattern(const QString& pattern);
+    // The longest path below the listed folder that is handed out, in bytes
+    // (kWalkPathLimit unless set; 0: no limit).
+    void setPathLimit(int bytes) { m_pathLimit = bytes; }
     // Told each folder of the walk below the listed one that could not be
-    // opened or listed, or that lies on another file system, and each entry
-    // left out for lying on another file system; a folder gone meanwhile is
-    // not told. None: untold.
-    void setFailureHandler(std::function<void(const QString& path, const FsStatus& status)> handler)
+    // opened or listed, each entry left out for being a mount point (one that
+    // would have been handed out or walked), and each folder whose entries
+    // lie beyond the path limit; a folder gone meanwhile is not told. None:
+    // untold.
+    void setFailureHandler(const std::function<void(const QString& path, const FsStatus& status)>& handler)
+    {
+        m_failed = [handler](const QString& path, const FsStatus& status, const QByteArray&) { handler(path, status); };
+    }
+    // The same, also told the raw path below the listed folder of the folder
+    // that holds what was left ("" for the listed one): the folder that
+    // could not be listed itself, the one whose entries lie too deep, else
+    // the one the entry lies in.
+    void setFailureHandler(
+        std::function<void(const QString& path, const FsStatus& status, const QByteArray& holder)> handler)
     {
         m_failed = std::move(handler);
     }
@@ -81,15 +101,14 @@ public:
     static bool matchesPattern(const QByteArray& name, const QByteArray& pattern);
 
 private:
-    bool walkIn(const Directory& dir, const QByteArray& prefix, const std::function<bool(const ListedEntry&)>& visit,
-                FsStatus* own) const;
     bool wanted(const ListedEntry& entry, EntryType target) const;
-    void tell(const QString& path, const FsStatus& status) const;
+    void tell(const QString& path, const FsStatus& status, const QByteArray& holder) const;
 
     QDir::Filters m_filters;
     bool m_recursive = false;
     QByteArray m_pattern;
-    std::function<void(const QString& path, const FsStatus& status)> m_failed;
+    int m_pathLimit = kWalkPathLimit;
+    std::function<void(const QString& path, const FsStatus& status, const QByteArray& holder)> m_failed;
 };
 
 }  // namespace platform

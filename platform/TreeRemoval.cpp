@@ -1,5 +1,7 @@
 #include "platform/TreeRemoval.h"
 
+#include "platform/FolderWalk.h"
+
 namespace platform {
 
 namespace {
@@ -10,74 +12,83 @@ void tell(const TreeRemoval& how, const QString& path, const FsStatus& status)
         how.failed(path, status);
 }
 
-FsStatus onOtherFileSystem()
-{
-    return FsStatus::refused(win::ERROR_NOT_SAME_DEVICE, QStringLiteral("on another file system"));
-}
-
-// One entry, as a listing or lstat described it; *result is how the entry
-// itself fared (also told when it failed). False when a stop ended the walk
-// below it.
-bool removeDescribed(FileSystem& fs, const Directory& dir, const QByteArray& name, const EntryInfo& info,
-                     const TreeRemoval& how, FsStatus* result)
-{
-    const QString path = dir.childPath(name);
-    if (info.type != EntryType::Directory) {
-        // Clearing the attribute of a file with other names would change it
-        // under those too; deleteFile removes such a name as it is.
-        if (info.readOnly && info.type != EntryType::Symlink && info.links <= 1)
-            fs.setReadOnly(dir, name, false);
-        *result = fs.deleteFile(dir, name);
-        tell(how, path, *result);
-        return true;
-    }
-    Directory sub;
-    *result = info.device == dir.device() ? fs.openSubDirectory(dir, name, &sub) : onOtherFileSystem();
-    if (result->ok() && sub.device() != dir.device())
-        *result = onOtherFileSystem();
-    if (!result->ok()) {
-        tell(how, path, *result);
-        return true;
-    }
-    if (!removeFolderContents(fs, sub, how))
-        return false;
-    sub = Directory();
-    *result = fs.removeDirectory(dir, name);
-    tell(how, path, *result);
-    return true;
-}
-
 bool stopRequested(const TreeRemoval& how) { return how.stopRequested && how.stopRequested(); }
+
+// The walk below `dir`: everything in it, or only `only` and what it holds.
+// *result (when given) is how `only` itself fared. False when a stop ended
+// the walk.
+bool removeBelow(FileSystem& fs, const Directory& dir, const DirEntry* only, const TreeRemoval& how,
+                 FsStatus* result = nullptr)
+{
+    FolderWalk walk(fs);
+    walk.failed = [&how](const QString& path, const FsStatus& status) { tell(how, path, status); };
+    walk.list = [&](const Directory& folder, QList<DirEntry>* entries) {
+        if (only && walk.depth() == 0) {
+            entries->append(*only);
+            return;
+        }
+        const FsStatus listed = fs.listDirectory(folder, entries);
+        tell(how, folder.path(), listed);
+        if (!listed.ok() && !listed.notFound())
+            walk.hold();
+    };
+    const auto own = [&](const FsStatus& status) {
+        if (result && walk.depth() == 0)
+            *result = status;
+    };
+    walk.visit = [&](const Directory& folder, const DirEntry& entry) {
+        if (entry.info.type == EntryType::Directory) {
+            own(onSameMount(folder, entry.info) ? FsStatus::success() : mountPointStatus());
+            return FolderWalk::Step::Enter;
+        }
+        FsStatus removed = mountPointStatus();
+        if (!onSameMount(folder, entry.info)) {
+            walk.hold();  // a file bound there from another mount stays (D53)
+        } else {
+            // Clearing the attribute of a file with other names would change
+            // it under those too; deleteFile removes such a name as it is.
+            if (entry.info.readOnly && entry.info.type != EntryType::Symlink && entry.info.links <= 1)
+                fs.setReadOnly(folder, entry.name, false);
+            removed = fs.deleteFile(folder, entry.name);
+        }
+        tell(how, folder.childPath(entry.name), removed);
+        own(removed);
+        return stopRequested(how) ? FolderWalk::Step::Stop : FolderWalk::Step::Next;
+    };
+    walk.left = [&](const Directory& folder, const DirEntry& entry, bool held) {
+        const FsStatus removed = fs.removeDirectory(folder, entry.name);
+        // A folder that keeps what the walk left below it (and told) needs no
+        // line of its own.
+        if (!held || removed.error != win::ERROR_DIR_NOT_EMPTY)
+            tell(how, folder.childPath(entry.name), removed);
+        own(removed);
+        return !stopRequested(how);
+    };
+    return walk.run(dir);
+}
 
 }  // namespace
 
 bool removeFolderContents(FileSystem& fs, const Directory& dir, const TreeRemoval& how)
 {
-    QList<DirEntry> entries;
-    tell(how, dir.path(), fs.listDirectory(dir, &entries));
-    for (const DirEntry& entry : entries) {
-        FsStatus result;
-        if (!removeDescribed(fs, dir, entry.name, entry.info, how, &result) || stopRequested(how))
-            return false;
-    }
-    return true;
+    return removeBelow(fs, dir, nullptr, how);
 }
 
 bool removeTree(FileSystem& fs, const Directory& dir, const QByteArray& name, const TreeRemoval& how)
 {
-    EntryInfo info;
-    FsStatus result = fs.entryInfo(dir, name, &info);
+    DirEntry entry{name, {}};
+    const FsStatus result = fs.entryInfo(dir, name, &entry.info);
     if (!result.ok()) {
         tell(how, dir.childPath(name), result);
         return true;
     }
-    return removeDescribed(fs, dir, name, info, how, &result);
+    return removeBelow(fs, dir, &entry, how);
 }
 
 FsStatus removeEntryTree(FileSystem& fs, const Directory& dir, const QByteArray& name)
 {
-    EntryInfo info;
-    FsStatus own = fs.entryInfo(dir, name, &info);
+    DirEntry entry{name, {}};
+    FsStatus own = fs.entryInfo(dir, name, &entry.info);
     if (!own.ok())
         return own;
     FsStatus first;
@@ -86,7 +97,7 @@ FsStatus removeEntryTree(FileSystem& fs, const Directory& dir, const QByteArray&
         if (first.ok())
             first = status;
     };
-    removeDescribed(fs, dir, name, info, how, &own);
+    removeBelow(fs, dir, &entry, how, &own);
     return first.ok() ? own : first;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 // The plain delete walk of the layer (no overwriting): everything below a
-// folder, or one entry with everything below it. It never follows a link (a
-// link is removed itself), never leaves the file system it started on, and
-// clears the read-only attribute of what it deletes (never that of a file
-// with other hard links: only its name goes). removeEntryTree
+// folder, or one entry with everything below it: FolderWalk's walk, so it
+// never follows a link (a link is removed itself), never leaves its mount (a
+// mount point, a file bound there included, is told and left, D53) and
+// reaches nothing deeper than the path limit; it clears the read-only
+// attribute of what it deletes (never that of a file with other hard links:
+// only its name goes). removeEntryTree
 // (FileSystem.h) is this walk telling only its first failure.
 
 #include "platform/FileSystem.h"
@@ -23,8 +25,8 @@ struct TreeRemoval
     std::function<bool()> stopRequested;
 };
 
-// Removes everything below an open folder; the folder stays. A sub-folder on
-// another file system is told and left. False when a stop ended the walk
+// Removes everything below an open folder; the folder stays. A folder that
+// keeps what the walk left below it (and told) is not told again. False when a stop ended the walk
 // (the sub-folder it was in stays, with what was not reached).
 bool removeFolderContents(FileSystem& fs, const Directory& dir, const TreeRemoval& how);
 

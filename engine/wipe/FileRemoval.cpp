@@ -5,6 +5,7 @@
 #include "engine/wipe/UnstoppableSink.h"
 
 #include "platform/FileSystem.h"
+#include "platform/FolderWalk.h"
 #include "platform/RecycleBin.h"
 #include "platform/SystemFacts.h"
 #include "platform/TreeRemoval.h"
@@ -29,6 +30,25 @@ void report(WipeProgressSink* sink, const char* problem, const QString& path, co
 {
     if (sink)
         sink->reportProblem(QString::fromLatin1(problem), path, reason);
+}
+
+// Whether an entry of an open folder is a mount point: a folder or a file
+// mounted or bound there (a bind mount of the same disk too), whose content
+// is another mount's (D53). Such an entry is told and left alone.
+bool leftAsMountPoint(const platform::Directory& dir, const QByteArray& name, const platform::EntryInfo& info,
+                      WipeProgressSink* sink)
+{
+    if (platform::onSameMount(dir, info))
+        return false;
+    report(sink, WipeProgressSink::NotRemoved, dir.childPath(name), platform::mountPointStatus().reason());
+    return true;
+}
+
+// The same for an entry not listed yet.
+bool leftAsMountPoint(const platform::Directory& dir, const QByteArray& name, WipeProgressSink* sink)
+{
+    platform::EntryInfo info;
+    return platform::fileSystem().entryInfo(dir, name, &info).ok() && leftAsMountPoint(dir, name, info, sink);
 }
 
 // The rounds of renameRandomly on an entry of an open folder; *current
@@ -65,6 +85,8 @@ bool wipeAndRemoveEntry(const platform::Directory& dir, const QByteArray& name, 
 {
     platform::FileSystem& fs = platform::fileSystem();
     const QString path = dir.childPath(name);
+    if (leftAsMountPoint(dir, name, sink))
+        return false;
     QString reason;
     const WipeOutcome outcome =
         wipeEntryContent(dir, name, sink, options.algorithm, options.clusterTips, options.dataStreams, &reason);
@@ -138,37 +160,6 @@ int isFolderEmpty(const platform::Directory& dir)
     return entries.isEmpty() ? 1 : 0;
 }
 
-// Whether an entry lies on the walk's own file system; one that does not (a
-// folder or a file mounted there) is told and left alone.
-bool onWalkFileSystem(const platform::Directory& dir, const platform::DirEntry& entry, WipeProgressSink* sink)
-{
-    if (entry.info.device == dir.device())
-        return true;
-    report(sink, WipeProgressSink::NotRemoved, dir.childPath(entry.name), QStringLiteral("on another file system"));
-    return false;
-}
-
-// Opens a sub-folder of the walk, on the walk's own file system only.
-bool openSubFolder(const platform::Directory& dir, const platform::DirEntry& entry, platform::Directory* sub,
-                   WipeProgressSink* sink)
-{
-    const QString path = dir.childPath(entry.name);
-    if (!onWalkFileSystem(dir, entry, sink))
-        return false;
-    const platform::FsStatus status = platform::fileSystem().openSubDirectory(dir, entry.name, sub);
-    if (status.notFound())
-        return false;
-    if (!status.ok()) {
-        report(sink, WipeProgressSink::NotRemoved, path, status.reason());
-        return false;
-    }
-    if (sub->device() != dir.device()) {
-        report(sink, WipeProgressSink::NotRemoved, path, QStringLiteral("on another file system"));
-        return false;
-    }
-    return true;
-}
-
 // A delete or removal that failed is told; an entry gone meanwhile is not a
 // failure.
 void reportUnlessGone(WipeProgressSink* sink, const QString& path, const platform::FsStatus& status)
@@ -189,8 +180,6 @@ platform::TreeRemoval plainRemoval(WipeProgressSink* sink)
     return how;
 }
 
-bool wipeTreeIn(const platform::Directory& dir, WipeProgressSink* sink, bool wiping, const WipeOptions& options);
-
 enum class FolderWipe
 {
     Removed,
@@ -198,63 +187,104 @@ enum class FolderWipe
     Stopped,  // a stop ended the walk below it; it stays
 };
 
+// The walk of wipeFolderTree below an open folder, or (with `only`) of one
+// folder of it, a Recycle Bin item: each file wiped, renamed and removed,
+// each folder walked, then renamed and removed when that emptied it. How
+// `only` fared; for the whole folder Left unless a stop ended the walk.
+FolderWipe wipeBelow(const platform::Directory& root, const platform::DirEntry* only, WipeProgressSink* sink,
+                     const WipeOptions& options)
+{
+    platform::FileSystem& fs = platform::fileSystem();
+    platform::FolderWalk walk(fs);
+    // Per level: each file's overwrite reaches the disk before its renames;
+    // the renames and deletes of all the folder's files then reach it with
+    // one sync of the folder, not one each.
+    std::vector<bool> filesRemoved;
+    bool emptied = false;  // the folder the walk just finished holds nothing
+    FolderWipe result = FolderWipe::Left;
+    walk.failed = [sink](const QString& path, const platform::FsStatus& status) {
+        report(sink, WipeProgressSink::NotRemoved, path, status.reason());
+    };
+    walk.list = [&](const platform::Directory& dir, QList<platform::DirEntry>* entries) {
+        filesRemoved.resize(size_t(walk.depth()) + 1);
+        filesRemoved[size_t(walk.depth())] = false;
+        if (only && walk.depth() == 0) {
+            entries->append(*only);
+            return;
+        }
+        // One listing up front: entries renamed during the walk must not
+        // come round again.
+        const platform::FsStatus listed = fs.listDirectory(dir, entries);
+        if (!listed.ok()) {
+            report(sink, WipeProgressSink::NotRemoved, dir.path(), listed.reason());
+            walk.hold();
+        }
+    };
+    walk.visit = [&](const platform::Directory& dir, const platform::DirEntry& entry) {
+        if (entry.info.type == platform::EntryType::Directory)
+            return platform::FolderWalk::Step::Enter;
+        if (leftAsMountPoint(dir, entry.name, entry.info, sink)) {
+            walk.hold();
+        } else {
+            wipeAndRemoveEntry(dir, entry.name, sink, options, false);
+            filesRemoved[size_t(walk.depth())] = true;
+        }
+        return stopRequested(sink) ? platform::FolderWalk::Step::Stop : platform::FolderWalk::Step::Next;
+    };
+    walk.finished = [&](const platform::Directory& dir) {
+        if (filesRemoved[size_t(walk.depth())])
+            fs.syncDirectory(dir);
+        emptied = walk.depth() > 0 && isFolderEmpty(dir) == 1;
+    };
+    walk.left = [&](const platform::Directory& dir, const platform::DirEntry& entry, bool held) {
+        bool removed = false;
+        if (emptied)
+            removed = removeEmptiedFolder(dir, entry.name, sink);
+        else if (!held)  // what the walk left below it was told already
+            report(sink, WipeProgressSink::NotRemoved, dir.childPath(entry.name), QStringLiteral("not empty"));
+        if (walk.depth() == 0)
+            result = removed ? FolderWipe::Removed : FolderWipe::Left;
+        return !stopRequested(sink);
+    };
+    return walk.run(root) ? result : FolderWipe::Stopped;
+}
+
 // Wipes everything below a sub-folder (listed as `entry`), then renames and
 // removes it when that emptied it.
 FolderWipe wipeSubFolder(const platform::Directory& dir, const platform::DirEntry& entry, WipeProgressSink* sink,
                          const WipeOptions& options)
 {
-    platform::Directory sub;
-    if (!openSubFolder(dir, entry, &sub, sink))
-        return FolderWipe::Left;
-    if (!wipeTreeIn(sub, sink, true, options))
-        return FolderWipe::Stopped;
-    if (isFolderEmpty(sub) != 1) {
-        report(sink, WipeProgressSink::NotRemoved, dir.childPath(entry.name), QStringLiteral("not empty"));
-        return FolderWipe::Left;
-    }
-    sub = platform::Directory();
-    return removeEmptiedFolder(dir, entry.name, sink) ? FolderWipe::Removed : FolderWipe::Left;
+    return wipeBelow(dir, &entry, sink, options);
 }
 
-// The walk of wipeFolderTree below an open folder. False when a stop ended it.
-bool wipeTreeIn(const platform::Directory& dir, WipeProgressSink* sink, bool wiping, const WipeOptions& options)
+// wipeFolderTree without wiping: the folder's files deleted, its folders
+// removed by the layer's plain delete walk.
+void deleteEntriesOf(const platform::Directory& dir, WipeProgressSink* sink)
 {
     platform::FileSystem& fs = platform::fileSystem();
-    // One listing up front: entries renamed during the walk must not come
-    // round again.
     QList<platform::DirEntry> entries;
     const platform::FsStatus listed = fs.listDirectory(dir, &entries);
     if (!listed.ok())
         report(sink, WipeProgressSink::NotRemoved, dir.path(), listed.reason());
-    // Each file's overwrite reaches the disk before its renames; the renames
-    // and deletes of all the folder's files then reach it with one sync of
-    // the folder, not one each.
-    bool filesRemoved = false;
-    const auto leave = [&fs, &dir, &filesRemoved](bool walkedAll) {
-        if (filesRemoved)
-            fs.syncDirectory(dir);
-        return walkedAll;
-    };
     for (const platform::DirEntry& entry : entries) {
-        const QString path = dir.childPath(entry.name);
-        if (entry.info.type == platform::EntryType::Directory && !wiping) {
+        if (entry.info.type == platform::EntryType::Directory) {
             if (!platform::removeTree(fs, dir, entry.name, plainRemoval(sink)))
-                return leave(false);
-        } else if (entry.info.type == platform::EntryType::Directory) {
-            if (wipeSubFolder(dir, entry, sink, options) == FolderWipe::Stopped)
-                return leave(false);
-        } else if (wiping) {
-            if (onWalkFileSystem(dir, entry, sink)) {
-                wipeAndRemoveEntry(dir, entry.name, sink, options, false);
-                filesRemoved = true;
-            }
-        } else {
-            reportUnlessGone(sink, path, fs.deleteFile(dir, entry.name));
+                return;
+        } else if (!leftAsMountPoint(dir, entry.name, entry.info, sink)) {
+            reportUnlessGone(sink, dir.childPath(entry.name), fs.deleteFile(dir, entry.name));
         }
         if (stopRequested(sink))
-            return leave(false);
+            return;
     }
-    return leave(true);
+}
+
+// Everything below an open folder, wiped or only deleted.
+void wipeFolderContents(const platform::Directory& dir, WipeProgressSink* sink, bool wiping, const WipeOptions& options)
+{
+    if (wiping)
+        wipeBelow(dir, nullptr, sink, options);
+    else
+        deleteEntriesOf(dir, sink);
 }
 
 // Opens a folder a caller named; a missing one is nothing to do, anything
@@ -288,7 +318,8 @@ void removeFileEntry(const platform::Directory& dir, const QByteArray& name, Wip
                      const WipeOptions& options)
 {
     if (!wipeBeforeDelete.load()) {
-        reportUnlessGone(sink, dir.childPath(name), platform::fileSystem().deleteFile(dir, name));
+        if (!leftAsMountPoint(dir, name, sink))
+            reportUnlessGone(sink, dir.childPath(name), platform::fileSystem().deleteFile(dir, name));
         return;
     }
     wipeAndRemoveEntry(dir, name, sink, options);
@@ -416,7 +447,7 @@ void wipeFolderTree(const QString& folder, WipeProgressSink* sink, bool force, c
 {
     platform::Directory dir;
     if (!refuseInexactName(folder, sink) && openNamedFolder(folder, &dir, sink))
-        wipeTreeIn(dir, sink, force || wipeBeforeDelete.load(), options);
+        wipeFolderContents(dir, sink, force || wipeBeforeDelete.load(), options);
 }
 
 void wipeFolderTree(const QString& root, const QString& relative, WipeProgressSink* sink, bool force,
@@ -424,7 +455,7 @@ void wipeFolderTree(const QString& root, const QString& relative, WipeProgressSi
 {
     platform::Directory dir;
     if (openFolderBelow(root, relative, &dir, sink))
-        wipeTreeIn(dir, sink, force || wipeBeforeDelete.load(), options);
+        wipeFolderContents(dir, sink, force || wipeBeforeDelete.load(), options);
 }
 
 namespace {

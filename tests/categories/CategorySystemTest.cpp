@@ -18,8 +18,11 @@
 #include "engine/wipe/FileRemoval.h"
 #include "engine/wipe/WipeTestSupport.h"
 #include "platform/KnownFolders.h"
+#include "support/HostileTrees.h"
 
 #include <QBrush>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 
 #include <functional>
@@ -416,6 +419,48 @@ TEST_F(SystemCategoryFixture, WithoutModelCountsAreLeftAlone)
     CategorySystem system;
     system.updateEntryCounts();
     EXPECT_EQ(system.model, nullptr);
+}
+
+// ---------------------------------------------------------------- a deep tree
+
+// A temporary folder 30,000 levels deep ("d/d/...", a file at depths 1 and
+// 20,000), under a descriptor limit that a walk holding one descriptor per
+// level reaches within some 60 levels: the model builds (start-up does not
+// crash), counting what lies within the path limit (the folders down to
+// depth 2048 and the first file), and the clean wipes that file and ends
+// with one line for what lies too deep.
+TEST_F(SystemCategoryFixture, ADeepTemporaryFolderBuildsAndCleansWithOneLineForWhatIsTooDeep)
+{
+    const QString temp = platform::ensureKnownFolder(platform::KnownFolder::Temp);
+    ASSERT_FALSE(temp.isEmpty());
+    qortest::ScopedMounts mounts;
+    if (!mounts.tmpfs(temp, 256))
+        GTEST_SKIP() << "30,000 levels are made and removed in memory: " << mounts.error.toStdString();
+    ASSERT_TRUE(qortest::makeFolderChain(temp, 30000, "d", {1, 20000}));
+    const auto removeChain = qScopeGuard([&temp] { qortest::removeTreeOfAnyDepth(temp + "/d"); });
+    QStringList cut;
+    for (int depth = 1; depth <= 2048; ++depth)
+        cut << QStringLiteral("d");
+    wipetest::ScopedWipeSwitch wipe(true);
+    LogLines log;
+    {
+        qortest::ScopedDescriptorLimit limit(64);
+        ASSERT_TRUE(limit.ok());
+        QStandardItemModel* model = build(false);
+        const QList<QStandardItem*> rows = model->findItems(QStringLiteral("User's Temporary Files"));
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(model->item(rows.first()->row(), 1)->text(), QStringLiteral("2049 entries"));
+        EXPECT_TRUE(category->run(nullptr, snapshotTicking({"User's Temporary Files"})));
+    }
+    EXPECT_EQ(log.lines, QStringList({
+                             "",
+                             "  System cleaning: started",
+                             "    Wiping User's Temporary Files",
+                             "    not removed: " + temp + "/" + cut.join('/') +
+                                 " (too deep: some of what it holds lies more than 4095 bytes below " + temp + ")",
+                             "  System cleaning finished successfully",
+                         }));
+    EXPECT_FALSE(QFileInfo::exists(temp + "/d/file"));
 }
 
 }  // namespace

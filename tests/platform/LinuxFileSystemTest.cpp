@@ -1,5 +1,6 @@
 #include "platform/LinuxFileSystem.h"
 
+#include "support/HostileTrees.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <functional>
+#include <memory>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -75,6 +80,42 @@ TEST_F(LinuxFiles, OnlyRegularSingleLinkFilesOpenForOverwriting)
         }
     }
     EXPECT_EQ(qortest::readFile(base + "/outside.txt"), QByteArray("outside"));
+}
+
+// A file of the same disk bound over a name (a bind mount): every call that
+// would write it, or give its owner the rights to, refuses it, and the
+// outside file keeps its mode and content.
+TEST_F(LinuxFiles, AFileBoundOverANameIsNeitherOpenedForWritingNorChanged)
+{
+    qortest::ScopedMounts mounts;
+    if (!mounts.bind(base + "/ro.txt", base + "/dir/bound.txt"))
+        GTEST_SKIP() << mounts.error.toStdString();
+    Directory sub;
+    ASSERT_TRUE(fs.openSubDirectory(dir, "dir", &sub).ok());
+    const QStringList before = qortest::treeState(base + "/ro.txt");
+    const std::pair<const char*, std::function<FsStatus()>> calls[] = {
+        {"openForOverwrite",
+         [&] {
+             std::unique_ptr<platform::OverwriteFile> file;
+             return fs.openForOverwrite(sub, "bound.txt", &file);
+         }},
+        {"openStreamForOverwrite",
+         [&] {
+             std::unique_ptr<platform::OverwriteFile> file;
+             return fs.openStreamForOverwrite(sub, "bound.txt", "s", &file);
+         }},
+        {"openForRewrite",
+         [&] {
+             std::unique_ptr<QFile> file;
+             return fs.openForRewrite(sub, "bound.txt", &file);
+         }},
+        {"setReadOnly", [&] { return fs.setReadOnly(sub, "bound.txt", false); }},
+    };
+    for (const auto& [name, call] : calls) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(call().error, win::ERROR_NOT_SAME_DEVICE);
+        EXPECT_EQ(qortest::treeState(base + "/ro.txt"), before);
+    }
 }
 
 TEST_F(LinuxFiles, WritesReachTheFileInWholeUnits)

@@ -3,6 +3,7 @@
 #include "platform/FaultInjectingFileSystem.h"
 #include "platform/LinuxFileSystem.h"
 
+#include "support/HostileTrees.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <QStringList>
 
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -244,36 +244,119 @@ TEST_F(TreeListerTest, AVisitThatSaysStopEndsTheWalk)
     EXPECT_EQ(seen, QStringList({"a.txt", "b.txt"}));
 }
 
-// A folder mounted there is handed out but not walked; a file mounted there
-// (a bind mount of a file elsewhere) is not handed out at all, as whoever
-// takes it would write to the other file system.
-TEST_F(TreeListerTest, StaysOnTheFileSystemOfTheListedFolder)
+// A chain of folders "d" deeper than any path, with a file at some depths.
+// The path of the folder at depth k below the top is 2k - 1 bytes long, its
+// file's 2k + 4: within the limit of 4095 bytes lie the folders down to
+// depth 2048 and the files down to depth 2045.
+class DeepChain : public TreeListerTest
 {
-    ASSERT_TRUE(qortest::writeFile(top + "/own.txt", "o"));
-    ASSERT_TRUE(qortest::writeFile(top + "/bound.txt", "b"));
-    ASSERT_TRUE(QDir().mkpath(top + "/mounted"));
-    if (::mount("tmpfs", QFile::encodeName(top + "/mounted").constData(), "tmpfs", 0, "size=1m") != 0)
-        GTEST_SKIP() << "a file system could not be mounted here";
-    const bool written = qortest::writeFile(top + "/mounted/other.txt", "x");
-    const bool bound = ::mount(QFile::encodeName(top + "/mounted/other.txt").constData(),
-                               QFile::encodeName(top + "/bound.txt").constData(), nullptr, MS_BIND, nullptr) == 0;
+protected:
+    // In memory where it can be: a disk takes long to make and remove it.
+    void SetUp() override { mounts.tmpfs(top, 64); }
+    void TearDown() override { qortest::removeTreeOfAnyDepth(top); }
+
+    qortest::ScopedMounts mounts;
+
+    static QString folderAt(int depth)
+    {
+        QStringList parts;
+        for (int k = 0; k < depth; ++k)
+            parts << "d";
+        return parts.join('/');
+    }
+};
+
+// Under a descriptor limit that a walk holding one descriptor per level
+// reaches within some 30 levels, every entry within the limit comes, in the
+// lister's order, and what lies deeper is told once, for the first folder
+// that holds some of it.
+TEST_F(DeepChain, ListsEverythingWithinThePathLimitWithFewDescriptorsAndTellsTheRestOnce)
+{
+    ASSERT_TRUE(qortest::makeFolderChain(top, 3000, "d", {1, 2045, 2046, 2500}));
+    QStringList expected;
+    for (int depth = 1; depth <= 2048; ++depth) {
+        if (depth - 1 == 1 || depth - 1 == 2045)
+            expected << folderAt(depth - 1) + "/file";
+        expected << folderAt(depth);
+    }
     QStringList told;
-    TreeLister lister;
+    TreeLister lister(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System);
     lister.setRecursive(true);
     lister.setFailureHandler(
         [&told](const QString& path, const platform::FsStatus& status) { told << path + ": " + status.reason(); });
-    const QStringList paths = pathsOf(listed(lister));
-    TreeLister plain;
-    const QStringList plainPaths = pathsOf(listed(plain));
-    if (bound)
-        ::umount2(QFile::encodeName(top + "/bound.txt").constData(), MNT_DETACH);
-    ::umount2(QFile::encodeName(top + "/mounted").constData(), MNT_DETACH);
-    ASSERT_TRUE(written);
-    ASSERT_TRUE(bound);
-    EXPECT_EQ(paths, QStringList({"own.txt", "mounted"}));
-    EXPECT_EQ(plainPaths, QStringList({"own.txt", "mounted"}));
-    EXPECT_EQ(told,
-              QStringList({top + "/bound.txt: on another file system", top + "/mounted: on another file system"}));
+    QList<ListedEntry> entries;
+    {
+        qortest::ScopedDescriptorLimit limit(32);
+        ASSERT_TRUE(limit.ok());
+        EXPECT_TRUE(lister.list(top, QString(), &entries).ok());
+    }
+    EXPECT_EQ(pathsOf(entries), expected);
+    const QString reason = "too deep: some of what it holds lies more than 4095 bytes below " + top;
+    EXPECT_EQ(told, QStringList({top + "/" + folderAt(2046) + ": " + reason}));
+}
+
+// A folder closed on the way down is opened again on the way back up, for
+// the folders it holds after the one walked: from the folder below through
+// "..", else (here: ".." always fails) from the top by its names. Either way
+// the listing is the same.
+TEST_F(DeepChain, AFolderThatCannotBeReachedThroughDotDotIsReachedFromTheTop)
+{
+    ASSERT_TRUE(qortest::makeFolderChain(top, 40, "d", {40}));
+    for (int depth : {3, 25})
+        ASSERT_TRUE(qortest::writeFile(top + "/" + folderAt(depth) + "/e/z", "z"));
+    TreeLister lister;
+    lister.setRecursive(true);
+    const QStringList plain = pathsOf(listed(lister));
+    EXPECT_EQ(plain.size(), 45);
+    EXPECT_EQ(plain.mid(41),
+              QStringList({folderAt(25) + "/e", folderAt(25) + "/e/z", folderAt(3) + "/e", folderAt(3) + "/e/z"}));
+    platform::LinuxFileSystem real;
+    platform::FaultInjectingFileSystem fs(real);
+    fs.fail(platform::FaultInjectingFileSystem::Operation::OpenParentDirectory,
+            platform::FaultInjectingFileSystem::any(), platform::FsStatus::fromErrno(EACCES));
+    platform::setFileSystem(&fs);
+    const QStringList fromTop = pathsOf(listed(lister));
+    platform::setFileSystem(nullptr);
+    EXPECT_EQ(fromTop, plain);
+    EXPECT_GT(fs.calls(platform::FaultInjectingFileSystem::Operation::OpenParentDirectory), 0);
+}
+
+// Nothing mounted inside the listed folder is walked or handed out by a
+// recursive listing, neither another file system nor a bind mount of a
+// folder or a single file of the same disk (same device, another mount):
+// whoever took it would act on what lies outside. Each is told, whether the
+// mount IDs come from statx or, as on an older kernel, from /proc. A
+// listing of one folder's own entries hands out a folder mounted there (as
+// a browser's profile on a disk of its own is found), never a file.
+TEST_F(TreeListerTest, NeitherHandsOutNorWalksWhatIsMountedInside)
+{
+    if (!qortest::ScopedMounts::unavailable().isEmpty())
+        GTEST_SKIP() << qortest::ScopedMounts::unavailable().toStdString();
+    ASSERT_TRUE(qortest::writeFile(top + "/own.txt", "o"));
+    ASSERT_TRUE(qortest::writeFile(top + "/sub/own.txt", "o"));
+    ASSERT_TRUE(qortest::writeFile(outside + "/folder/secret.tmp", "s"));
+    ASSERT_TRUE(qortest::writeFile(outside + "/single.tmp", "s"));
+    qortest::ScopedMounts mounts;
+    ASSERT_TRUE(mounts.tmpfs(top + "/mounted", 1)) << mounts.error.toStdString();
+    ASSERT_TRUE(qortest::writeFile(top + "/mounted/other.txt", "x"));
+    ASSERT_TRUE(mounts.bind(top + "/mounted/other.txt", top + "/bound.txt")) << mounts.error.toStdString();
+    ASSERT_TRUE(mounts.bind(outside + "/folder", top + "/sub/bindDir")) << mounts.error.toStdString();
+    ASSERT_TRUE(mounts.bind(outside + "/single.tmp", top + "/sub/bound.tmp")) << mounts.error.toStdString();
+
+    for (const bool fromProc : {false, true}) {
+        SCOPED_TRACE(fromProc ? "mount IDs from /proc" : "mount IDs from statx");
+        platform::LinuxFileSystem::setMountIdsFromProc(fromProc);
+        QStringList told;
+        TreeLister lister;
+        lister.setRecursive(true);
+        lister.setFailureHandler(
+            [&told](const QString& path, const platform::FsStatus& status) { told << path + ": " + status.reason(); });
+        EXPECT_EQ(pathsOf(listed(lister)), QStringList({"own.txt", "sub", "sub/own.txt"}));
+        EXPECT_EQ(told, QStringList({top + "/bound.txt: a mount point", top + "/mounted: a mount point",
+                                     top + "/sub/bound.tmp: a mount point", top + "/sub/bindDir: a mount point"}));
+        EXPECT_EQ(pathsOf(listed(TreeLister(), "sub")), QStringList({"own.txt", "bindDir"}));
+    }
+    platform::LinuxFileSystem::setMountIdsFromProc(false);
 }
 
 }  // namespace

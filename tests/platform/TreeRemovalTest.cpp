@@ -2,12 +2,14 @@
 #include "platform/LinuxFileSystem.h"
 #include "platform/TreeRemoval.h"
 
+#include "support/HostileTrees.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QStringList>
 
 #include <unistd.h>
@@ -83,6 +85,42 @@ TEST_F(TreeRemovalWalk, AStopEndsTheWalkAndLeavesTheFolder)
     EXPECT_FALSE(platform::removeTree(fs, base, "top", how));
     EXPECT_EQ(left(top).size(), 2);
     EXPECT_EQ(asked, 2);
+}
+
+// A chain of 3000 folders "d" (a file at depths 1 and 3000) beside a branch
+// "e" of 40 folders, removed under a descriptor limit that a walk holding
+// one descriptor per level reaches within some 30 levels: the branch goes
+// whole, the chain's file within the path limit goes, and the folder where
+// the chain outgrows it is told once; the folders holding it stay, untold.
+TEST(TreeRemovalDeep, RemovesWhatLiesWithinThePathLimitWithFewDescriptorsAndTellsTheRestOnce)
+{
+    qortest::ScopedTestEnvironment env;
+    const QString top = env.path() + "/top";
+    qortest::ScopedMounts mounts;
+    mounts.tmpfs(top, 64);  // in memory where it can be: a disk takes long to make and remove it
+    const auto removeChain = qScopeGuard([&top] { qortest::removeTreeOfAnyDepth(top + "/d"); });
+    ASSERT_TRUE(qortest::makeFolderChain(top, 3000, "d", {1, 3000}));
+    ASSERT_TRUE(qortest::makeFolderChain(top, 40, "e", {20, 40}));
+    platform::LinuxFileSystem fs;
+    platform::Directory dir;
+    ASSERT_TRUE(fs.openDirectory(top, &dir).ok());
+    QStringList told;
+    platform::TreeRemoval how;
+    how.failed = [&told](const QString& path, const platform::FsStatus& status) {
+        told << path + ": " + status.reason();
+    };
+    {
+        qortest::ScopedDescriptorLimit limit(32);
+        ASSERT_TRUE(limit.ok());
+        EXPECT_TRUE(platform::removeFolderContents(fs, dir, how));
+    }
+    QStringList chain;
+    for (int depth = 1; depth <= 2048; ++depth)
+        chain << "d";
+    EXPECT_EQ(told, QStringList({top + "/" + chain.join('/') +
+                                 ": too deep: some of what it holds lies more than 4095 bytes below " + top}));
+    EXPECT_EQ(QDir(top).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"d"});
+    EXPECT_EQ(QDir(top + "/d").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"d"});
 }
 
 }  // namespace
