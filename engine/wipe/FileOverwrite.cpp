@@ -100,7 +100,7 @@ QList<Range> writeRanges(const QList<platform::DataExtent>& extents, unsigned un
 }  // namespace
 
 bool overwriteHandle(platform::OverwriteFile& file, WipeProgressSink* sink, unsigned unit, quint64 length,
-                     WipeAlgorithmId id)
+                     WipeAlgorithmId id, bool syncLastPass)
 {
     if (length == 0)
         length = file.size();
@@ -188,7 +188,7 @@ bool overwriteHandle(platform::OverwriteFile& file, WipeProgressSink* sink, unsi
             }
         }
         // A pass that may not have reached the disk counts as not written.
-        if (!file.sync().ok())
+        if ((syncLastPass || pass + 1 < passes) && !file.sync().ok())
             total = 0;
         if (stopRequested(sink)) {
             cutShort = !passDone || pass + 1 < passes;
@@ -199,7 +199,8 @@ bool overwriteHandle(platform::OverwriteFile& file, WipeProgressSink* sink, unsi
 }
 
 WipeOutcome wipeEntryContent(const platform::Directory& dir, const QByteArray& name, WipeProgressSink* sink,
-                             WipeAlgorithmId id, bool clusterTips, bool dataStreams, QString* reason)
+                             WipeAlgorithmId id, bool clusterTips, bool dataStreams, QString* reason,
+                             bool syncLastPass)
 {
     platform::FileSystem& fs = platform::fileSystem();
     const QString path = dir.childPath(name);
@@ -264,7 +265,7 @@ WipeOutcome wipeEntryContent(const platform::Directory& dir, const QByteArray& n
     }
 
     const unsigned unit = clusterTips ? file->clusterSize() : file->sectorSize();
-    const bool written = overwriteHandle(*file, sink, unit, 0, id);
+    const bool written = overwriteHandle(*file, sink, unit, 0, id, syncLastPass);
     file.reset();
     if (stopRequested(sink))
         return WipeOutcome::Stopped;
