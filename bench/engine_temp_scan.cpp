@@ -85,7 +85,8 @@ int main(int argc, char** argv)
     std::printf("\nmedian of %d rounds, %d files in %d folders:  find | wc -l %.1f ms  scan %.1f ms  (%.2f x)\n",
                 rounds, files, folders, bench::median(timed.baselines) * 1000, bench::median(timed.times) * 1000,
                 bench::median(timed.ratios));
-    std::printf("goal: within %.1f x find | wc -l: %s\n", kGoal, bench::median(timed.ratios) <= kGoal ? "met" : "MISSED");
+    std::printf("goal: within %.1f x find | wc -l: %s\n", kGoal,
+                bench::median(timed.ratios) <= kGoal ? "met" : "MISSED");
     struct rusage usage;
     ::getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory %ld KiB\n", usage.ru_maxrss);
