@@ -26,8 +26,8 @@
 #include "platform/FileSystem.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -47,8 +47,6 @@ using bench::Clock;
 using bench::median;
 using bench::seconds;
 constexpr quint64 kMiB = quint64(1) << 20;
-
-
 
 bool makeFile(const QString& path, quint64 size)
 {
@@ -110,9 +108,15 @@ double shredSmallFiles(const QString& folder, int* left)
     if (paths.isEmpty())
         return -1;
     const auto start = Clock::now();
-    for (const QString& path : paths) {
-        Wiper wiper(&path);
-        wiper.wipe(WIPE_ZEROS);
+    {
+        Wiper::Batch batch;
+        for (const QString& path : paths) {
+            Wiper wiper(&path);
+            wiper.setBatch(&batch);
+            wiper.wipe(WIPE_ZEROS);
+            if (batch.isFull())
+                batch.finish();
+        }
     }
     const double secs = seconds(start);
     *left = int(QDir(folder).entryList(QDir::Files).size());
@@ -192,8 +196,8 @@ int main(int argc, char** argv)
         if (rate <= 0)
             return 1;
         smallRatios.push_back(rate / base);
-        std::printf("small files    round %d: baseline %8.1f files/s   wipe %8.1f files/s (%.2f)%s\n", round, base, rate,
-                    rate / base, left ? "  (SOME LEFT)" : "");
+        std::printf("small files    round %d: baseline %8.1f files/s   wipe %8.1f files/s (%.2f)%s\n", round, base,
+                    rate, rate / base, left ? "  (SOME LEFT)" : "");
         std::fflush(stdout);
     }
     std::printf("small files    median of the per-round ratios: %.2f  (%d files of %d bytes, Zeros)\n",

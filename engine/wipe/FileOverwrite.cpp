@@ -123,7 +123,13 @@ bool overwriteHandle(platform::OverwriteFile& file, WipeProgressSink* sink, unsi
         widest = qMax(widest, rangeChunks);
     }
     plan.perWrite = qMax<quint64>(1, qMin(widest, kGatherSize / plan.size));
-    ScrubbedBuffer first(plan.perWrite * plan.size);
+    // A file whose runs each fit in one chunk needs no more than its longest
+    // run: a small file then costs no large allocation (whose unmapping
+    // stalls every thread of a busy process).
+    quint64 longest = 0;
+    for (const Range& range : ranges)
+        longest = qMax(longest, roundUp(range.length, unit));
+    ScrubbedBuffer first(widest == 1 ? qMin(longest, plan.size) : plan.perWrite * plan.size);
     if (!first.data())
         return false;
     // Random passes of more than one write fill the next write into a second
