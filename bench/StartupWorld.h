@@ -18,6 +18,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace bench {
 
 inline bool writeFile(const QString& path, const QByteArray& data)
@@ -227,6 +230,24 @@ inline bool seedApplications(const QString& base)
              ok;
     }
     return ok;
+}
+
+// `count` empty files in the user's temporary folder, a thousand to a
+// folder ("bulk0/f0" ...): a temporary folder left to grow for years.
+inline bool seedTempFiles(const QString& base, int count)
+{
+    const QString temp = base + "/C/Users/" + platform::loginName() + "/AppData/Local/Temp";
+    for (int i = 0; i < count; ++i) {
+        const QString folder = temp + QStringLiteral("/bulk%1").arg(i / 1000);
+        if (i % 1000 == 0 && !QDir().mkpath(folder))
+            return false;
+        const QByteArray path = QFile::encodeName(folder + QStringLiteral("/f%1").arg(i));
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return false;
+        ::close(fd);
+    }
+    return true;
 }
 
 // A private world like the tests': its own home, XDG folders and root.

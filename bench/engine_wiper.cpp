@@ -1,6 +1,6 @@
 // Throughput of the Qt-file wiper against the disk itself.
 //
-//   engine_wiper <folder> [MiB, default 64] [rounds, default 5]
+//   engine_wiper <folder> [MiB, default 64; 0: small files only] [rounds, default 5]
 //
 // Overwrites a file of the given size with Pseudo-random (one pass) and with
 // Zeros as the Wiper does (opened for rewriting in place, the pass written
@@ -10,7 +10,12 @@
 // Each round measures the baseline and, right after it, the passes and the
 // whole wipe, on freshly written and synced files; prints MB/s and the ratios
 // to that round's baseline per round, and the median of the per-round
-// ratios. Not part of the test suite.
+// ratios. Then small files, as a wipe list or Cindral hands them over: 1000
+// files of 3000 bytes (made and synced beforehand) wiped with Zeros as the
+// file shredder wipes a list, against 1000 such files created, written,
+// synced with fdatasync and unlinked in the same round (the least any honest
+// delete does); the median of the per-round ratios and the peak memory. Not
+// part of the test suite.
 
 #include "BenchSupport.h"
 
@@ -21,8 +26,10 @@
 #include "platform/FileSystem.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <chrono>
@@ -31,6 +38,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -39,8 +47,6 @@ using bench::Clock;
 using bench::median;
 using bench::seconds;
 constexpr quint64 kMiB = quint64(1) << 20;
-
-
 
 bool makeFile(const QString& path, quint64 size)
 {
@@ -94,6 +100,29 @@ double overwrite(const QString& path, WipeAlgorithmId id)
     return ok ? seconds(start) : -1;
 }
 
+// The small files wiped as the file shredder wipes a list of paths. Files
+// per second, or a negative value; *left counts what stayed.
+double shredSmallFiles(const QString& folder, int* left)
+{
+    const QStringList paths = bench::makeSmallFiles(folder);
+    if (paths.isEmpty())
+        return -1;
+    const auto start = Clock::now();
+    {
+        Wiper::Batch batch;
+        for (const QString& path : paths) {
+            Wiper wiper(&path);
+            wiper.setBatch(&batch);
+            wiper.wipe(WIPE_ZEROS);
+            if (batch.isFull())
+                batch.finish();
+        }
+    }
+    const double secs = seconds(start);
+    *left = int(QDir(folder).entryList(QDir::Files).size());
+    return paths.size() / secs;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -105,8 +134,8 @@ int main(int argc, char** argv)
     const QString folder = QFile::decodeName(argv[1]);
     const quint64 size = (argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 64) * kMiB;
     const int rounds = argc > 3 ? std::atoi(argv[3]) : 5;
-    if (size == 0 || rounds < 1) {
-        std::fprintf(stderr, "the size and the rounds must be above 0\n");
+    if (rounds < 1) {
+        std::fprintf(stderr, "the rounds must be above 0\n");
         return 2;
     }
     const QString basePath = folder + QStringLiteral("/qor-bench-base-%1.bin").arg(::getpid());
@@ -119,6 +148,8 @@ int main(int argc, char** argv)
         const char* name;
     } methods[] = {{WIPE_PSEUDO_RANDOM, "Pseudo-random"}, {WIPE_ZEROS, "Zeros"}};
     for (const auto& method : methods) {
+        if (size == 0)
+            break;
         std::vector<double> passRatios, wipeRatios;
         for (int round = 0; round < rounds; ++round) {
             if (!makeFile(basePath, size) || !makeFile(wipePath, size)) {
@@ -153,5 +184,26 @@ int main(int argc, char** argv)
         std::printf("%-14s median of the per-round ratios:   passes %.2f   whole wipe %.2f\n", method.name,
                     median(passRatios), median(wipeRatios));
     }
+
+    const QString smallFolder = folder + QStringLiteral("/qor-bench-small-%1").arg(::getpid());
+    std::vector<double> smallRatios;
+    for (int round = 1; round <= rounds; ++round) {
+        QDir().mkpath(smallFolder);
+        const double base = bench::smallFilesBaseline(smallFolder);
+        int left = 0;
+        const double rate = base > 0 ? shredSmallFiles(smallFolder, &left) : -1;
+        QDir(smallFolder).removeRecursively();
+        if (rate <= 0)
+            return 1;
+        smallRatios.push_back(rate / base);
+        std::printf("small files    round %d: baseline %8.1f files/s   wipe %8.1f files/s (%.2f)%s\n", round, base,
+                    rate, rate / base, left ? "  (SOME LEFT)" : "");
+        std::fflush(stdout);
+    }
+    std::printf("small files    median of the per-round ratios: %.2f  (%d files of %d bytes, Zeros)\n",
+                median(smallRatios), bench::kSmallFiles, bench::kSmallSize);
+    struct rusage usage;
+    ::getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak memory %ld KiB\n", usage.ru_maxrss);
     return 0;
 }

@@ -13,7 +13,11 @@
 //     beside it: a few files in each of their folders, Opera, Internet
 //     Explorer and Safari installs, a few values in each of their registry
 //     keys, a Trash with two items, and a few applications' recent files
-//     (MS Paint with its program, WinRAR, an Office "File MRU", VLC).
+//     (MS Paint with its program, WinRAR, an Office "File MRU", VLC);
+//   - the program on that full profile with 100,000 more files in the
+//     user's temporary folder (a thousand to a folder): the System
+//     category's count of them must not hold the window back (goal: within
+//     4 times the baseline).
 // A start is timed until the program reports "window shown" (the test hooks'
 // event, QOR_TEST_EVENTS=1); it is then ended. Prints each round, the median
 // time of each kind, the median of the per-round ratios to the baseline and
@@ -51,6 +55,8 @@
 namespace {
 
 constexpr double kGoalSeconds = 0.5;
+constexpr int kLargeTemp = 100000;
+constexpr double kLargeTempGoal = 4;  // times the baseline
 constexpr int kShowTimeoutMs = 20000;
 const QByteArray kShownLine = "qor: window shown";
 
@@ -80,10 +86,11 @@ int runBaseline(int argc, char** argv)
 // Seconds from the start of `program` until it printed the shown line; the
 // process is ended afterwards. Nothing when it did not show in time.
 std::optional<double> timeToShown(const QString& program, const QStringList& arguments, bool withFixtures,
-                                  bool withSystemItems)
+                                  bool withSystemItems, int tempFiles)
 {
     bench::World world;
-    if (!world.make(withFixtures, withSystemItems)) {
+    if (!world.make(withFixtures, withSystemItems) ||
+        (tempFiles > 0 && !bench::seedTempFiles(world.dir.path(), tempFiles))) {
         std::fprintf(stderr, "cannot make the private world\n");
         return std::nullopt;
     }
@@ -134,19 +141,21 @@ int main(int argc, char** argv)
         QStringList arguments;
         bool fixtures;
         bool systemItems;
+        int tempFiles;
         std::vector<double> times;
         std::vector<double> ratios;
     };
     Kind kinds[] = {
-        {"baseline", self, {QStringLiteral("--baseline")}, false, false, {}, {}},
-        {"empty profile", program, {}, false, false, {}, {}},
-        {"browser fixtures", program, {}, true, false, {}, {}},
-        {"full profile", program, {}, true, true, {}, {}},
+        {"baseline", self, {QStringLiteral("--baseline")}, false, false, 0, {}, {}},
+        {"empty profile", program, {}, false, false, 0, {}, {}},
+        {"browser fixtures", program, {}, true, false, 0, {}, {}},
+        {"full profile", program, {}, true, true, 0, {}, {}},
+        {"full + 100k temp", program, {}, true, true, kLargeTemp, {}, {}},
     };
 
     // One untimed start of each first: the files are in the cache for every round.
     for (Kind& kind : kinds) {
-        if (!timeToShown(kind.program, kind.arguments, kind.fixtures, kind.systemItems)) {
+        if (!timeToShown(kind.program, kind.arguments, kind.fixtures, kind.systemItems, kind.tempFiles)) {
             std::fprintf(stderr, "%s: the window did not show\n", kind.name);
             return 1;
         }
@@ -155,7 +164,7 @@ int main(int argc, char** argv)
         double baseline = 0;
         std::printf("round %d:", round);
         for (Kind& kind : kinds) {
-            const std::optional<double> t = timeToShown(kind.program, kind.arguments, kind.fixtures, kind.systemItems);
+            const std::optional<double> t = timeToShown(kind.program, kind.arguments, kind.fixtures, kind.systemItems, kind.tempFiles);
             if (!t) {
                 std::fprintf(stderr, "\n%s: the window did not show\n", kind.name);
                 return 1;
@@ -184,5 +193,8 @@ int main(int argc, char** argv)
     std::printf("full profile / empty profile: %.2f (median of the rounds' ratios)\n", bench::median(fullOverEmpty));
     const double full = bench::median(kinds[3].times);
     std::printf("goal: full profile under %.1f s: %s\n", kGoalSeconds, full < kGoalSeconds ? "met" : "MISSED");
+    const double largeTemp = bench::median(kinds[4].ratios);
+    std::printf("goal: full profile with %d temporary files within %.0f x the baseline: %s\n", kLargeTemp,
+                kLargeTempGoal, largeTemp <= kLargeTempGoal ? "met" : "MISSED");
     return 0;
 }

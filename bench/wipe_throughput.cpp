@@ -41,8 +41,8 @@ using bench::Clock;
 using bench::median;
 using bench::seconds;
 
-constexpr int kSmallFiles = 1000;
-constexpr int kSmallSize = 3000;
+using bench::kSmallFiles;
+using bench::kSmallSize;
 
 
 double megabytesPerSecond(quint64 bytes, double secs)
@@ -80,39 +80,13 @@ double writeBaseline(const QByteArray& path, quint64 size, quint64 writeSize, bo
     return ok ? megabytesPerSecond(size, secs) : -1;
 }
 
-// The least an honest delete of small files does: each one created,
-// written, synced and unlinked. Files per second, or a negative value.
-double smallBaseline(const QString& folder, const QByteArray& data)
-{
-    const auto start = Clock::now();
-    for (int i = 0; i < kSmallFiles; ++i) {
-        const QByteArray path = QFile::encodeName(folder + QStringLiteral("/b%1.txt").arg(i));
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        const bool ok =
-            fd >= 0 && ::write(fd, data.constData(), size_t(data.size())) == data.size() && ::fdatasync(fd) == 0;
-        if (fd >= 0)
-            ::close(fd);
-        if (!ok || ::unlink(path.constData()) != 0) {
-            std::perror("small baseline");
-            return -1;
-        }
-    }
-    return kSmallFiles / seconds(start);
-}
-
 // 1000 small files made (and synced) beforehand, then wiped with
 // wipeFolderTree. Files per second, or a negative value; *left counts what
 // stayed.
-double smallWipe(const QString& folder, const QByteArray& data, int* left)
+double smallWipe(const QString& folder, int* left)
 {
-    for (int i = 0; i < kSmallFiles; ++i) {
-        QFile file(folder + QStringLiteral("/f%1.txt").arg(i));
-        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
-            std::fprintf(stderr, "cannot create the small files\n");
-            return -1;
-        }
-    }
-    ::sync();
+    if (bench::makeSmallFiles(folder).isEmpty())
+        return -1;
     const auto start = Clock::now();
     wipeFolderTree(folder, nullptr, true, WipeOptions{});
     const double secs = seconds(start);
@@ -151,7 +125,6 @@ int main(int argc, char** argv)
     std::vector<double> ratios[kMethods];
     std::vector<double> smallRatios;
     const QString smallFolder = folder + QStringLiteral("/qor-bench-small-%1").arg(::getpid());
-    const QByteArray smallData(kSmallSize, 'x');
     bool warnedBuffered = false;
 
     for (int round = 1; round <= rounds; ++round) {
@@ -174,9 +147,9 @@ int main(int argc, char** argv)
         }
 
         QDir().mkpath(smallFolder);
-        const double base = smallBaseline(smallFolder, smallData);
+        const double base = bench::smallFilesBaseline(smallFolder);
         int left = 0;
-        const double rate = base > 0 ? smallWipe(smallFolder, smallData, &left) : -1;
+        const double rate = base > 0 ? smallWipe(smallFolder, &left) : -1;
         QDir(smallFolder).removeRecursively();
         if (rate <= 0)
             return 1;

@@ -11,6 +11,9 @@
 
 #include "platform/Directory.h"
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 constexpr int kThreadLogLevel = 2;
@@ -38,6 +41,41 @@ private:
 
 }  // namespace
 
+// The list being wiped: its batch, and the sinks of the items wiped since it
+// was last finished (what the batch tells comes after their own wipe).
+struct FileShredder::ListRun
+{
+    explicit ListRun(WipingThread* thread) : direct(kDirectLogLevel), thread(thread) {}
+
+    WipeProgressSink& inner() { return thread ? static_cast<WipeProgressSink&>(*thread) : direct; }
+    // Finishes the batch, then marks the items it told not overwritten.
+    void settle(std::vector<bool>* failed)
+    {
+        batch.finish();
+        for (const auto& [item, sink] : sinks) {
+            if (sink->notOverwritten)
+                (*failed)[size_t(item)] = true;
+        }
+        sinks.clear();
+    }
+
+    DirectLogSink direct;
+    WipingThread* thread;
+    int item = 0;  // the index of the item being wiped
+    // Before the batch: they outlive its last words.
+    std::vector<std::pair<int, std::unique_ptr<NotingSink>>> sinks;
+    Wiper::Batch batch;
+};
+
+namespace {
+
+// The list this thread is wiping, whose batch the next path joins. A list or
+// path wiped while the GUI's events run in the middle of another one keeps
+// to itself.
+thread_local FileShredder::ListRun* t_listRun = nullptr;
+
+}  // namespace
+
 FileShredder::FileShredder(MainWindowView* mainWindow) : m_mainWindow(mainWindow) {}
 
 FileShredder::~FileShredder() = default;
@@ -45,6 +83,8 @@ FileShredder::~FileShredder() = default;
 bool FileShredder::wipeLogged(WipingThread* thread, const QString& path,
                               const std::function<void(Wiper&, WipeAlgorithmId)>& wipe)
 {
+    ListRun* const run = t_listRun;
+    t_listRun = nullptr;
     QString shown = path;
     shown.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (!thread)
@@ -62,6 +102,15 @@ bool FileShredder::wipeLogged(WipingThread* thread, const QString& path,
     else if (m_mainWindow)
         id = m_mainWindow->getWidgetValue(QStringLiteral("comboBox_WipingFilesAlgorithm"), SettingKindComboBox);
 
+    if (run) {
+        run->sinks.emplace_back(run->item, std::make_unique<NotingSink>(run->inner()));
+        NotingSink& sink = *run->sinks.back().second;
+        Wiper wiper(&path, &sink);
+        wiper.setBatch(&run->batch);
+        wipe(wiper, id);
+        t_listRun = run;
+        return !sink.notOverwritten;
+    }
     DirectLogSink directSink(kDirectLogLevel);
     NotingSink sink(thread ? static_cast<WipeProgressSink&>(*thread) : directSink);
     Wiper wiper(&path, &sink);
@@ -84,32 +133,36 @@ void FileShredder::setProgress(WipingThread* thread, int value)
 
 bool FileShredder::wipePaths(WipingThread* thread, const QStringList& paths)
 {
-    // One path that was not wiped leaves the others to be wiped all the same.
-    bool ok = true;
-    int done = 0;
-    for (const QString& path : paths) {
-        if (thread && thread->isStopRequested())
-            break;
-        ok = wipePath(thread, path) && ok;
-        setProgress(thread, ++done);
-    }
-    return ok;
+    QList<ShredItem> items;
+    items.reserve(paths.size());
+    for (const QString& path : paths)
+        items.append(ShredItem::picked(path));
+    return wipeList(thread, items, 0, nullptr);
 }
 
 bool FileShredder::wipeItems(WipingThread* thread, const QList<ShredItem>& items, int progressBase,
                              QStringList* notOverwritten)
 {
-    bool ok = true;
+    return wipeList(thread, items, progressBase, notOverwritten);
+}
+
+bool FileShredder::wipeList(WipingThread* thread, const QList<ShredItem>& items, int progressBase,
+                            QStringList* notOverwritten)
+{
+    ListRun run(thread);
+    ListRun* const outer = t_listRun;
+    t_listRun = &run;
+    std::vector<bool> failed(size_t(items.size()), false);
     int done = progressBase;
-    for (const ShredItem& item : items) {
+    for (int i = 0; i < items.size(); ++i) {
         if (thread && thread->isStopRequested())
             break;
+        const ShredItem& item = items.at(i);
+        run.item = i;
         bool wiped = true;
         if (item.isLeft()) {
             // Never reached by the listing: only told, and never called wiped.
-            DirectLogSink directSink(kDirectLogLevel);
-            WipeProgressSink* sink = thread ? static_cast<WipeProgressSink*>(thread) : &directSink;
-            sink->reportProblem(QString::fromLatin1(WipeProgressSink::NotRemoved), item.path, item.left);
+            run.inner().reportProblem(QString::fromLatin1(WipeProgressSink::NotRemoved), item.path, item.left);
             wiped = false;
         } else if (item.isPicked()) {
             wiped = wipePath(thread, item.path);
@@ -129,10 +182,22 @@ bool FileShredder::wipeItems(WipingThread* thread, const QList<ShredItem>& items
                 wiper.wipeEntry(dir, name, id);
             });
         }
-        if (!wiped && notOverwritten)
-            notOverwritten->append(item.path);
-        ok = ok && wiped;
+        failed[size_t(i)] = failed[size_t(i)] || !wiped;
+        if (run.batch.isEmpty() || run.batch.isFull())
+            run.settle(&failed);
         setProgress(thread, ++done);
+    }
+    // Also after a stop: what waits was overwritten whole.
+    run.settle(&failed);
+    t_listRun = outer;
+
+    bool ok = true;
+    for (int i = 0; i < items.size(); ++i) {
+        if (!failed[size_t(i)])
+            continue;
+        ok = false;
+        if (notOverwritten)
+            notOverwritten->append(items.at(i).path);
     }
     return ok;
 }

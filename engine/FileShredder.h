@@ -41,7 +41,9 @@ public:
     // came to; after each one the progress value is the number of paths done
     // (through the worker, else the window). The range and caption are the
     // caller's. A stop request of the worker ends the list before the next
-    // path. False when a path was not wiped; true for an empty list.
+    // path. False when a path was not wiped; true for an empty list. Small
+    // files of a list share their syncs (Wiper::Batch): their removal, and
+    // what it could not do, may follow a few paths later.
     virtual bool wipePaths(WipingThread* thread, const QStringList& paths);
     // wipePaths for items: each is logged as wipePath logs a path and
     // reached in its own form (a picked path as wipePath reaches it, an
@@ -53,12 +55,18 @@ public:
     virtual bool wipeItems(WipingThread* thread, const QList<ShredItem>& items, int progressBase = 0,
                            QStringList* notOverwritten = nullptr);
 
+    // A list being wiped, with its batch (the shredder's own business).
+    struct ListRun;
+
 private:
-    // The "wiped" line, then the wipe by `wipe` with the run's method. False
-    // when the path was told not overwritten.
+    // The "wiped" line, then the wipe by `wipe` with the run's method, in
+    // the batch of the list that this thread is wiping (if any). False when
+    // the path was told not overwritten so far.
     bool wipeLogged(WipingThread* thread, const QString& path,
                     const std::function<void(Wiper&, WipeAlgorithmId)>& wipe);
     void setProgress(WipingThread* thread, int value);
+    // Wipes the items of a list; wipePaths and wipeItems in one.
+    bool wipeList(WipingThread* thread, const QList<ShredItem>& items, int progressBase, QStringList* notOverwritten);
 
     MainWindowView* m_mainWindow;
 };

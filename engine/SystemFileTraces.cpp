@@ -311,8 +311,10 @@ Found foundAt(const Folder& folder, const QByteArray& below, const QByteArray& n
 
 // The traces of one place of a row, in the lister's order. With a sink,
 // what kept a folder from being looked at is told to it (a missing folder is
-// nothing to tell).
-QList<Found> findIn(const FileTraceRow& row, const Place& place, const Folder& folder, WipeProgressSink* sink)
+// nothing to tell). With `names` (the scan's view), what a listing finds is
+// only counted into it by name, as fast as the folders can be listed.
+QList<Found> findIn(const FileTraceRow& row, const Place& place, const Folder& folder, WipeProgressSink* sink,
+                    QStringList* names = nullptr)
 {
     QList<Found> found;
     platform::Directory dir;
@@ -344,6 +346,7 @@ QList<Found> findIn(const FileTraceRow& row, const Place& place, const Folder& f
     }
     platform::TreeLister lister(row.filters);
     lister.setRecursive(row.find == Find::Recursive);
+    lister.setCounting(names != nullptr);
     lister.setPattern(QString::fromLatin1(place.pattern));
     lister.setFailureHandler([sink](const QString& path, const platform::FsStatus& status) {
         report(sink, WipeProgressSink::NotRemoved, path, status.reason());
@@ -351,6 +354,10 @@ QList<Found> findIn(const FileTraceRow& row, const Place& place, const Folder& f
     const platform::FsStatus listed = lister.walk(dir, [&](const platform::ListedEntry& entry) {
         if (row.special == Special::DeadLinksOnly && !entry.isDeadLink())
             return true;
+        if (names) {
+            names->append(QFile::decodeName(entry.name));
+            return true;
+        }
         found.append(foundAt(folder, entry.relativePath, entry.name));
         found.last().folder = entry.isFolder();
         return true;
@@ -360,14 +367,15 @@ QList<Found> findIn(const FileTraceRow& row, const Place& place, const Folder& f
     return found;
 }
 
-QList<Found> findTraces(const FileTraceRow& row, WipeProgressSink* sink)
+// The traces of a row in all its places (with `names`, as findIn counts).
+QList<Found> findTraces(const FileTraceRow& row, WipeProgressSink* sink, QStringList* names = nullptr)
 {
     QList<Found> found;
     for (const Place& place : row.places) {
         if (place.base == Base::None)
             continue;
         for (const Folder& folder : foldersOf(row, place, sink))
-            found += findIn(row, place, folder, sink);
+            found += findIn(row, place, folder, sink, names);
     }
     return found;
 }
@@ -471,7 +479,9 @@ bool scanFileTraces(const QString& item, QStringList* entries)
         }
         return true;
     }
-    for (const Found& found : findTraces(*row, nullptr)) {
+    // What the listings find is counted straight into the entries, the
+    // single files (each with whether it shows) come back.
+    for (const Found& found : findTraces(*row, nullptr, entries)) {
         if (found.shown)
             entries->append(found.name);
     }

@@ -4,6 +4,7 @@
 #include "engine/wipe/FileRemoval.h"
 #include "engine/wipe/GatherSize.h"
 #include "engine/wipe/ScrubbedBuffer.h"
+#include "engine/wipe/SyncBatch.h"
 #include "engine/wipe/WipeAlgorithms.h"
 
 #include "platform/FileSystem.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QIODevice>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -25,7 +27,54 @@ void fillGroup(AbstractAlgo& algo, int pass, unsigned char* buffer, int n, int c
         algo.fill(pass, buffer + size_t(k) * size_t(chunk), chunk, first + unsigned(k));
 }
 
+void tell(WipeProgressSink* sink, const char* problem, const QString& path, const QString& reason)
+{
+    if (sink)
+        sink->reportProblem(QString::fromLatin1(problem), path, reason);
+}
+
 }  // namespace
+
+bool Wiper::Batch::isFull() const
+{
+    return m_waiting.size() >= size_t(kSyncBatchFiles);
+}
+
+void Wiper::Batch::finish()
+{
+    if (m_waiting.empty())
+        return;
+    platform::FileSystem& fs = platform::fileSystem();
+    // One sync per volume: every waiting file's last pass is on the disk
+    // before the first of them goes.
+    std::vector<std::pair<quint64, platform::FsStatus>> volumes;
+    for (const Waiting& waiting : m_waiting) {
+        const quint64 device = waiting.dir.device();
+        if (std::none_of(volumes.begin(), volumes.end(), [device](const auto& v) { return v.first == device; }))
+            volumes.emplace_back(device, fs.syncVolume(waiting.dir));
+    }
+    for (size_t i = 0; i < m_waiting.size(); ++i) {
+        const Waiting& waiting = m_waiting[i];
+        const QString path = waiting.dir.childPath(waiting.name);
+        const quint64 device = waiting.dir.device();
+        const platform::FsStatus& synced =
+            std::find_if(volumes.begin(), volumes.end(), [device](const auto& v) { return v.first == device; })->second;
+        // Perhaps never on the disk: not wiped (D54), though it goes.
+        if (!synced.ok())
+            tell(waiting.sink, WipeProgressSink::NotOverwritten, path, synced.reason());
+        const platform::FsStatus removed = fs.deleteFile(waiting.dir, waiting.name);
+        if (!removed.ok() && !removed.notFound())
+            tell(waiting.sink, WipeProgressSink::NotRemoved, path, removed.reason());
+        // Each folder once, after the last of its files went.
+        const auto sameFolder = [&waiting](const Waiting& later) {
+            return later.dir.device() == waiting.dir.device() && later.dir.inode() == waiting.dir.inode() &&
+                   waiting.dir.inode() != 0;
+        };
+        if (std::none_of(m_waiting.begin() + qsizetype(i) + 1, m_waiting.end(), sameFolder))
+            fs.syncDirectory(waiting.dir);
+    }
+    m_waiting.clear();
+}
 
 Wiper::Wiper(const QString* path, WipeProgressSink* sink) : m_path(path), m_sink(sink) {}
 
@@ -38,8 +87,7 @@ Wiper::Outcome Wiper::wipe(WipeAlgorithmId id)
 
 void Wiper::report(const char* problem, const QString& path, const QString& reason)
 {
-    if (m_sink)
-        m_sink->reportProblem(QString::fromLatin1(problem), path, reason);
+    tell(m_sink, problem, path, reason);
 }
 
 void Wiper::reportUnreached(const QString& path, const QString& reason)
@@ -129,6 +177,9 @@ Wiper::Outcome Wiper::wipeEntry(const platform::Directory& dir, const QByteArray
     }
 
     if (info.type == platform::EntryType::Directory) {
+        // Files of it may still wait.
+        if (m_batch)
+            m_batch->finish();
         status = fs.removeDirectory(dir, name);
         outcome.removed = status.ok() || status.notFound();
         if (!outcome.removed)
@@ -152,8 +203,17 @@ Wiper::Outcome Wiper::wipeEntry(const platform::Directory& dir, const QByteArray
                    status.detail == QLatin1String("hard-linked") ? QStringLiteral("hard-linked") : status.reason());
         } else {
             const quint64 length = quint64(file->size());
+            // A small file's last pass may wait for the batch's sync, when
+            // the batch can hold on to its folder.
+            platform::Directory held;
+            if (m_batch && length <= kSyncBatchFileSize)
+                held = dir.duplicate();
+            const int passes = algo->passes();
+            int pass = 0;
             QString syncError;
-            const auto sync = [&fs, &file, &syncError] {
+            const auto sync = [&fs, &file, &syncError, &held, &pass, passes] {
+                if (++pass == passes && held.isOpen())
+                    return true;
                 const platform::FsStatus synced = fs.syncFile(*file);
                 if (!synced.ok() && syncError.isEmpty())
                     syncError = synced.reason();
@@ -170,6 +230,11 @@ Wiper::Outcome Wiper::wipeEntry(const platform::Directory& dir, const QByteArray
             if (outcome.stopped)
                 return outcome;
             outcome.overwritten = written;
+            if (written && held.isOpen()) {
+                outcome.waiting = true;
+                m_batch->m_waiting.push_back({std::move(held), name, m_sink});
+                return outcome;
+            }
             if (!written) {
                 QString reason = !writeError.isEmpty() ? writeError : syncError;
                 if (reason.isEmpty())

@@ -18,6 +18,7 @@
 #include "engine/wipe/WipeAlgorithmId.h"
 #include "engine/wipe/WipeProgressSink.h"
 
+#include "platform/Directory.h"
 #include "platform/OverwriteFile.h"
 
 #include <QByteArray>
@@ -25,13 +26,11 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class AbstractAlgo;
 class QIODevice;
 
-namespace platform {
-class Directory;
-}
 
 class Wiper
 {
@@ -43,6 +42,38 @@ public:
         bool overwritten = false;  // a regular file: every pass covered its content and was synced
         bool removed = false;      // it is gone
         bool stopped = false;      // a stop ended the overwrite: the file was left in place
+        bool waiting = false;      // overwritten, its last pass and its removal left to the batch
+    };
+
+    // Small files wiped one after another share one sync: each file's last
+    // pass waits here with the others' for one sync of their volume, and
+    // the files are removed after it, in the order they came, each folder
+    // synced once after the last of its files went (SyncBatch.h). What could
+    // not be done then is told to each file's own sink, which must live
+    // until finish() has run. The batch keeps a descriptor of each file's
+    // folder meanwhile (at most kSyncBatchFiles).
+    class Batch
+    {
+    public:
+        Batch() = default;
+        ~Batch() { finish(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+        bool isEmpty() const { return m_waiting.empty(); }
+        bool isFull() const;
+        // Syncs, removes and tells what waits; the batch is empty afterwards.
+        void finish();
+
+    private:
+        friend class Wiper;
+        struct Waiting
+        {
+            platform::Directory dir;
+            QByteArray name;
+            WipeProgressSink* sink;
+        };
+        std::vector<Waiting> m_waiting;
     };
 
     // The write buffer: min(file length, this many bytes).
@@ -58,6 +89,10 @@ public:
     // sink (none: untold).
     explicit Wiper(const QString* path, WipeProgressSink* sink = nullptr);
     virtual ~Wiper();
+
+    // Lets small files wait in `batch` (none: each file is synced and
+    // removed on its own). A folder's removal finishes the batch first.
+    void setBatch(Batch* batch) { m_batch = batch; }
 
     // wipeFile on the held path.
     Outcome wipe(WipeAlgorithmId id);
@@ -106,4 +141,5 @@ private:
 
     const QString* m_path;
     WipeProgressSink* m_sink;
+    Batch* m_batch = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace platform {
@@ -39,6 +40,16 @@ Directory& Directory::operator=(Directory&& other) noexcept
         other.m_fd = -1;
     }
     return *this;
+}
+
+Directory Directory::duplicate() const
+{
+    if (m_fd < 0)
+        return Directory();
+    const int fd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        return Directory();
+    return Directory(fd, m_path, m_device, m_inode, m_mountId);
 }
 
 QString Directory::childPath(const QByteArray& name) const

@@ -26,6 +26,9 @@ public:
     // The mount it lies on (the first field of its line in
     // /proc/self/mountinfo); 0 when that could not be told.
     quint64 mountId() const { return m_mountId; }
+    // A second descriptor of the same folder, for work that outlives this
+    // one's owner; not open when none could be had.
+    Directory duplicate() const;
     // The whole path of an entry, for messages.
     QString childPath(const QByteArray& name) const;
 

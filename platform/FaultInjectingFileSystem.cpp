@@ -166,6 +166,12 @@ FsStatus FaultInjectingFileSystem::listDirectory(const Directory& dir, QList<Dir
     return status.ok() ? m_inner.listDirectory(dir, out) : status;
 }
 
+FsStatus FaultInjectingFileSystem::listDirectoryTypes(const Directory& dir, QList<DirEntry>* out)
+{
+    const FsStatus status = check(Operation::ListDirectory, dir.path());
+    return status.ok() ? m_inner.listDirectoryTypes(dir, out) : status;
+}
+
 FsStatus FaultInjectingFileSystem::entryInfo(const Directory& dir, const QByteArray& name, EntryInfo* out)
 {
     const FsStatus status = check(Operation::EntryInfo, dir.childPath(name));
@@ -242,6 +248,12 @@ FsStatus FaultInjectingFileSystem::syncDirectory(const Directory& dir)
 {
     const FsStatus status = check(Operation::SyncDirectory, dir.path());
     return status.ok() ? m_inner.syncDirectory(dir) : status;
+}
+
+FsStatus FaultInjectingFileSystem::syncVolume(const Directory& dir)
+{
+    const FsStatus status = check(Operation::SyncVolume, dir.path());
+    return status.ok() ? m_inner.syncVolume(dir) : status;
 }
 
 FsStatus FaultInjectingFileSystem::volumeInfo(const QString& path, VolumeInfo* out)

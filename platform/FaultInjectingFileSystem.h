@@ -33,6 +33,7 @@ public:
         RemoveDirectory,
         Rename,        // matched against the source path
         SyncDirectory,
+        SyncVolume,    // matched against the folder's path
         VolumeInfo,
         Write,         // a write of an opened file
         Sync,          // a sync of an opened file
@@ -82,6 +83,8 @@ public:
     FsStatus openSubDirectory(const Directory& parent, const QByteArray& name, Directory* out) override;
     FsStatus openParentDirectory(const Directory& dir, Directory* out) override;
     FsStatus listDirectory(const Directory& dir, QList<DirEntry>* out) override;
+    // Counted and failed as ListDirectory.
+    FsStatus listDirectoryTypes(const Directory& dir, QList<DirEntry>* out) override;
     FsStatus entryInfo(const Directory& dir, const QByteArray& name, EntryInfo* out) override;
     FsStatus linkTargetInfo(const Directory& dir, const QByteArray& name, EntryInfo* out) override;
     FsStatus openForOverwrite(const Directory& dir, const QByteArray& name,
@@ -94,6 +97,7 @@ public:
     FsStatus removeDirectory(const Directory& dir, const QByteArray& name) override;
     FsStatus rename(const Directory& dir, const QByteArray& from, const QByteArray& to) override;
     FsStatus syncDirectory(const Directory& dir) override;
+    FsStatus syncVolume(const Directory& dir) override;
     FsStatus volumeInfo(const QString& path, VolumeInfo* out) override;
     FsStatus createDirectory(const Directory& dir, const QByteArray& name) override;
     FsStatus createFile(const Directory& dir, const QByteArray& name, std::unique_ptr<OverwriteFile>* out) override;

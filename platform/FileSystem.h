@@ -56,6 +56,7 @@ struct DirEntry
 {
     QByteArray name;  // raw
     EntryInfo info;
+    bool typeOnly = false;  // only info.type is known: the folder's listing told it
 };
 
 struct StreamInfo
@@ -109,6 +110,10 @@ public:
     // Every entry but "." and "..", with what lstat says of it. Entries that
     // vanish while being listed are left out.
     virtual FsStatus listDirectory(const Directory& dir, QList<DirEntry>* out) = 0;
+    // The same with only each entry's type where the folder's listing tells
+    // it (typeOnly set, no lstat): for counting what a folder holds. An entry
+    // whose type the listing does not tell is looked at as above.
+    virtual FsStatus listDirectoryTypes(const Directory& dir, QList<DirEntry>* out) = 0;
     // lstat.
     virtual FsStatus entryInfo(const Directory& dir, const QByteArray& name, EntryInfo* out) = 0;
     // stat through the entry: for a link, what its target is (the entry
@@ -147,6 +152,9 @@ public:
     virtual FsStatus rename(const Directory& dir, const QByteArray& from, const QByteArray& to) = 0;
     // Makes the folder's own changes (renames, deletes) durable.
     virtual FsStatus syncDirectory(const Directory& dir) = 0;
+    // Makes everything written on the volume that holds the folder durable
+    // (syncfs): one sync for the overwrites of many files.
+    virtual FsStatus syncVolume(const Directory& dir) = 0;
 
     // The volume holding a path.
     virtual FsStatus volumeInfo(const QString& path, VolumeInfo* out) = 0;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include <atomic>
+#include <optional>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -346,7 +347,29 @@ FsStatus LinuxFileSystem::openParentDirectory(const Directory& dir, Directory* o
     return adoptFolder(fd, path, out);
 }
 
-FsStatus LinuxFileSystem::listDirectory(const Directory& dir, QList<DirEntry>* out)
+namespace {
+
+// What a folder's listing tells of an entry's type; nothing for DT_UNKNOWN.
+std::optional<EntryType> listedType(unsigned char type)
+{
+    switch (type) {
+    case DT_REG:
+        return EntryType::File;
+    case DT_DIR:
+        return EntryType::Directory;
+    case DT_LNK:
+        return EntryType::Symlink;
+    case DT_UNKNOWN:
+        return std::nullopt;
+    default:
+        return EntryType::Other;
+    }
+}
+
+// Every entry but "." and "..": with its type alone where the listing tells
+// it and `typesOnly` is set, else with what lstat says (an entry gone
+// meanwhile is left out).
+FsStatus listEntries(const Directory& dir, bool typesOnly, QList<DirEntry>* out)
 {
     out->clear();
     const int fd = ::openat(dir.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -370,13 +393,30 @@ FsStatus LinuxFileSystem::listDirectory(const Directory& dir, QList<DirEntry>* o
         const QByteArray name(d->d_name);
         if (name == "." || name == "..")
             continue;
-        EntryInfo info;
-        if (statEntry(dir.fd(), name, &info) != 0)
+        DirEntry entry{name, EntryInfo(), false};
+        const std::optional<EntryType> type = typesOnly ? listedType(d->d_type) : std::nullopt;
+        if (type) {
+            entry.info.type = *type;
+            entry.typeOnly = true;
+        } else if (statEntry(dir.fd(), name, &entry.info) != 0) {
             continue;  // gone meanwhile
-        out->append({name, info});
+        }
+        out->append(entry);
     }
     ::closedir(stream);
     return status;
+}
+
+}  // namespace
+
+FsStatus LinuxFileSystem::listDirectory(const Directory& dir, QList<DirEntry>* out)
+{
+    return listEntries(dir, false, out);
+}
+
+FsStatus LinuxFileSystem::listDirectoryTypes(const Directory& dir, QList<DirEntry>* out)
+{
+    return listEntries(dir, true, out);
 }
 
 FsStatus LinuxFileSystem::entryInfo(const Directory& dir, const QByteArray& name, EntryInfo* out)
@@ -561,6 +601,13 @@ FsStatus LinuxFileSystem::rename(const Directory& dir, const QByteArray& from, c
 FsStatus LinuxFileSystem::syncDirectory(const Directory& dir)
 {
     return ::fsync(dir.fd()) == 0 ? FsStatus::success() : FsStatus::fromErrno(errno);
+}
+
+FsStatus LinuxFileSystem::syncVolume(const Directory& dir)
+{
+    if (!dir.isOpen())
+        return FsStatus::fromErrno(EBADF);
+    return ::syncfs(dir.fd()) == 0 ? FsStatus::success() : FsStatus::fromErrno(errno);
 }
 
 FsStatus LinuxFileSystem::volumeInfo(const QString& path, VolumeInfo* out)

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QMutex>
 
+#include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -11,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -144,6 +147,34 @@ bool mountOf(const QString& path, QString* type, QString* source)
     if ((sx.stx_mask & STATX_MNT_ID) && lookUpMount(sx.stx_mnt_id, type, source))
         return true;
     return mountByStatfs(native, type, source);
+}
+
+bool mountsBelow(const Directory& dir)
+{
+    if (!dir.isOpen())
+        return true;
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", dir.fd());
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(link, target, sizeof target - 1);
+    if (length <= 0 || target[0] != '/')
+        return true;
+    QByteArray below(target, int(length));
+    if (!below.endsWith('/'))
+        below += '/';
+    QFile mounts(mountTablePath());
+    if (!mounts.open(QIODevice::ReadOnly))
+        return true;
+    const QList<QByteArray> lines = mounts.readAll().split('\n');
+    for (const QByteArray& line : lines) {
+        // The fifth field is where the mount lies.
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() < 5)
+            continue;
+        if (QFile::encodeName(unescapeMountField(fields.at(4))).startsWith(below))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace platform

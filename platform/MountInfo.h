@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Directory.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -13,6 +15,12 @@ namespace platform {
 // device number where a block device has it. False when the path cannot be
 // found or its file system is not one known here.
 bool mountOf(const QString& path, QString* type, QString* source);
+
+// Whether a mount (a file system, or a folder or file bound there) lies
+// anywhere below the open folder, by the table's mount points and the
+// folder's own path as the process's descriptor names it. True when that
+// cannot be told.
+bool mountsBelow(const Directory& dir);
 
 // Makes mountOf read this file as the mount table instead of
 // /proc/self/mountinfo (an empty path restores it). For tests.

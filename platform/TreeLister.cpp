@@ -1,5 +1,7 @@
 #include "platform/TreeLister.h"
 
+#include "platform/MountInfo.h"
+
 #include <algorithm>
 
 namespace platform {
@@ -115,14 +117,25 @@ FsStatus TreeLister::walk(const Directory& folder, const std::function<bool(cons
         tell(path, status, walk.relativePath());
     };
     const bool hidden = m_filters.testFlag(QDir::Hidden);
+    const bool counting = m_counting && !mountsBelow(folder);
     walk.list = [&](const Directory& dir, QList<DirEntry>* entries) {
-        const FsStatus listed = fs.listDirectory(dir, entries);
+        const FsStatus listed = counting ? fs.listDirectoryTypes(dir, entries) : fs.listDirectory(dir, entries);
         if (walk.depth() == 0)
             own = listed;
         else
             tell(dir.path(), listed, walk.relativePath());
         if (!hidden)
             entries->removeIf([](const DirEntry& entry) { return isHidden(entry.name); });
+        // A folder is walked and a link followed by what they are in full;
+        // one gone meanwhile is left out.
+        for (qsizetype i = entries->size() - 1; i >= 0; --i) {
+            DirEntry& entry = (*entries)[i];
+            if (!entry.typeOnly || (entry.info.type != EntryType::Directory && entry.info.type != EntryType::Symlink))
+                continue;
+            entry.typeOnly = false;
+            if (!fs.entryInfo(dir, entry.name, &entry.info).ok())
+                entries->removeAt(i);
+        }
         std::sort(entries->begin(), entries->end(), [](const DirEntry& a, const DirEntry& b) {
             const bool aFolder = a.info.type == EntryType::Directory;
             const bool bFolder = b.info.type == EntryType::Directory;
@@ -146,7 +159,7 @@ FsStatus TreeLister::walk(const Directory& folder, const std::function<bool(cons
         // entries (a browser profile on a disk of its own), but no walk
         // enters it; a file bound over a name is never handed out: whoever
         // took it would write there.
-        const bool mountPoint = !onSameMount(dir, found.info);
+        const bool mountPoint = !found.typeOnly && !onSameMount(dir, found.info);
         if (mountPoint && (walkIn || !entry.isFolder())) {
             if (handOut || walkIn) {
                 tell(dir.childPath(found.name), mountPointStatus(), walk.relativePath());
@@ -155,7 +168,8 @@ FsStatus TreeLister::walk(const Directory& folder, const std::function<bool(cons
             return FolderWalk::Step::Next;
         }
         if (handOut) {
-            entry.relativePath = walk.relativePathOf(found.name);
+            if (!counting)
+                entry.relativePath = walk.relativePathOf(found.name);
             if (!visit(entry))
                 return FolderWalk::Step::Stop;
         }

@@ -36,8 +36,8 @@ namespace platform {
 struct ListedEntry
 {
     QByteArray name;            // raw, as the file system stores it
-    QByteArray relativePath;    // raw, below the listed folder: "b.txt", "sub/b.txt"
-    EntryInfo info;             // the entry itself, as lstat saw it
+    QByteArray relativePath;    // raw, below the listed folder: "b.txt", "sub/b.txt" (none when counting)
+    EntryInfo info;             // the entry itself, as lstat saw it (its type alone when counting)
     bool linkResolves = false;  // a link whose target exists
 
     // A real folder (a link to one is no folder here: it is never walked).
@@ -64,6 +64,13 @@ public:
     // one character; ASCII letters match in either case, as Windows matches
     // them. Folders that do not match are still walked. Empty: every name.
     void setPattern(const QString& pattern);
+    // For counting what a tree holds (a scan that shows names): an entry is
+    // handed out with its name and, where the folder's listing tells its
+    // type, that type alone (no lstat, no relative path), as find lists.
+    // Folders and links are still looked at in full; where a mount lies below
+    // the listed folder every entry is, so that a file bound over a name is
+    // never handed out.
+    void setCounting(bool counting) { m_counting = counting; }
     // The longest path below the listed folder that is handed out, in bytes
     // (kWalkPathLimit unless set; 0: no limit).
     void setPathLimit(int bytes) { m_pathLimit = bytes; }
@@ -106,6 +113,7 @@ private:
 
     QDir::Filters m_filters;
     bool m_recursive = false;
+    bool m_counting = false;
     QByteArray m_pattern;
     int m_pathLimit = kWalkPathLimit;
     std::function<void(const QString& path, const FsStatus& status, const QByteArray& holder)> m_failed;

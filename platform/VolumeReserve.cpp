@@ -1,5 +1,7 @@
 #include "platform/VolumeReserve.h"
 
+#include "platform/FileSystem.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -46,11 +48,7 @@ quint64 administratorReservedBytes(const QString& path)
 
 FsStatus syncVolume(const Directory& dir)
 {
-    if (!dir.isOpen())
-        return FsStatus::fromErrno(EBADF);
-    if (::syncfs(dir.fd()) != 0)
-        return FsStatus::fromErrno(errno);
-    return FsStatus::success();
+    return fileSystem().syncVolume(dir);
 }
 
 }  // namespace platform

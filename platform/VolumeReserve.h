@@ -27,7 +27,7 @@ quint64 administratorReservedBytes(const QString& path);
 
 // syncfs on the volume that holds an open folder: every file's data and the
 // file system's own records (block maps, folders), the journal's copies
-// written back to their places included.
+// written back to their places included. Through the file layer in force.
 FsStatus syncVolume(const Directory& dir);
 
 }  // namespace platform

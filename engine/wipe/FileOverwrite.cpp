@@ -100,7 +100,7 @@ QList<Range> writeRanges(const QList<platform::DataExtent>& extents, unsigned un
 }  // namespace
 
 bool overwriteHandle(platform::OverwriteFile& file, WipeProgressSink* sink, unsigned unit, quint64 length,
-                     WipeAlgorithmId id)
+                     WipeAlgorithmId id, bool syncLastPass)
 {
     if (length == 0)
         length = file.size();
@@ -123,7 +123,13 @@ bool overwriteHandle(platform::OverwriteFile& file, WipeProgressSink* sink, unsi
         widest = qMax(widest, rangeChunks);
     }
     plan.perWrite = qMax<quint64>(1, qMin(widest, kGatherSize / plan.size));
-    ScrubbedBuffer first(plan.perWrite * plan.size);
+    // A file whose runs each fit in one chunk needs no more than its longest
+    // run: a small file then costs no large allocation (whose unmapping
+    // stalls every thread of a busy process).
+    quint64 longest = 0;
+    for (const Range& range : ranges)
+        longest = qMax(longest, roundUp(range.length, unit));
+    ScrubbedBuffer first(widest == 1 ? qMin(longest, plan.size) : plan.perWrite * plan.size);
     if (!first.data())
         return false;
     // Random passes of more than one write fill the next write into a second
@@ -188,7 +194,7 @@ bool overwriteHandle(platform::OverwriteFile& file, WipeProgressSink* sink, unsi
             }
         }
         // A pass that may not have reached the disk counts as not written.
-        if (!file.sync().ok())
+        if ((syncLastPass || pass + 1 < passes) && !file.sync().ok())
             total = 0;
         if (stopRequested(sink)) {
             cutShort = !passDone || pass + 1 < passes;
@@ -199,7 +205,8 @@ bool overwriteHandle(platform::OverwriteFile& file, WipeProgressSink* sink, unsi
 }
 
 WipeOutcome wipeEntryContent(const platform::Directory& dir, const QByteArray& name, WipeProgressSink* sink,
-                             WipeAlgorithmId id, bool clusterTips, bool dataStreams, QString* reason)
+                             WipeAlgorithmId id, bool clusterTips, bool dataStreams, QString* reason,
+                             bool syncLastPass)
 {
     platform::FileSystem& fs = platform::fileSystem();
     const QString path = dir.childPath(name);
@@ -264,7 +271,7 @@ WipeOutcome wipeEntryContent(const platform::Directory& dir, const QByteArray& n
     }
 
     const unsigned unit = clusterTips ? file->clusterSize() : file->sectorSize();
-    const bool written = overwriteHandle(*file, sink, unit, 0, id);
+    const bool written = overwriteHandle(*file, sink, unit, 0, id, syncLastPass);
     file.reset();
     if (stopRequested(sink))
         return WipeOutcome::Stopped;

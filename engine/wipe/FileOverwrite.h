@@ -34,9 +34,10 @@ constexpr unsigned kWipeChunkSize = 131072;
 // (bytes written over all passes) / passCount >= the data's length, every
 // pass synced, and no stop cut the passes short; a write that fails sets the
 // running total to 0 and ends its pass. A unit of 0 or an unknown method writes
-// nothing (true only for a length of 0).
+// nothing (true only for a length of 0). With `syncLastPass` false the
+// last pass is left to the caller's sync (a batch's sync of the volume).
 bool overwriteHandle(platform::OverwriteFile& file, WipeProgressSink* sink, unsigned unit, quint64 length,
-                     WipeAlgorithmId id);
+                     WipeAlgorithmId id, bool syncLastPass = true);
 
 // Overwrites one file (and, with `dataStreams` on a volume that has them,
 // its streams) by path. A file that stays locked is retried 100 times
@@ -46,9 +47,12 @@ WipeOutcome wipeFileContent(const QString& path, WipeProgressSink* sink, WipeAlg
                             bool dataStreams);
 
 // The same for an entry of an open folder; the reason of a failure in *reason.
-// Tells the sink the path but reports nothing.
+// Tells the sink the path but reports nothing. With `syncLastPass` false the
+// last pass of the file's own content is left to the caller's sync of the
+// volume (its streams are synced all the same).
 WipeOutcome wipeEntryContent(const platform::Directory& dir, const QByteArray& name, WipeProgressSink* sink,
-                             WipeAlgorithmId id, bool clusterTips, bool dataStreams, QString* reason);
+                             WipeAlgorithmId id, bool clusterTips, bool dataStreams, QString* reason,
+                             bool syncLastPass = true);
 
 // GetVolumeInformationW for the volume holding `root`: label and file-system
 // name, filled only for a fixed drive (or a removable one when asked).

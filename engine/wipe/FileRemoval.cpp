@@ -2,6 +2,7 @@
 
 #include "engine/wipe/FileOverwrite.h"
 #include "engine/wipe/RandomSource.h"
+#include "engine/wipe/SyncBatch.h"
 #include "engine/wipe/UnstoppableSink.h"
 
 #include "platform/FileSystem.h"
@@ -76,37 +77,53 @@ void renameRandomlyIn(const platform::Directory& dir, QByteArray* current)
     }
 }
 
-// Overwrites, renames and deletes one entry that is not a folder. True when
-// it is gone. The overwrite is synced before the first rename (D6); the
-// folder is synced afterwards unless `syncFolder` is false (a walk that syncs
-// it once for all its entries).
-bool wipeAndRemoveEntry(const platform::Directory& dir, const QByteArray& name, WipeProgressSink* sink,
-                        const WipeOptions& options, bool syncFolder = true)
+// What comes after an entry's overwrite.
+enum class AfterOverwrite
 {
-    platform::FileSystem& fs = platform::fileSystem();
-    const QString path = dir.childPath(name);
+    Remove,  // rename and delete it
+    Gone,    // it went meanwhile
+    Keep,    // it stays (stopped, a folder, a mount point), told where that needs telling
+};
+
+// The overwrite half of wipeAndRemoveEntry, its outcome in *outcome. With
+// `syncLastPass` false the last pass waits for the caller's sync of the
+// volume, which must come before the entry's removal.
+AfterOverwrite overwriteEntry(const platform::Directory& dir, const QByteArray& name, WipeProgressSink* sink,
+                              const WipeOptions& options, bool syncLastPass, WipeOutcome* outcome)
+{
     if (leftAsMountPoint(dir, name, sink))
-        return false;
+        return AfterOverwrite::Keep;
     QString reason;
-    const WipeOutcome outcome =
-        wipeEntryContent(dir, name, sink, options.algorithm, options.clusterTips, options.dataStreams, &reason);
-    switch (outcome) {
+    *outcome = wipeEntryContent(dir, name, sink, options.algorithm, options.clusterTips, options.dataStreams, &reason,
+                                syncLastPass);
+    switch (*outcome) {
     case WipeOutcome::Missing:
-        return true;
+        return AfterOverwrite::Gone;
     case WipeOutcome::Stopped:
-        return false;  // a stopped file is never deleted unwiped
+        return AfterOverwrite::Keep;  // a stopped file is never deleted unwiped
     case WipeOutcome::Folder:
-        report(sink, WipeProgressSink::NotRemoved, path, reason);
-        return false;
+        report(sink, WipeProgressSink::NotRemoved, dir.childPath(name), reason);
+        return AfterOverwrite::Keep;
     case WipeOutcome::Failed:
-        report(sink, WipeProgressSink::NotOverwritten, path, reason);
+        report(sink, WipeProgressSink::NotOverwritten, dir.childPath(name), reason);
         break;
     case WipeOutcome::Overwritten:
     case WipeOutcome::NotRegular:
     case WipeOutcome::HardLinked:
         break;
     }
+    return AfterOverwrite::Remove;
+}
 
+// The removal half: renames and deletes an entry whose overwrite came to
+// `outcome` and reached the disk. True when it is gone. The folder is synced
+// afterwards unless `syncFolder` is false (a walk that syncs it once for all
+// its entries).
+bool removeOverwrittenEntry(const platform::Directory& dir, const QByteArray& name, WipeProgressSink* sink,
+                            WipeOutcome outcome, bool syncFolder)
+{
+    platform::FileSystem& fs = platform::fileSystem();
+    const QString path = dir.childPath(name);
     QByteArray current = name;
     renameRandomlyIn(dir, &current);
     platform::EntryInfo info;
@@ -127,6 +144,24 @@ bool wipeAndRemoveEntry(const platform::Directory& dir, const QByteArray& name, 
     if (gone && outcome == WipeOutcome::HardLinked)
         report(sink, WipeProgressSink::HardLinked, path, QString());
     return gone;
+}
+
+// Overwrites, renames and deletes one entry that is not a folder, then syncs
+// its folder. True when it is gone. The overwrite is synced before the first
+// rename (D6).
+bool wipeAndRemoveEntry(const platform::Directory& dir, const QByteArray& name, WipeProgressSink* sink,
+                        const WipeOptions& options)
+{
+    WipeOutcome outcome = WipeOutcome::Missing;
+    switch (overwriteEntry(dir, name, sink, options, true, &outcome)) {
+    case AfterOverwrite::Gone:
+        return true;
+    case AfterOverwrite::Keep:
+        return false;
+    case AfterOverwrite::Remove:
+        break;
+    }
+    return removeOverwrittenEntry(dir, name, sink, outcome, true);
 }
 
 // Renames an emptied folder at random and removes it; one that cannot be
@@ -200,6 +235,24 @@ FolderWipe wipeBelow(const platform::Directory& root, const platform::DirEntry* 
     // the renames and deletes of all the folder's files then reach it with
     // one sync of the folder, not one each.
     std::vector<bool> filesRemoved;
+    // Small files of the folder being walked, overwritten, whose last pass
+    // waits for the batch's sync of the volume: their renames come after it.
+    std::vector<QByteArray> waiting;
+    const auto settle = [&](const platform::Directory& dir) {
+        if (waiting.empty())
+            return;
+        const platform::FsStatus synced = fs.syncVolume(dir);
+        for (const QByteArray& name : waiting) {
+            WipeOutcome outcome = WipeOutcome::Overwritten;
+            if (!synced.ok()) {
+                // Perhaps never on the disk: not wiped (D54), though it goes.
+                report(sink, WipeProgressSink::NotOverwritten, dir.childPath(name), synced.reason());
+                outcome = WipeOutcome::Failed;
+            }
+            removeOverwrittenEntry(dir, name, sink, outcome, false);
+        }
+        waiting.clear();
+    };
     bool emptied = false;  // the folder the walk just finished holds nothing
     FolderWipe result = FolderWipe::Left;
     walk.failed = [sink](const QString& path, const platform::FsStatus& status) {
@@ -221,17 +274,31 @@ FolderWipe wipeBelow(const platform::Directory& root, const platform::DirEntry* 
         }
     };
     walk.visit = [&](const platform::Directory& dir, const platform::DirEntry& entry) {
-        if (entry.info.type == platform::EntryType::Directory)
+        if (entry.info.type == platform::EntryType::Directory) {
+            // The walk may close this folder below.
+            settle(dir);
             return platform::FolderWalk::Step::Enter;
+        }
         if (leftAsMountPoint(dir, entry.name, entry.info, sink)) {
             walk.hold();
         } else {
-            wipeAndRemoveEntry(dir, entry.name, sink, options, false);
+            const bool batched = entry.info.type == platform::EntryType::File && entry.info.size <= kSyncBatchFileSize;
+            WipeOutcome outcome = WipeOutcome::Missing;
+            if (overwriteEntry(dir, entry.name, sink, options, !batched, &outcome) == AfterOverwrite::Remove) {
+                if (batched && outcome == WipeOutcome::Overwritten)
+                    waiting.push_back(entry.name);
+                else
+                    removeOverwrittenEntry(dir, entry.name, sink, outcome, false);
+            }
+            if (waiting.size() >= size_t(kSyncBatchFiles))
+                settle(dir);
             filesRemoved[size_t(walk.depth())] = true;
         }
         return stopRequested(sink) ? platform::FolderWalk::Step::Stop : platform::FolderWalk::Step::Next;
     };
     walk.finished = [&](const platform::Directory& dir) {
+        // Also after a stop: what waits was overwritten whole.
+        settle(dir);
         if (filesRemoved[size_t(walk.depth())])
             fs.syncDirectory(dir);
         emptied = walk.depth() > 0 && isFolderEmpty(dir) == 1;

@@ -108,9 +108,9 @@ TEST_F(FileShredderTest, FailuresFollowTheWipedLineAtItsLevel)
 }
 
 // A file whose content could not be overwritten (a running program's file,
-// an open refused, a sync that failed) still goes, but it was not wiped: the
-// log names it, the list goes on with the other files, and the result says
-// the list was not wiped; so does an item's, which names it.
+// an open refused, a pass whose sync failed) still goes, but it was not
+// wiped: the log names it, the list goes on with the other files, and the
+// result says the list was not wiped; so does an item's, which names it.
 TEST_F(FileShredderTest, AFileNotOverwrittenIsNotCalledWipedThoughItGoes)
 {
     using Op = platform::FaultInjectingFileSystem::Operation;
@@ -123,13 +123,16 @@ TEST_F(FileShredderTest, AFileNotOverwrittenIsNotCalledWipedThoughItGoes)
         QString path;
         Op op;
         int error;  // injected at the path with `op`; 0: none (the file is busy itself)
+        WipeAlgorithmId method;
     } rows[] = {
-        {"a running program", busyPath, Op::OpenForRewrite, 0},
-        {"an open refused", paths[1], Op::OpenForRewrite, ETXTBSY},
-        {"a sync that failed", paths[1], Op::SyncFile, EIO},
+        {"a running program", busyPath, Op::OpenForRewrite, 0, WIPE_ZEROS},
+        {"an open refused", paths[1], Op::OpenForRewrite, ETXTBSY, WIPE_ZEROS},
+        // The first pass's own sync (the last one's is the batch's).
+        {"a sync that failed", paths[1], Op::SyncFile, EIO, WIPE_DOD_3},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
+        window.values["comboBox_WipingFilesAlgorithm"] = row.method;
         enginetest::ScopedFaultyFileSystem faulty;
         if (row.error != 0)
             faulty.fs.fail(row.op, platform::FaultInjectingFileSystem::exactly(row.path),
@@ -154,13 +157,63 @@ TEST_F(FileShredderTest, AFileNotOverwrittenIsNotCalledWipedThoughItGoes)
         if (row.path == busyPath)
             continue;
         ASSERT_TRUE(enginetest::writeFile(row.path, "b"));
-        WorkerRecorder worker;
+        RunSnapshot snapshot;
+        snapshot.wipeOptions.algorithm = row.method;
+        WorkerRecorder worker(snapshot);
         FileShredder shredder(&window);
         QStringList notOverwritten;
         const QList<ShredItem> items{ShredItem::below(env.path(), "pick/" + QFileInfo(row.path).fileName().toUtf8())};
         EXPECT_FALSE(shredder.wipeItems(worker.thread(), items, 0, &notOverwritten));
         EXPECT_EQ(notOverwritten, QStringList{row.path});
         EXPECT_FALSE(QFileInfo::exists(row.path));
+    }
+}
+
+// Small files of a list share the sync of their last pass: their names go
+// only after it, and when it fails every file it was for is told not
+// overwritten (its last pass may never have reached the disk), still goes,
+// and makes the list's result false; a folder later in the list goes after
+// its files.
+TEST_F(FileShredderTest, FilesWaitingForTheSharedSyncAreToldWhenItFails)
+{
+    using Op = platform::FaultInjectingFileSystem::Operation;
+    const QString folder = env.path() + "/pick";
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "the shared sync fails" : "the shared sync works");
+        for (const QString& path : paths)
+            ASSERT_TRUE(enginetest::writeFile(path, QByteArray(1500, 'x')));
+        enginetest::ScopedFaultyFileSystem faulty;
+        if (fails)
+            faulty.fs.fail(Op::SyncVolume, platform::FaultInjectingFileSystem::any(), platform::FsStatus::fromErrno(EIO));
+        faulty.fs.recordCalls();
+        WorkerRecorder worker;
+        FileShredder shredder(&window);
+        QStringList notOverwritten;
+        QList<ShredItem> items;
+        for (const QString& path : paths)
+            items << ShredItem::picked(path);
+        items << ShredItem::picked(folder);
+        EXPECT_EQ(shredder.wipeItems(worker.thread(), items, 0, &notOverwritten), !fails);
+        EXPECT_EQ(notOverwritten, fails ? paths : QStringList());
+        EXPECT_FALSE(QFileInfo::exists(folder));
+        int volumeSyncs = 0;
+        for (const auto& call : faulty.fs.recordedCalls()) {
+            if (call.operation == Op::SyncVolume) {
+                ++volumeSyncs;
+            } else if (call.operation == Op::DeleteFile) {
+                EXPECT_EQ(volumeSyncs, 1) << call.path.toStdString();
+            }
+            EXPECT_NE(call.operation, Op::SyncFile);
+        }
+        // What the shared sync tells comes when the folder's turn makes the
+        // batch finish.
+        QStringList expected;
+        for (const QString& path : paths)
+            expected << "2|wiped: " + path;
+        expected << "2|wiped: " + folder;
+        for (const QString& path : fails ? paths : QStringList())
+            expected << "2|not overwritten: " + path + " (" + platform::FsStatus::fromErrno(EIO).reason() + ")";
+        EXPECT_EQ(worker.lines, expected);
     }
 }
 

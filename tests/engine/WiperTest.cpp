@@ -507,4 +507,60 @@ TEST_F(WiperFiles, FileNotOverwrittenIsToldAndRemoved)
     }
 }
 
+// Small files wiped in a batch: every pass of each reaches the disk before
+// its name goes, the last passes of all of them with one sync of the volume;
+// so a batch syncs far less often than its files have passes.
+TEST_F(WiperFiles, ABatchSyncsEveryPassBeforeItsFilesGo)
+{
+    using Op = platform::FaultInjectingFileSystem::Operation;
+    const struct
+    {
+        WipeAlgorithmId method;
+        int passes;
+    } rows[] = {{WIPE_ZEROS, 1}, {WIPE_DOD_3, 3}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.passes);
+        enginetest::ScopedFaultyFileSystem faulty;
+        QStringList paths;
+        for (int i = 0; i < 100; ++i) {
+            paths << file(QStringLiteral("f%1.txt").arg(i));
+            ASSERT_TRUE(enginetest::writeFile(paths.last(), sample(3000)));
+        }
+        faulty.fs.recordCalls();
+        {
+            Wiper::Batch batch;
+            for (const QString& path : paths) {
+                Wiper wiper(&path, &sink);
+                wiper.setBatch(&batch);
+                EXPECT_TRUE(wiper.wipe(row.method).waiting);
+                if (batch.isFull())
+                    batch.finish();
+            }
+        }
+        EXPECT_TRUE(sink.problems.isEmpty()) << sink.problems.join('\n').toStdString();
+        const QList<platform::FaultInjectingFileSystem::Call> calls = faulty.fs.recordedCalls();
+        for (const QString& path : paths) {
+            SCOPED_TRACE(path.toStdString());
+            EXPECT_FALSE(QFileInfo::exists(path));
+            // Its passes are written between its open and the next file's;
+            // each sync after its open and before its removal covers one.
+            int opened = -1;
+            int synced = 0;
+            bool removed = false;
+            for (int i = 0; i < calls.size() && !removed; ++i) {
+                const bool own = calls[i].path == path;
+                if (own && calls[i].operation == Op::OpenForRewrite)
+                    opened = i;
+                else if (opened >= 0 && ((own && calls[i].operation == Op::SyncFile) || calls[i].operation == Op::SyncVolume))
+                    ++synced;
+                else if (own && calls[i].operation == Op::DeleteFile)
+                    removed = true;
+            }
+            EXPECT_TRUE(removed);
+            EXPECT_EQ(synced, row.passes);
+        }
+        EXPECT_LT(faulty.fs.calls(Op::SyncFile) + faulty.fs.calls(Op::SyncVolume), (row.passes - 1) * 100 + 10);
+    }
+}
+
 }  // namespace

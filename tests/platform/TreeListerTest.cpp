@@ -35,6 +35,15 @@ QStringList pathsOf(const QList<ListedEntry>& entries)
     return paths;
 }
 
+// The names a listing handed out, in its order.
+QStringList namesOf(const QList<ListedEntry>& entries)
+{
+    QStringList names;
+    for (const ListedEntry& entry : entries)
+        names << QFile::decodeName(entry.name);
+    return names;
+}
+
 class TreeListerTest : public ::testing::Test
 {
 protected:
@@ -75,15 +84,21 @@ class TreeListerFilters : public EveryKindOfEntry, public ::testing::WithParamIn
 };
 
 // Qt's own listing of the same folder is the measure: the lister must hand
-// out what QDir lists under the same filter flags.
+// out what QDir lists under the same filter flags, also when it counts with
+// the types the folder's listing gives.
 TEST_P(TreeListerFilters, ListsWhatQtListsUnderTheSameFilters)
 {
     const QDir::Filters filters(GetParam());
     QStringList expected = QDir(top).entryList(filters | QDir::NoDotAndDotDot, QDir::Name);
-    QStringList got = pathsOf(listed(TreeLister(filters)));
-    got.sort();
     expected.sort();
-    EXPECT_EQ(got, expected) << "filters " << GetParam();
+    for (const bool counting : {false, true}) {
+        TreeLister lister(filters);
+        lister.setCounting(counting);
+        const QList<ListedEntry> entries = listed(lister);
+        QStringList got = counting ? namesOf(entries) : pathsOf(entries);
+        got.sort();
+        EXPECT_EQ(got, expected) << "filters " << GetParam() << (counting ? ", counting" : "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(QtFilterFlags, TreeListerFilters,
@@ -346,14 +361,24 @@ TEST_F(TreeListerTest, NeitherHandsOutNorWalksWhatIsMountedInside)
     for (const bool fromProc : {false, true}) {
         SCOPED_TRACE(fromProc ? "mount IDs from /proc" : "mount IDs from statx");
         platform::LinuxFileSystem::setMountIdsFromProc(fromProc);
-        QStringList told;
-        TreeLister lister;
-        lister.setRecursive(true);
-        lister.setFailureHandler(
-            [&told](const QString& path, const platform::FsStatus& status) { told << path + ": " + status.reason(); });
-        EXPECT_EQ(pathsOf(listed(lister)), QStringList({"own.txt", "sub", "sub/own.txt"}));
-        EXPECT_EQ(told, QStringList({top + "/bound.txt: a mount point", top + "/mounted: a mount point",
-                                     top + "/sub/bound.tmp: a mount point", top + "/sub/bindDir: a mount point"}));
+        // Counting looks at every entry where a mount lies inside.
+        for (const bool counting : {false, true}) {
+            SCOPED_TRACE(counting ? "counting" : "listing");
+            QStringList told;
+            TreeLister lister;
+            lister.setRecursive(true);
+            lister.setCounting(counting);
+            lister.setFailureHandler([&told](const QString& path, const platform::FsStatus& status) {
+                told << path + ": " + status.reason();
+            });
+            const QList<ListedEntry> entries = listed(lister);
+            if (counting)
+                EXPECT_EQ(namesOf(entries), QStringList({"own.txt", "sub", "own.txt"}));
+            else
+                EXPECT_EQ(pathsOf(entries), QStringList({"own.txt", "sub", "sub/own.txt"}));
+            EXPECT_EQ(told, QStringList({top + "/bound.txt: a mount point", top + "/mounted: a mount point",
+                                         top + "/sub/bound.tmp: a mount point", top + "/sub/bindDir: a mount point"}));
+        }
         EXPECT_EQ(pathsOf(listed(TreeLister(), "sub")), QStringList({"own.txt", "bindDir"}));
     }
     platform::LinuxFileSystem::setMountIdsFromProc(false);

@@ -282,56 +282,98 @@ TEST_F(FlatWiper, FolderTreeIsWipedAndItsSubFoldersRemovedButNotTheTop)
     EXPECT_TRUE(sink.problems.isEmpty()) << sink.problems.join('\n').toStdString();
 }
 
-// Each file's overwrite reaches the disk before its name changes: every sync
-// of a file comes before its first rename, and nothing is written to it
-// afterwards. The renames and deletes of a folder's files reach the disk with
-// one sync of that folder after its last delete.
-TEST_F(FlatWiper, TreeWalkSyncsEachFileBeforeItsRenamesAndEachFolderAfterItsDeletes)
+// How many runs of writes to `file` a sync covered (its own, or one of the
+// whole volume) before the file's first rename: the passes that reached the
+// disk. -1 when the file was renamed with writes not yet synced, written
+// after that, or never renamed.
+int syncedPassesBeforeRename(const QList<FaultInjectingFileSystem::Call>& calls, const QString& file)
+{
+    int synced = 0;
+    bool unsynced = false;
+    bool renamed = false;
+    for (const FaultInjectingFileSystem::Call& call : calls) {
+        if (call.operation == Op::SyncVolume || (call.operation == Op::Sync && call.path == file)) {
+            synced += unsynced ? 1 : 0;
+            unsynced = false;
+        } else if (call.path == file && call.operation == Op::Write) {
+            if (renamed)
+                return -1;
+            unsynced = true;
+        } else if (call.path == file && call.operation == Op::Rename && !renamed) {
+            if (unsynced)
+                return -1;
+            renamed = true;
+        }
+    }
+    return renamed ? synced : -1;
+}
+
+// Every pass of every file reaches the disk before the next one starts and
+// before the file's first rename, and nothing is written to it afterwards:
+// small files share the sync of their last pass (one sync of the volume for
+// many, in batches), a large one syncs its own. The renames and deletes of a
+// folder's files reach the disk with one sync of that folder after its last
+// delete.
+TEST_F(FlatWiper, TreeWalkSyncsEveryPassBeforeTheRenamesAndEachFolderAfterItsDeletes)
 {
     const QString top = folder + "/top";
-    const QStringList files = {top + "/a.txt", top + "/b.txt", top + "/sub/c.txt", top + "/sub/big.bin"};
-    for (const QString& file : files)
-        keep(file, wipetest::sampleData(file.endsWith(".bin") ? 3 * 1024 * 1024 + 7 : 3000));
-    faulty.fs.recordCalls();
+    QStringList files = {top + "/sub/c.txt", top + "/sub/big.bin"};
+    for (int i = 0; i < 150; ++i)
+        files << top + QStringLiteral("/f%1.txt").arg(i);
+    const struct
+    {
+        WipeAlgorithmId method;
+        int passes;
+    } rows[] = {{WIPE_ZEROS, 1}, {WIPE_DOD_3, 3}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.passes);
+        for (const QString& file : files)
+            ASSERT_TRUE(
+                wipetest::makeFile(file, wipetest::sampleData(file.endsWith(".bin") ? 3 * 1024 * 1024 + 7 : 3000)));
+        faulty.fs.clear();
+        faulty.fs.recordCalls();
 
-    wipeFolderTree(top, nullptr, true, WipeOptions{WIPE_DOD_3, false, false});
+        wipeFolderTree(top, nullptr, true, WipeOptions{row.method, false, false});
+
+        EXPECT_TRUE(wipetest::namesIn(top).isEmpty());
+        const QList<FaultInjectingFileSystem::Call> calls = faulty.fs.recordedCalls();
+        for (const QString& file : files)
+            EXPECT_EQ(syncedPassesBeforeRename(calls, file), row.passes) << file.toStdString();
+        // Far fewer syncs than passes written: the small files share theirs.
+        EXPECT_LT(faulty.fs.calls(Op::Sync) + faulty.fs.calls(Op::SyncVolume), (row.passes - 1) * files.size() + 10);
+        for (const QString& dir : {top, top + "/sub"}) {
+            SCOPED_TRACE(dir.toStdString());
+            int lastDelete = -1;
+            for (int i = 0; i < calls.size(); ++i) {
+                if (calls[i].operation == Op::DeleteFile && FaultInjectingFileSystem::inFolder(dir)(calls[i].path))
+                    lastDelete = i;
+            }
+            ASSERT_GE(lastDelete, 0);
+            bool syncedAfter = false;
+            for (int i = lastDelete + 1; i < calls.size(); ++i)
+                syncedAfter = syncedAfter || (calls[i].operation == Op::SyncDirectory && calls[i].path == dir);
+            EXPECT_TRUE(syncedAfter);
+        }
+    }
+}
+
+// When the shared sync fails, the files it was for may not have reached the
+// disk: each one is told not overwritten, and still goes.
+TEST_F(FlatWiper, FilesWhoseSharedSyncFailedAreToldNotOverwritten)
+{
+    const QString top = folder + "/top";
+    const QStringList files = {top + "/a.txt", top + "/b.txt"};
+    for (const QString& file : files)
+        ASSERT_TRUE(wipetest::makeFile(file, wipetest::sampleData(3000)));
+    faulty.fs.fail(Op::SyncVolume, FaultInjectingFileSystem::any(), platform::FsStatus::fromErrno(EIO));
+    RecordingSink sink;
+
+    wipeFolderTree(top, &sink, true, WipeOptions{});
 
     EXPECT_TRUE(wipetest::namesIn(top).isEmpty());
-    const QList<FaultInjectingFileSystem::Call> calls = faulty.fs.recordedCalls();
-    for (const QString& file : files) {
-        SCOPED_TRACE(file.toStdString());
-        int syncs = 0;
-        int lastSync = -1;
-        int lastWrite = -1;
-        int firstRename = -1;
-        for (int i = 0; i < calls.size(); ++i) {
-            if (calls[i].path != file)
-                continue;
-            if (calls[i].operation == Op::Sync)
-                ++syncs, lastSync = i;
-            else if (calls[i].operation == Op::Write)
-                lastWrite = i;
-            else if (calls[i].operation == Op::Rename && firstRename < 0)
-                firstRename = i;
-        }
-        EXPECT_EQ(syncs, 3);
-        ASSERT_GE(firstRename, 0);
-        EXPECT_LT(lastWrite, lastSync);
-        EXPECT_LT(lastSync, firstRename);
-    }
-    for (const QString& dir : {top, top + "/sub"}) {
-        SCOPED_TRACE(dir.toStdString());
-        int lastDelete = -1;
-        for (int i = 0; i < calls.size(); ++i) {
-            if (calls[i].operation == Op::DeleteFile && FaultInjectingFileSystem::inFolder(dir)(calls[i].path))
-                lastDelete = i;
-        }
-        ASSERT_GE(lastDelete, 0);
-        bool syncedAfter = false;
-        for (int i = lastDelete + 1; i < calls.size(); ++i)
-            syncedAfter = syncedAfter || (calls[i].operation == Op::SyncDirectory && calls[i].path == dir);
-        EXPECT_TRUE(syncedAfter);
-    }
+    QStringList problems = sink.problems;  // in the folder's listing order
+    problems.sort();
+    EXPECT_EQ(problems, QStringList({"not overwritten: " + files[0], "not overwritten: " + files[1]}));
 }
 
 TEST_F(FlatWiper, StopDuringATreeWalkLeavesTheRestUntouched)
