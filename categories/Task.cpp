@@ -9,6 +9,7 @@
 #include "core/RunSnapshot.h"
 #include "core/SettingsStore.h"
 #include "core/TakeRunSnapshot.h"
+#include "core/TaskField.h"
 #include "core/WipingThread.h"
 #include "engine/wipe/FileRemoval.h"
 #include "platform/SystemFacts.h"
@@ -20,9 +21,6 @@
 
 namespace {
 
-// SliderPos: 1 manual mode, else the privacy level + 2 (0 is never written).
-constexpr int kSliderPosManual = 1;
-constexpr int kSliderPosLevelBase = 2;
 // The Internet model's trace kinds under each browser row.
 constexpr int kBrowserChildren = 6;
 constexpr int kInternet = 1;
@@ -227,7 +225,7 @@ void Task::save(int taskNumber)
     const auto time = [&text](TaskField id, const QTime& value) { text(id, value.toString(Qt::TextDate)); };
 
     text(TaskField::Name, m_name);
-    number(TaskField::SliderPos, m_sliderMode ? m_sliderPos + kSliderPosLevelBase : kSliderPosManual);
+    number(TaskField::SliderPos, storedSliderPos(m_sliderMode, m_sliderPos));
     text(TaskField::LastClean, m_lastClean);
     text(TaskField::LastCleanDate, m_lastCleanDate.toString(Qt::TextDate));
     time(TaskField::LastCleanTime, m_lastCleanTime);

@@ -7,6 +7,7 @@
 #include "core/MainWindowView.h"
 #include "core/SettingsController.h"
 #include "core/SettingsStore.h"
+#include "core/TaskField.h"
 #include "core/WipingThread.h"
 #include "platform/SystemFacts.h"
 
@@ -27,11 +28,6 @@ const QString kHeaderInfo = QStringLiteral("label_HeaderTaskInfo");
 const QString kHeaderLastClean = QStringLiteral("label_HeaderTaskLastClean");
 const QString kHeaderNameStyle = QStringLiteral("QLabel { color: #b8c0cf; font: 12pt; text-align: center; }");
 const QString kManualTaskName = QStringLiteral("Manual task");
-
-// SliderPos: 0 never stored, 1 manual mode, 2..6 the privacy level + 2.
-constexpr int kSliderPosManual = 1;
-constexpr int kSliderPosLevelBase = 2;
-constexpr int kSliderPosMax = 6;
 
 // The status-page label of a task: 'Task "<name>", last run: <text>'.
 QString statusLabelName(int index)
