@@ -9,6 +9,7 @@
 #include "core/RunSnapshot.h"
 #include "core/SettingsStore.h"
 #include "core/TakeRunSnapshot.h"
+#include "core/TaskController.h"
 #include "core/TaskField.h"
 #include "core/WipingThread.h"
 #include "engine/wipe/FileRemoval.h"
@@ -275,7 +276,7 @@ void Task::updateTitle()
     MainWindowView* view = window();
     if (!view)
         return;
-    const bool manualName = m_name == tr("Manual task");
+    const bool manualName = TaskController::isManualTaskName(m_name);
     const bool scheduled = TaskScheduler::isScheduled();
     const QString schedule = scheduleText();
     // The later rule wins: a scheduled task shows its schedule even under
@@ -287,10 +288,7 @@ void Task::updateTitle()
         title = QStringLiteral("%1 (%2)").arg(m_name, schedule);
     view->setToolBoxItemText(m_taskNumber, title);
 
-    QString info = QStringLiteral("\"%1\"").arg(m_name);
-    if (!manualName)
-        info = QStringLiteral("\"%1\": %2").arg(m_name, schedule.isEmpty() ? tr("not scheduled") : schedule);
-    view->setLabelText(QStringLiteral("label_HeaderTaskInfo"), info);
+    view->setLabelText(QStringLiteral("label_HeaderTaskInfo"), TaskController::headerInfoText(m_name, schedule));
 }
 
 void Task::applyPrivacyLevel(int level, int target)

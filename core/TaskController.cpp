@@ -41,19 +41,6 @@ QString statusLabelText(const AbstractTask* task)
     return TaskController::tr("Task \"%1\", last run: %2").arg(task->name(), task->lastClean());
 }
 
-// The header's schedule line: the bare quoted name for the manual task,
-// else the quoted name, a colon and the schedule ("not scheduled" without).
-QString headerInfoText(const AbstractTask* task)
-{
-    const QString name = task->name();
-    if (name == kManualTaskName)
-        return QStringLiteral("\"%1\"").arg(name);
-    QString schedule = task->scheduleText();
-    if (schedule.isEmpty())
-        schedule = TaskController::tr("not scheduled");
-    return QStringLiteral("\"%1\": %2").arg(name, schedule);
-}
-
 // Stands in where no factory gives a task (a test hook that fills only one
 // of the two, a core without the categories): it has nothing to clean, is
 // never scheduled and keeps only what the labels show.
@@ -206,6 +193,18 @@ void TaskController::loadSliderPosition(int index)
     }
 }
 
+bool TaskController::isManualTaskName(const QString& name)
+{
+    return name == kManualTaskName;
+}
+
+QString TaskController::headerInfoText(const QString& name, const QString& schedule)
+{
+    if (isManualTaskName(name))
+        return QStringLiteral("\"%1\"").arg(name);
+    return QStringLiteral("\"%1\": %2").arg(name, schedule.isEmpty() ? tr("not scheduled") : schedule);
+}
+
 AbstractTask* TaskController::task(int index) const
 {
     return index >= 0 && index < m_tasks.size() ? m_tasks.at(index) : nullptr;
@@ -298,7 +297,7 @@ void TaskController::showHeader(const AbstractTask* task)
     if (!m_mainWindow)
         return;
     m_mainWindow->setLabelText(kHeaderLastClean, tr("Last run: %1").arg(task->lastClean()));
-    m_mainWindow->setLabelText(kHeaderInfo, headerInfoText(task));
+    m_mainWindow->setLabelText(kHeaderInfo, headerInfoText(task->name(), task->scheduleText()));
 }
 
 void TaskController::beginRun()
