@@ -2,6 +2,7 @@
 
 #include "core/AbstractTask.h"
 #include "core/CategoryTreeTicks.h"
+#include "core/DescriptionTexts.h"
 #include "core/GlobalTables.h"
 #include "core/MainWindowView.h"
 #include "core/ProgressController.h"
@@ -47,9 +48,6 @@ const char* const kStartTipsText = QT_TRANSLATE_NOOP(
     "<UL><LI>Select the <B>Manual task</B> tab, adjust the <B>Privacy level</B> slider, and click the <B>Start</B> "
     "button.<BR><LI> You may manually fine-tune the privacy settings on the respective tabs.<BR><LI> You also may "
     "schedule a task on the <B>Scheduled task</B> tab.</UL>");
-
-const char* const kManualModeText = QT_TRANSLATE_NOOP(
-    "Controller", "<b>Manual settings</b><br>Select a tab on the left and adjust its settings manually.");
 
 // The privacy levels 0 to 4: the slider-mode button's caption and the Info
 // pane's description.
@@ -376,7 +374,7 @@ void Controller::slotTreeClicked(const QModelIndex& index)
     ProgressController::instance()->switchSliderManual();
     if (task->sliderMode()) {
         task->setSliderMode(false);
-        m_mainWindow->setInfoText(tr(kManualModeText));
+        m_mainWindow->setInfoText(DescriptionTexts::manualModeText());
     }
 
     // A click reaches the model the tree shows; an index of another model
