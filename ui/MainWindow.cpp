@@ -2,6 +2,7 @@
 
 #include "core/AbstractTask.h"
 #include "core/Controller.h"
+#include "core/DescriptionTexts.h"
 #include "core/ProgressController.h"
 #include "core/SettingsController.h"
 #include "core/SettingsStore.h"
@@ -65,13 +66,6 @@ constexpr int kAboutMajorVersion = 1;
 const char* const kAboutBuild = "0198";
 const char* const kProductSiteUrl = "https://norquill.invalid/";
 const char* const kSupportUrl = "https://norquill.invalid/support/";
-
-const char* const kBurningLevelsTitle = QT_TRANSLATE_NOOP("MainWindow", "Burning levels");
-const char* const kManualModeTip = QT_TRANSLATE_NOOP(
-    "MainWindow",
-    "You're switching to the <B>Manual mode</B> in which you may fine-tune your privacy setting.<br><br>To return to "
-    "the predefined settings, click the <B>Slider mode</B> option. You may then return back to the settings you've "
-    "made in the <B>Manual mode</B> by clicking the <B>Manual mode</B> option above the <B>Privacy level</B> slider.");
 
 }  // namespace
 
@@ -704,7 +698,8 @@ void MainWindow::wipeBeforeDeleteClicked(int taskIndex)
     // The radio buttons keep showing what they showed.
     if (AbstractTask* task = TaskController::instance()->task(taskIndex))
         task->setSliderMode(false);
-    DesktopUserInterface::showTip(this, kManualModeTipsFlag, tr(kBurningLevelsTitle), tr(kManualModeTip));
+    DesktopUserInterface::showTip(this, kManualModeTipsFlag, DescriptionTexts::tipsTitle(),
+                                  DescriptionTexts::manualModeTip());
 }
 
 void MainWindow::createTrayIcon()
