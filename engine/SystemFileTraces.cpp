@@ -20,6 +20,9 @@
 
 namespace {
 
+using wipesink::report;
+using wipesink::stopRequested;
+
 // Where a row's folder starts: the root below which everything it builds is
 // opened without passing a link (D45); the root itself is reached from its
 // drive's root the same way (D52).
@@ -165,17 +168,6 @@ struct Found
     bool exact() const { return QFile::encodeName(relative) == rawRelative; }
     QString path() const { return platform::joinBelowRoot(root, relative); }
 };
-
-void report(WipeProgressSink* sink, const char* problem, const QString& path, const QString& reason)
-{
-    if (sink)
-        sink->reportProblem(QString::fromLatin1(problem), path, reason);
-}
-
-bool stopRequested(WipeProgressSink* sink)
-{
-    return sink && sink->isStopRequested();
-}
 
 QString withoutTrailingSlash(QString path)
 {
@@ -392,10 +384,11 @@ void wipeFound(const Found& found, const SystemTraceRun& run)
     wipeAndDeleteFile(found.root, found.relative, run.sink, run.options);
 }
 
-// Removes a folder the walk emptied, reached by its raw path below its root
-// without passing a link. One that still holds something stays: what keeps
-// it was either told already or never listed (a hidden entry).
-void removeEmptiedFolder(const Found& found, WipeProgressSink* sink, const QSet<QString>& told)
+// Removes a folder the walk emptied, as it stands (a plain removal, no
+// renames), reached by its raw path below its root without passing a link.
+// One that still holds something stays: what keeps it was either told
+// already or never listed (a hidden entry).
+void removeFolderIfEmpty(const Found& found, WipeProgressSink* sink, const QSet<QString>& told)
 {
     platform::FileSystem& fs = platform::fileSystem();
     QList<QByteArray> components;
@@ -459,7 +452,7 @@ void wipeFilesThenFolders(const FileTraceRow& row, const SystemTraceRun& run)
         if (stopRequested(run.sink))
             return;
         if (it->folder)
-            removeEmptiedFolder(*it, &sink, sink.told);
+            removeFolderIfEmpty(*it, &sink, sink.told);
     }
 }
 
