@@ -119,13 +119,11 @@ constexpr Traces keyValuesThen(const char* key, Selection selection, CleanStep t
 }
 constexpr Traces keysValues(const char* key, Variants variants, Selection selection)
 {
-    return {Source::Key,    key, variants, false, selection, RegistrySpecial::None, AppFile::None,
-            CleanStep::None};
+    return {Source::Key, key, variants, false, selection, RegistrySpecial::None, AppFile::None, CleanStep::None};
 }
 constexpr Traces passesValues(const char* key, Variants passes, Selection selection)
 {
-    return {Source::Key,    key, passes, true, selection, RegistrySpecial::None, AppFile::None,
-            CleanStep::None};
+    return {Source::Key, key, passes, true, selection, RegistrySpecial::None, AppFile::None, CleanStep::None};
 }
 constexpr Traces specialReading(RegistrySpecial special)
 {

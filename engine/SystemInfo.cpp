@@ -45,7 +45,8 @@ constexpr ItemRow kItems[] = {
     {Id::RecycleBin, "Recycle Bin", Verb::Wiping, nullptr},
     {Id::RunHistory, "Run History", Verb::Cleaning, nullptr},
     {Id::ApplicationDescriptionList, "Application Description List", Verb::Cleaning, nullptr},
-    {Id::FolderViewSettings, "Folder's Explorer View Settings", Verb::Cleaning, "Stored Folder's Explorer View Settings"},
+    {Id::FolderViewSettings, "Folder's Explorer View Settings", Verb::Cleaning,
+     "Stored Folder's Explorer View Settings"},
     {Id::UsersTemporaryFiles, "User's Temporary Files", Verb::WipingOrDeleting, nullptr},
     {Id::SystemTemporaryFiles, "System Temporary Files", Verb::WipingOrDeleting, nullptr},
     {Id::ThumbnailCache, "Thumbnail Cache", Verb::WipingOrDeleting, nullptr},
@@ -102,11 +103,6 @@ int SystemInfo::itemCount()
 QString SystemInfo::itemName(int index)
 {
     return index >= 0 && index < itemCount() ? names().at(index) : QString();
-}
-
-QString SystemInfo::itemName(SystemItem item)
-{
-    return itemName(int(item));
 }
 
 int SystemInfo::itemIndex(const QString& name)

@@ -32,7 +32,6 @@ public:
     static int itemCount();
     // The name at a 0-based index; empty outside 0 .. itemCount() - 1.
     static QString itemName(int index);
-    static QString itemName(SystemItem item);
     // The 0-based index (the SystemItem id) of the item with exactly this
     // name; -1 for a name that is no item.
     static int itemIndex(const QString& name);

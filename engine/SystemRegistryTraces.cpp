@@ -137,8 +137,7 @@ const RegistryRow kRows[] = {
 #undef QOR_EXPLORER
 
 // Items whose entries are shown sorted (text order).
-const SystemItem kSortedItems[] = {Id::ShellExtensionCache, Id::ApplicationDescriptionList,
-                                    Id::FolderViewSettings};
+const SystemItem kSortedItems[] = {Id::ShellExtensionCache, Id::ApplicationDescriptionList, Id::FolderViewSettings};
 
 HKEY rootOf(Hive hive)
 {
