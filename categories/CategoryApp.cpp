@@ -54,8 +54,7 @@ CategoryApp::CategoryApp() = default;
 bool CategoryApp::isEligible(const QString& rowText)
 {
     AppPlugin* plugin = CoreController::instance()->applicationByName(rowText);
-    // The entries first: they run the detector, which also finds the program.
-    return !plugin || !plugin->entries()->isEmpty() || plugin->isInstalled();
+    return !plugin || plugin->isAvailable();
 }
 
 void CategoryApp::show()

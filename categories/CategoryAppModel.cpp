@@ -27,19 +27,13 @@ QString translated(const char* text)
     return QCoreApplication::translate("CategoryAppModel", text);
 }
 
-// A plug-in the user may tick: its program is there or it left traces.
-bool isAvailable(AppPlugin* plugin)
-{
-    return plugin->isInstalled() || !plugin->entries()->isEmpty();
-}
-
 // Column 3 is only there for a plug-in whose program is gone but whose
 // traces remain.
 bool needsNotes(const CoreController* core, int count)
 {
     for (int i = 0; i < count; ++i) {
         AppPlugin* plugin = core->application(i);
-        if (plugin && !plugin->isInstalled() && !plugin->entries()->isEmpty())
+        if (plugin && plugin->onlyTracesRemain())
             return true;
     }
     return false;
@@ -83,7 +77,7 @@ void CategoryAppModel::buildModel()
             continue;
         const QString name = plugin->name();
         const QStringList* entries = plugin->entries();
-        const bool available = isAvailable(plugin);
+        const bool available = plugin->isAvailable();
 
         QList<QStandardItem*> row;
         QStandardItem* nameItem = readOnlyItem(name);
@@ -103,10 +97,10 @@ void CategoryAppModel::buildModel()
 
         if (withNotes) {
             QStandardItem* note = readOnlyItem();
-            if (!plugin->isInstalled() && entries->isEmpty()) {
+            if (!available) {
                 note->setText(translated("Application not detected"));
                 note->setForeground(QBrush(Qt::yellow));
-            } else if (!plugin->isInstalled()) {
+            } else if (plugin->onlyTracesRemain()) {
                 note->setText(translated("Application not detected, traces remain"));
                 note->setForeground(QBrush(Qt::blue));
             }

@@ -10,43 +10,14 @@
 
 #include <QStandardItem>
 
-#include <iterator>
-
 namespace {
 
 constexpr int kCategory = 2;
 
-// The bit of a system item is its number in this list.
+// The bit of a system item is its id (-1 for a row that is no item).
 int systemBit(const QStandardItem* item)
 {
-    static const char* const names[] = {
-        "Application Compatibility Cache",
-        "Font Cache",
-        "GDI+ Font Cache",
-        "Icon Cache",
-        "Shell Extension Cache",
-        "WPF Font Cache",
-        "Clipboard Content",
-        "Invalid Desktop Shortcuts",
-        "Lists of Taskbar/Start menu files",
-        "MFU Registry Traces",
-        ".NET Framework Logs",
-        "Recently Opened Files",
-        "Recent Documents",
-        "Recycle Bin",
-        "Run History",
-        "Application Description List",
-        "Folder's Explorer View Settings",
-        "User's Temporary Files",
-        "System Temporary Files",
-        "Thumbnail Cache",
-    };
-    const QString text = item->text();
-    for (int bit = 0; bit < int(std::size(names)); ++bit) {
-        if (text == QLatin1String(names[bit]))
-            return bit;
-    }
-    return -1;
+    return SystemInfo::itemIndex(item->text());
 }
 
 // An item that needs administrator rights the process lacks cannot be

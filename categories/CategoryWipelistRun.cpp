@@ -11,40 +11,38 @@
 #include "platform/PickedPath.h"
 #include "platform/TreeLister.h"
 
-#include <QFile>
-#include <QRegularExpression>
-
 #include <vector>
 
 namespace {
 
 const char* const kSubject = "Wipe List cleaning";
 
-// An entry's masks as name filters: Qt's wildcards, ignoring case, as a
-// folder scan's name filters match. "*.*" takes every name, with or without
-// a dot (Qt's own would miss "Makefile"); a mask holding "/" names a path,
-// not a name in the entry's folder, and matches nothing (D26).
+// An entry's masks as name filters, matched against a listed name's bytes
+// as the tree lister matches its pattern ("*" any run, "?" one character,
+// ASCII letters in either case). "*.*" takes every name, with or without a
+// dot; a mask holding "/" names a path, not a name in the entry's folder, and
+// matches nothing (D26); so does an empty mask.
 class MaskSet
 {
 public:
     explicit MaskSet(const QStringList& masks)
     {
         for (const QString& mask : masks) {
-            if (mask.contains(QLatin1Char('/')))
+            if (mask.isEmpty() || mask.contains(QLatin1Char('/')))
                 continue;
             if (mask == QLatin1String("*.*"))
                 m_every = true;
             else
-                m_patterns.push_back(QRegularExpression::fromWildcard(mask, Qt::CaseInsensitive));
+                m_patterns.push_back(mask.toUtf8());
         }
     }
 
-    bool matches(const QString& name) const
+    bool matches(const QByteArray& name) const
     {
         if (m_every)
             return true;
-        for (const QRegularExpression& pattern : m_patterns) {
-            if (pattern.match(name).hasMatch())
+        for (const QByteArray& pattern : m_patterns) {
+            if (platform::TreeLister::matchesPattern(name, pattern))
                 return true;
         }
         return false;
@@ -52,7 +50,7 @@ public:
 
 private:
     bool m_every = false;
-    std::vector<QRegularExpression> m_patterns;
+    std::vector<QByteArray> m_patterns;
 };
 
 }  // namespace
@@ -92,8 +90,7 @@ QList<ShredItem> CategoryWipelist::collectFolderItems(const QList<WipeListEntry>
         // One walk serves both scans: an entry is kept exactly when the keep
         // scan would list the same path. Flag1 and Flag2 change nothing here.
         const auto wanted = [&wipe, &keep](const platform::ListedEntry& listed) {
-            const QString name = QFile::decodeName(listed.name);
-            return wipe.matches(name) && !keep.matches(name);
+            return wipe.matches(listed.name) && !keep.matches(listed.name);
         };
         platform::FsStatus listed;
         items += listForShredding(folder, QDir::Files | QDir::Dirs | QDir::Hidden, entry.flag3, wanted, &listed);

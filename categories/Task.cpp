@@ -9,6 +9,8 @@
 #include "core/RunSnapshot.h"
 #include "core/SettingsStore.h"
 #include "core/TakeRunSnapshot.h"
+#include "core/TaskController.h"
+#include "core/TaskField.h"
 #include "core/WipingThread.h"
 #include "engine/wipe/FileRemoval.h"
 #include "platform/SystemFacts.h"
@@ -20,9 +22,6 @@
 
 namespace {
 
-// SliderPos: 1 manual mode, else the privacy level + 2 (0 is never written).
-constexpr int kSliderPosManual = 1;
-constexpr int kSliderPosLevelBase = 2;
 // The Internet model's trace kinds under each browser row.
 constexpr int kBrowserChildren = 6;
 constexpr int kInternet = 1;
@@ -227,7 +226,7 @@ void Task::save(int taskNumber)
     const auto time = [&text](TaskField id, const QTime& value) { text(id, value.toString(Qt::TextDate)); };
 
     text(TaskField::Name, m_name);
-    number(TaskField::SliderPos, m_sliderMode ? m_sliderPos + kSliderPosLevelBase : kSliderPosManual);
+    number(TaskField::SliderPos, storedSliderPos(m_sliderMode, m_sliderPos));
     text(TaskField::LastClean, m_lastClean);
     text(TaskField::LastCleanDate, m_lastCleanDate.toString(Qt::TextDate));
     time(TaskField::LastCleanTime, m_lastCleanTime);
@@ -277,7 +276,7 @@ void Task::updateTitle()
     MainWindowView* view = window();
     if (!view)
         return;
-    const bool manualName = m_name == tr("Manual task");
+    const bool manualName = TaskController::isManualTaskName(m_name);
     const bool scheduled = TaskScheduler::isScheduled();
     const QString schedule = scheduleText();
     // The later rule wins: a scheduled task shows its schedule even under
@@ -289,10 +288,7 @@ void Task::updateTitle()
         title = QStringLiteral("%1 (%2)").arg(m_name, schedule);
     view->setToolBoxItemText(m_taskNumber, title);
 
-    QString info = QStringLiteral("\"%1\"").arg(m_name);
-    if (!manualName)
-        info = QStringLiteral("\"%1\": %2").arg(m_name, schedule.isEmpty() ? tr("not scheduled") : schedule);
-    view->setLabelText(QStringLiteral("label_HeaderTaskInfo"), info);
+    view->setLabelText(QStringLiteral("label_HeaderTaskInfo"), TaskController::headerInfoText(m_name, schedule));
 }
 
 void Task::applyPrivacyLevel(int level, int target)

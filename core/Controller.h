@@ -149,6 +149,10 @@ public slots:
     void slotWriteToLogSimple(const QString& text, int level);
 
 private:
+    // The tool box's task pages.
+    static constexpr int kManualTaskPage = 0;
+    static constexpr int kScheduledTaskPage = 1;
+
     // Ends a worker run that has finished: the steps of slotFinishClean,
     // the rescan of the categories only when asked, and the ran task's record
     // saved, so that a run is known at the next start whatever ends the

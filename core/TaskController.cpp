@@ -7,6 +7,7 @@
 #include "core/MainWindowView.h"
 #include "core/SettingsController.h"
 #include "core/SettingsStore.h"
+#include "core/TaskField.h"
 #include "core/WipingThread.h"
 #include "platform/SystemFacts.h"
 
@@ -28,11 +29,6 @@ const QString kHeaderLastClean = QStringLiteral("label_HeaderTaskLastClean");
 const QString kHeaderNameStyle = QStringLiteral("QLabel { color: #b8c0cf; font: 12pt; text-align: center; }");
 const QString kManualTaskName = QStringLiteral("Manual task");
 
-// SliderPos: 0 never stored, 1 manual mode, 2..6 the privacy level + 2.
-constexpr int kSliderPosManual = 1;
-constexpr int kSliderPosLevelBase = 2;
-constexpr int kSliderPosMax = 6;
-
 // The status-page label of a task: 'Task "<name>", last run: <text>'.
 QString statusLabelName(int index)
 {
@@ -43,19 +39,6 @@ QString statusLabelText(const AbstractTask* task)
 {
     // One step, so that a "%2" inside the name stays as it is (D12).
     return TaskController::tr("Task \"%1\", last run: %2").arg(task->name(), task->lastClean());
-}
-
-// The header's schedule line: the bare quoted name for the manual task,
-// else the quoted name, a colon and the schedule ("not scheduled" without).
-QString headerInfoText(const AbstractTask* task)
-{
-    const QString name = task->name();
-    if (name == kManualTaskName)
-        return QStringLiteral("\"%1\"").arg(name);
-    QString schedule = task->scheduleText();
-    if (schedule.isEmpty())
-        schedule = TaskController::tr("not scheduled");
-    return QStringLiteral("\"%1\": %2").arg(name, schedule);
 }
 
 // Stands in where no factory gives a task (a test hook that fills only one
@@ -210,6 +193,18 @@ void TaskController::loadSliderPosition(int index)
     }
 }
 
+bool TaskController::isManualTaskName(const QString& name)
+{
+    return name == kManualTaskName;
+}
+
+QString TaskController::headerInfoText(const QString& name, const QString& schedule)
+{
+    if (isManualTaskName(name))
+        return QStringLiteral("\"%1\"").arg(name);
+    return QStringLiteral("\"%1\": %2").arg(name, schedule.isEmpty() ? tr("not scheduled") : schedule);
+}
+
 AbstractTask* TaskController::task(int index) const
 {
     return index >= 0 && index < m_tasks.size() ? m_tasks.at(index) : nullptr;
@@ -302,7 +297,7 @@ void TaskController::showHeader(const AbstractTask* task)
     if (!m_mainWindow)
         return;
     m_mainWindow->setLabelText(kHeaderLastClean, tr("Last run: %1").arg(task->lastClean()));
-    m_mainWindow->setLabelText(kHeaderInfo, headerInfoText(task));
+    m_mainWindow->setLabelText(kHeaderInfo, headerInfoText(task->name(), task->scheduleText()));
 }
 
 void TaskController::beginRun()

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QString>
 
 #include <functional>
 
@@ -50,6 +51,13 @@ public:
     // and the slider's position), manual mode, or, never stored or out of
     // range, the level-0 preset.
     void loadSliderPosition(int index);
+
+    // Whether a task's name is the manual task's: its title and header
+    // show no schedule.
+    static bool isManualTaskName(const QString& name);
+    // The header's info text: '"<name>"' for the manual task's name, else
+    // '"<name>": <schedule>' ("not scheduled" for an empty schedule).
+    static QString headerInfoText(const QString& name, const QString& schedule);
 
     int taskCount() const { return int(m_tasks.size()); }
     // Null outside 0 .. taskCount - 1.

@@ -37,6 +37,17 @@ constexpr int LAST_TASK_FIELD = 22;
 constexpr int TASK_TEXT_COUNT = 10;
 constexpr int TASK_NUMBER_COUNT = 12;
 
+// A task's SliderPos: 1 manual mode, 2..6 the privacy level (0..4) + 2. 0 is
+// never written; a value outside 0..6 counts as never stored (D16).
+constexpr int kSliderPosManual = 1;
+constexpr int kSliderPosLevelBase = 2;
+constexpr int kSliderPosMax = 6;
+
+constexpr int storedSliderPos(bool sliderMode, int level)
+{
+    return sliderMode ? level + kSliderPosLevelBase : kSliderPosManual;
+}
+
 // Where a field lives in a TaskRecord: text slot or number slot.
 struct TaskFieldInfo
 {

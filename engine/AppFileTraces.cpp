@@ -456,6 +456,8 @@ void findFileEntries(AppFile file, QStringList* entries)
         case AppFile::Journal:
             listJournal(entries);
             return;
+        case AppFile::None:
+            return;
     }
 }
 
@@ -481,6 +483,8 @@ void cleanAppFile(AppFile file, WipeProgressSink* sink)
         }
         case AppFile::Journal:
             cleanJournal(sink);
+            return;
+        case AppFile::None:
             return;
     }
 }

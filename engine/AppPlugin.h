@@ -38,6 +38,11 @@ public:
     // Takes ownership of icon (null is a null icon) and frees the previous one.
     void setIcon(QIcon* icon);
     bool isInstalled() const { return m_installed; }
+    // Whether the user may tick the plug-in: its program is there or it left
+    // traces. Runs the detector first, which also finds the program.
+    bool isAvailable() { return !entries()->isEmpty() || isInstalled(); }
+    // The program is gone and its traces remain (detector first, likewise).
+    bool onlyTracesRemain() { return !entries()->isEmpty() && !isInstalled(); }
     bool isLoaded() const { return m_loaded; }
     void resetLoaded() { m_loaded = false; }
     void addEntry(const QString& text) { m_entries << text; }

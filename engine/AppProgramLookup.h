@@ -40,37 +40,37 @@ struct Lookup
 
 constexpr Lookup noLookup()
 {
-    return {Recipe::None, nullptr, nullptr, nullptr, nullptr, false, LookupSpecial::Wordpad};
+    return {Recipe::None, nullptr, nullptr, nullptr, nullptr, false, LookupSpecial::None};
 }
 constexpr Lookup appPathsName(const char* program)
 {
-    return {Recipe::AppPathsName, program, nullptr, nullptr, nullptr, false, LookupSpecial::Wordpad};
+    return {Recipe::AppPathsName, program, nullptr, nullptr, nullptr, false, LookupSpecial::None};
 }
 constexpr Lookup appPathsValue(const char* program)
 {
-    return {Recipe::AppPathsValue, program, nullptr, nullptr, nullptr, false, LookupSpecial::Wordpad};
+    return {Recipe::AppPathsValue, program, nullptr, nullptr, nullptr, false, LookupSpecial::None};
 }
 constexpr Lookup environmentFolder(const char* pattern, const char* variable)
 {
-    return {Recipe::EnvironmentFolder, pattern, nullptr, variable, nullptr, false, LookupSpecial::Wordpad};
+    return {Recipe::EnvironmentFolder, pattern, nullptr, variable, nullptr, false, LookupSpecial::None};
 }
 // A value holding a folder, the program's file name appended.
 constexpr Lookup registryFolder(const char* key, const char* value, const char* appended, bool evenWhenEmpty)
 {
-    return {Recipe::RegistryValue, nullptr, key, value, appended, evenWhenEmpty, LookupSpecial::Wordpad};
+    return {Recipe::RegistryValue, nullptr, key, value, appended, evenWhenEmpty, LookupSpecial::None};
 }
 // A value holding the whole program path.
 constexpr Lookup registryProgram(const char* key, const char* value)
 {
-    return {Recipe::RegistryValue, nullptr, key, value, "", false, LookupSpecial::Wordpad};
+    return {Recipe::RegistryValue, nullptr, key, value, "", false, LookupSpecial::None};
 }
 constexpr Lookup systemFolder(const char* program)
 {
-    return {Recipe::SystemFolder, program, nullptr, nullptr, nullptr, false, LookupSpecial::Wordpad};
+    return {Recipe::SystemFolder, program, nullptr, nullptr, nullptr, false, LookupSpecial::None};
 }
 constexpr Lookup programFilesMapping(const char* program)
 {
-    return {Recipe::ProgramFiles, program, nullptr, nullptr, nullptr, false, LookupSpecial::Wordpad};
+    return {Recipe::ProgramFiles, program, nullptr, nullptr, nullptr, false, LookupSpecial::None};
 }
 constexpr Lookup specialLookup(LookupSpecial special)
 {

@@ -337,7 +337,7 @@ void findRegistrySpecial(RegistrySpecial special, QStringList* entries)
         case RegistrySpecial::UltraIso:
             findUltraIso(entries);
             break;
-        default:  // the Office family above
+        default:  // None, and the Office family above
             break;
     }
 }
@@ -361,7 +361,7 @@ void cleanRegistrySpecial(RegistrySpecial special)
         case RegistrySpecial::UltraIso:
             cleanUltraIso();
             break;
-        default:  // the Office family above
+        default:  // None, and the Office family above
             break;
     }
 }

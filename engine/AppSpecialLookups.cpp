@@ -162,7 +162,7 @@ QString findSpecialProgram(LookupSpecial special)
             return ultraIsoProgram();
         case LookupSpecial::Wordpad:
             return wordpadProgram();
-        default:  // the Office family above
+        default:  // None, and the Office family above
             return QString();
     }
 }

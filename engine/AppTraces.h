@@ -19,6 +19,7 @@ namespace apptraces {
 // Registry stores whose reading or cleaning is more than a row
 // (AppRegistrySpecials.cpp). The special both finds and cleans.
 enum class RegistrySpecial {
+    None,             // the row reads no special
     AdobeReader,      // "tDIText" of the "c" subkeys of each version's cRecentFiles
     MicrosoftAccess,  // the Office family: "File MRU" of every version listed
     MicrosoftExcel,
@@ -46,6 +47,7 @@ void runCleanStep(CleanStep step);
 
 // Program lookups that are more than a recipe (AppSpecialLookups.cpp).
 enum class LookupSpecial {
+    None,             // the lookup is a recipe
     MicrosoftAccess,  // the Office installation: the first InstallRoot that holds the program
     MicrosoftExcel,
     MicrosoftPowerpoint,
@@ -65,6 +67,7 @@ QString findSpecialProgram(LookupSpecial special);
 // The four applications whose traces live in files of the profile
 // (AppFileTraces.cpp).
 enum class AppFile {
+    None,        // the row's traces are in the registry
     OpenOffice,  // <roaming>/LibreOffice/*, <roaming>/OpenOffice.org/*: User/registrymodifications.xcu
     QuickTime,   // <local>/Apple Computer/QuickTime/QTPlayerSession.xml
     Vlc,         // <roaming>/vlc/vlc-qt-interface.ini

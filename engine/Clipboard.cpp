@@ -5,16 +5,12 @@
 #include <QMetaObject>
 #include <QThread>
 
-#include <atomic>
-
 namespace {
-
-std::atomic<bool> g_openFails{false};
 
 // Runs on the GUI thread only.
 void emptyNow()
 {
-    if (g_openFails.load() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return;
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->clear(QClipboard::Clipboard);
@@ -34,9 +30,4 @@ void Clipboard::empty()
     // The application object is the receiver: should it go first, the call
     // goes with it instead of reaching a clipboard that no longer exists.
     QMetaObject::invokeMethod(app, &emptyNow, Qt::QueuedConnection);
-}
-
-void Clipboard::setOpenFailsForTest(bool fails)
-{
-    g_openFails.store(fails);
 }

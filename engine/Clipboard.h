@@ -11,9 +11,4 @@ public:
     // (D20). Without a QGuiApplication there is no clipboard and nothing
     // happens.
     static void empty();
-
-    // For tests: while set, opening the clipboard fails, as when another
-    // program holds it open, and emptying does nothing. Read when the
-    // emptying runs (for a queued call, when the GUI thread gets to it).
-    static void setOpenFailsForTest(bool fails);
 };

@@ -5,18 +5,16 @@
 #include "engine/HelperAgent.h"
 #include "engine/SqlRow.h"
 #include "engine/SqlRowCallbacks.h"
+#include "engine/UrlCacheWalk.h"
 
 #include "platform/BrowserFolders.h"
 #include "platform/FileSystem.h"
 #include "platform/KnownFolders.h"
-#include "platform/LastError.h"
 #include "platform/SystemFacts.h"
 #include "platform/UrlCache.h"
 
 #include <QFile>
 #include <QStringDecoder>
-
-#include <vector>
 
 const char* const kInternetExplorerName = "Internet Explorer";
 const char* const kFirefoxName = "Mozilla Firefox";
@@ -62,43 +60,16 @@ void addDatabaseLines(const QString& root, const QString& relative, const char* 
     }
 }
 
-// The URL cache's cookie names, with the Win32 size protocol: asked first
-// without a buffer, then with one of the size it reports.
+// The URL cache's cookie names.
 QStringList urlCacheCookieNames()
 {
     QStringList names;
-    const std::u16string pattern = kCookiePrefix.toStdU16String();
-    std::vector<quint64> buffer;  // aligned for the record at its start
-    auto entry = [&buffer] { return reinterpret_cast<win::UrlCacheEntryInfo*>(buffer.data()); };
-    auto resize = [&buffer](win::DWORD bytes) { buffer.assign((size_t(bytes) + 7) / 8, 0); };
-    win::DWORD size = 0;
-    win::HANDLE enumeration = win::FindFirstUrlCacheEntryW(pattern.c_str(), nullptr, &size);
-    if (enumeration) {
-        // Nothing can have been handed out into no buffer.
-        win::FindCloseUrlCache(enumeration);
-        return names;
-    }
-    if (win::GetLastError() != win::ERROR_INSUFFICIENT_BUFFER)
-        return names;
-    resize(size);
-    enumeration = win::FindFirstUrlCacheEntryW(pattern.c_str(), entry(), &size);
-    if (!enumeration)
-        return names;
-    for (;;) {
-        const QString source = entry()->sourceUrlName ? QString::fromUtf16(entry()->sourceUrlName) : QString();
+    forEachUrlCacheEntry(kCookiePrefix, [&names](const win::UrlCacheEntryInfo& entry) {
+        const QString source = entry.sourceUrlName ? QString::fromUtf16(entry.sourceUrlName) : QString();
         if (source.size() > kCookiePrefix.size())
             names << source.mid(kCookiePrefix.size());
-        std::fill(buffer.begin(), buffer.end(), 0);
-        size = win::DWORD(buffer.size() * sizeof(quint64));
-        if (win::FindNextUrlCacheEntryW(enumeration, entry(), &size))
-            continue;
-        if (win::GetLastError() != win::ERROR_INSUFFICIENT_BUFFER)
-            break;
-        resize(size);
-        if (!win::FindNextUrlCacheEntryW(enumeration, entry(), &size))
-            break;
-    }
-    win::FindCloseUrlCache(enumeration);
+        return true;
+    });
     return names;
 }
 

@@ -147,7 +147,7 @@ int CoreController::loadApplications()
             byName[name].reset(plugin);
         }
         for (auto& [name, plugin] : byName) {
-            if (!plugin->entries()->isEmpty() || plugin->isInstalled())
+            if (plugin->isAvailable())
                 m_applications.push_back(std::move(plugin));
         }
     }

@@ -1,12 +1,12 @@
 #include "engine/BrowserTraces.h"
 #include "engine/CookieExclusions.h"
 #include "engine/HelperAgent.h"
+#include "engine/UrlCacheWalk.h"
 #include "engine/WipeInternet.h"
 #include "engine/wipe/FileRemoval.h"
 #include "engine/wipe/WipeProgressSink.h"
 
 #include "platform/KnownFolders.h"
-#include "platform/LastError.h"
 #include "platform/Registry.h"
 #include "platform/RegistrySettings.h"
 #include "platform/UrlCache.h"
@@ -14,9 +14,7 @@
 
 #include <QString>
 
-#include <algorithm>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -149,9 +147,8 @@ const char* folderNameOf(const Place& place)
     return place.base == Base::Roaming ? "cookie" : "cache";
 }
 
-// The cache entries whose name starts with the step's text, by the Win32
-// size protocol; each one the step does not keep loses its file (inside the
-// step's folder) and its entry.
+// The cache entries whose name starts with the step's text; each one the
+// step does not keep loses its file (inside the step's folder) and its entry.
 void walkUrlCache(const Step& step, const Folder& folder, const CookieExclusions& exclusions, const BrowserRun& run)
 {
     // What the index reader refused is neither handed out nor removed, and
@@ -159,21 +156,13 @@ void walkUrlCache(const Step& step, const Folder& folder, const CookieExclusions
     for (const QString& problem : platform::urlCacheIndexProblems())
         report(run, WipeProgressSink::NotRemoved, platform::urlCacheIndexPath(), problem);
     const QString pattern = QString::fromLatin1(step.text);
-    const win::WCHAR* search = pattern.isEmpty() ? nullptr : reinterpret_cast<const win::WCHAR*>(pattern.utf16());
-    win::DWORD size = 0;
-    if (win::FindFirstUrlCacheEntryW(search, nullptr, &size) || win::GetLastError() != win::ERROR_INSUFFICIENT_BUFFER)
-        return;
-    // Pointer-aligned, as the record at its start needs.
-    std::vector<quint64> buffer((size + 7) / 8);
-    auto* entry = reinterpret_cast<win::UrlCacheEntryInfo*>(buffer.data());
-    win::HANDLE enumeration = win::FindFirstUrlCacheEntryW(search, entry, &size);
-    if (!enumeration)
-        return;
-    // After a stop an entry would lose its entry but keep its file.
-    while (!run.isStopRequested()) {
-        const QString url = QString::fromUtf16(entry->sourceUrlName);
-        const QString file = entry->localFileName ? QString::fromUtf16(entry->localFileName) : QString();
-        const bool skipped = (entry->cacheEntryType & step.skipTypes) != 0;
+    forEachUrlCacheEntry(pattern, [&](const win::UrlCacheEntryInfo& entry) {
+        // After a stop an entry would lose its entry but keep its file.
+        if (run.isStopRequested())
+            return false;
+        const QString url = QString::fromUtf16(entry.sourceUrlName);
+        const QString file = entry.localFileName ? QString::fromUtf16(entry.localFileName) : QString();
+        const bool skipped = (entry.cacheEntryType & step.skipTypes) != 0;
         bool keep = skipped;
         if (!skipped && step.special == Special::KeepExcludedCookies) {
             // "cookie:" alone names no cookie: neither compared nor removed.
@@ -184,18 +173,8 @@ void walkUrlCache(const Step& step, const Folder& folder, const CookieExclusions
                 wipeNamedFile(file, folder, folderNameOf(step.place), run);
             win::DeleteUrlCacheEntryW(reinterpret_cast<const win::WCHAR*>(url.utf16()));
         }
-        std::fill(buffer.begin(), buffer.end(), 0);
-        win::DWORD asked = win::DWORD(buffer.size() * 8);
-        if (win::FindNextUrlCacheEntryW(enumeration, entry, &asked))
-            continue;
-        if (win::GetLastError() != win::ERROR_INSUFFICIENT_BUFFER)
-            break;
-        buffer.assign((asked + 7) / 8, 0);
-        entry = reinterpret_cast<win::UrlCacheEntryInfo*>(buffer.data());
-        if (!win::FindNextUrlCacheEntryW(enumeration, entry, &asked))
-            break;
-    }
-    win::FindCloseUrlCache(enumeration);
+        return true;
+    });
 }
 
 void removeValue(const Step& step)

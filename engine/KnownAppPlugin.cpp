@@ -110,30 +110,28 @@ constexpr Selection kNoSelection = {false, NameTest::Any, nullptr, 0, nullptr, f
 
 constexpr Traces keyValues(const char* key, Selection selection)
 {
-    return {Source::Key, key, {}, false, selection, RegistrySpecial::AdobeReader, AppFile::OpenOffice, CleanStep::None};
+    return {Source::Key, key, {}, false, selection, RegistrySpecial::None, AppFile::None, CleanStep::None};
 }
 // Listed from the row's key; the clean goes on beyond it.
 constexpr Traces keyValuesThen(const char* key, Selection selection, CleanStep then)
 {
-    return {Source::Key, key, {}, false, selection, RegistrySpecial::AdobeReader, AppFile::OpenOffice, then};
+    return {Source::Key, key, {}, false, selection, RegistrySpecial::None, AppFile::None, then};
 }
 constexpr Traces keysValues(const char* key, Variants variants, Selection selection)
 {
-    return {Source::Key,    key, variants, false, selection, RegistrySpecial::AdobeReader, AppFile::OpenOffice,
-            CleanStep::None};
+    return {Source::Key, key, variants, false, selection, RegistrySpecial::None, AppFile::None, CleanStep::None};
 }
 constexpr Traces passesValues(const char* key, Variants passes, Selection selection)
 {
-    return {Source::Key,    key, passes, true, selection, RegistrySpecial::AdobeReader, AppFile::OpenOffice,
-            CleanStep::None};
+    return {Source::Key, key, passes, true, selection, RegistrySpecial::None, AppFile::None, CleanStep::None};
 }
 constexpr Traces specialReading(RegistrySpecial special)
 {
-    return {Source::RegistrySpecial, nullptr, {}, false, kNoSelection, special, AppFile::OpenOffice, CleanStep::None};
+    return {Source::RegistrySpecial, nullptr, {}, false, kNoSelection, special, AppFile::None, CleanStep::None};
 }
 constexpr Traces profileFile(AppFile file)
 {
-    return {Source::File, nullptr, {}, false, kNoSelection, RegistrySpecial::AdobeReader, file, CleanStep::None};
+    return {Source::File, nullptr, {}, false, kNoSelection, RegistrySpecial::None, file, CleanStep::None};
 }
 
 // What the clean does, after the log line.

@@ -1,9 +1,12 @@
 #pragma once
 
 // What the file shredder wipes when it is given a folder: the entries below
-// it, listed without entering a link or leaving the folder's file system
-// (D1, D45), by their raw names (D51), each folder after what it holds, so
-// that a folder is emptied before it is removed.
+// it, listed by the tree lister (platform::TreeLister), so never through a
+// link (D1, D45) and never into another mount, bind mounts of the same disk
+// included (D53): a file bound over a name is not listed, a folder mounted
+// below is not walked (a listing of the folder's own entries gives it as the
+// entry it is). By their raw names (D51), each folder after what it holds,
+// so that a folder is emptied before it is removed.
 
 #include "engine/ShredItem.h"
 
@@ -20,7 +23,7 @@ struct ListedEntry;
 }  // namespace platform
 
 // The entries below `folder` (opened as a picked path: the folder itself no
-// link) that the tree lister hands out with `filters` (its own folder only,
+// link) that a TreeLister hands out with `filters` (its own folder only,
 // or the whole tree with `recursive`) and that `wanted` accepts (none:
 // every one), each a ShredItem below `folder`, in the lister's order except
 // that each folder comes after everything below it. Folders that `wanted`

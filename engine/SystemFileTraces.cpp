@@ -1,5 +1,6 @@
 #include "engine/SystemTraces.h"
 
+#include "engine/SystemInfo.h"
 #include "engine/wipe/FileRemoval.h"
 #include "engine/wipe/WipeProgressSink.h"
 
@@ -19,6 +20,9 @@
 #include <vector>
 
 namespace {
+
+using wipesink::report;
+using wipesink::stopRequested;
 
 // Where a row's folder starts: the root below which everything it builds is
 // opened without passing a link (D45); the root itself is reached from its
@@ -80,7 +84,7 @@ struct RegistrySource
 
 struct FileTraceRow
 {
-    const char* item;
+    SystemItem item;
     Find find;
     QDir::Filters filters;  // of the listing
     Action action;
@@ -97,46 +101,49 @@ const RegistrySource kGdiPlusCache = {"HKEY_CURRENT_USER\\Software\\Microsoft\\G
 const RegistrySource kNetInstallRoot = {"HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\.NETFramework", "InstallRoot",
                                         Base::WindowsFolder, true};
 
+using Id = SystemItem;
+
 // "Font Cache" works without WOW64 file-system redirection, which this
 // platform does not have.
 // clang-format off
 const FileTraceRow kRows[] = {
-    {"Font Cache", Find::OneFile, kDefault, Action::WipeFiles,
+    {Id::FontCache, Find::OneFile, kDefault, Action::WipeFiles,
      {{Base::SystemFolder, "", "FntCache.dat"}, kNoPlace}},
-    {"GDI+ Font Cache", Find::OneFile, kDefault, Action::WipeFiles,
+    {Id::GdiPlusFontCache, Find::OneFile, kDefault, Action::WipeFiles,
      {{Base::RegistryValue, "", "GDIPFONTCACHEV1.DAT"}, kNoPlace}, Special::None, &kGdiPlusCache},
-    {"Icon Cache", Find::OneFile, kDefault, Action::WipeFiles,
+    {Id::IconCache, Find::OneFile, kDefault, Action::WipeFiles,
      {{Base::LocalAppData, "", "IconCache.db"}, kNoPlace}},
-    {"WPF Font Cache", Find::Plain, kDefault, Action::WipeFiles,
+    {Id::WpfFontCache, Find::Plain, kDefault, Action::WipeFiles,
      {{Base::WindirVariable, "ServiceProfiles/LocalService/AppData/Local", "*FontCache*.dat"}, kNoPlace}},
     // QDir::System alone: the shortcuts whose target is missing, and of them
     // only the links.
-    {"Invalid Desktop Shortcuts", Find::Plain, QDir::System, Action::WipeFiles,
+    {Id::InvalidDesktopShortcuts, Find::Plain, QDir::System, Action::WipeFiles,
      {{Base::PublicVariable, "Desktop", "*.lnk"}, {Base::UserProfileVariable, "Desktop", "*.lnk"}},
      Special::DeadLinksOnly},
-    {"Lists of Taskbar/Start menu files", Find::Plain, kDefault, Action::WipeFiles,
+    {Id::TaskbarStartMenuLists, Find::Plain, kDefault, Action::WipeFiles,
      {{Base::Recent, "CustomDestinations", "*.customDestinations-ms"},
       {Base::Recent, "AutomaticDestinations", "*.automaticDestinations-ms"}}},
-    {".NET Framework Logs", Find::Recursive, kDefault, Action::WipeFiles,
+    {Id::DotNetFrameworkLogs, Find::Recursive, kDefault, Action::WipeFiles,
      {{Base::RegistryValue, "", "*.log"}, kNoPlace}, Special::None, &kNetInstallRoot},
     // Dead shortcuts too (D34); a link is removed itself, never its target.
-    {"Recent Documents", Find::Plain, kDefault | QDir::System, Action::WipeFiles,
+    {Id::RecentDocuments, Find::Plain, kDefault | QDir::System, Action::WipeFiles,
      {{Base::Recent, "", "*.lnk"}, kNoPlace}},
-    {"Recycle Bin", Find::RecycleBin, kDefault, Action::WipeRecycleBin,
+    {Id::RecycleBin, Find::RecycleBin, kDefault, Action::WipeRecycleBin,
      {kNoPlace, kNoPlace}},
-    {"User's Temporary Files", Find::Recursive, kDefault, Action::WipeTree,
+    {Id::UsersTemporaryFiles, Find::Recursive, kDefault, Action::WipeTree,
      {{Base::UserTemp, "", ""}, kNoPlace}, Special::RefuseWideTemp},
-    {"System Temporary Files", Find::Recursive, kDefault, Action::WipeFilesThenFolders,
+    {Id::SystemTemporaryFiles, Find::Recursive, kDefault, Action::WipeFilesThenFolders,
      {{Base::WindowsFolder, "Temp", ""}, kNoPlace}},
-    {"Thumbnail Cache", Find::Plain, kDefault, Action::WipeFiles,
+    {Id::ThumbnailCache, Find::Plain, kDefault, Action::WipeFiles,
      {{Base::LocalAppData, "Microsoft/Windows/Explorer", "thumbcache_*.db"}, kNoPlace}},
 };
 // clang-format on
 
-const FileTraceRow* findRow(const QString& item)
+const FileTraceRow* findRow(const QString& itemName)
 {
+    const int item = SystemInfo::itemIndex(itemName);
     for (const FileTraceRow& row : kRows) {
-        if (item == QLatin1String(row.item))
+        if (item == int(row.item))
             return &row;
     }
     return nullptr;
@@ -165,17 +172,6 @@ struct Found
     bool exact() const { return QFile::encodeName(relative) == rawRelative; }
     QString path() const { return platform::joinBelowRoot(root, relative); }
 };
-
-void report(WipeProgressSink* sink, const char* problem, const QString& path, const QString& reason)
-{
-    if (sink)
-        sink->reportProblem(QString::fromLatin1(problem), path, reason);
-}
-
-bool stopRequested(WipeProgressSink* sink)
-{
-    return sink && sink->isStopRequested();
-}
 
 QString withoutTrailingSlash(QString path)
 {
@@ -392,10 +388,11 @@ void wipeFound(const Found& found, const SystemTraceRun& run)
     wipeAndDeleteFile(found.root, found.relative, run.sink, run.options);
 }
 
-// Removes a folder the walk emptied, reached by its raw path below its root
-// without passing a link. One that still holds something stays: what keeps
-// it was either told already or never listed (a hidden entry).
-void removeEmptiedFolder(const Found& found, WipeProgressSink* sink, const QSet<QString>& told)
+// Removes a folder the walk emptied, as it stands (a plain removal, no
+// renames), reached by its raw path below its root without passing a link.
+// One that still holds something stays: what keeps it was either told
+// already or never listed (a hidden entry).
+void removeFolderIfEmpty(const Found& found, WipeProgressSink* sink, const QSet<QString>& told)
 {
     platform::FileSystem& fs = platform::fileSystem();
     QList<QByteArray> components;
@@ -459,7 +456,7 @@ void wipeFilesThenFolders(const FileTraceRow& row, const SystemTraceRun& run)
         if (stopRequested(run.sink))
             return;
         if (it->folder)
-            removeEmptiedFolder(*it, &sink, sink.told);
+            removeFolderIfEmpty(*it, &sink, sink.told);
     }
 }
 

@@ -18,53 +18,66 @@ enum class Verb
     Wiping,         // always "Wiping <subject>" (the Recycle Bin is always overwritten)
 };
 
-struct SystemItem
+struct ItemRow
 {
+    SystemItem id;
     const char* name;
     Verb verb;
     // What the line names when it is not the item's name.
     const char* subject;
 };
 
-const SystemItem kItems[] = {
-    {"Application Compatibility Cache", Verb::Cleaning, nullptr},
-    {"Font Cache", Verb::WipingOrDeleting, nullptr},
-    {"GDI+ Font Cache", Verb::WipingOrDeleting, nullptr},
-    {"Icon Cache", Verb::WipingOrDeleting, nullptr},
-    {"Shell Extension Cache", Verb::Cleaning, nullptr},
-    {"WPF Font Cache", Verb::WipingOrDeleting, nullptr},
-    {"Clipboard Content", Verb::Cleaning, nullptr},
-    {"Invalid Desktop Shortcuts", Verb::WipingOrDeleting, nullptr},
-    {"Lists of Taskbar/Start menu files", Verb::WipingOrDeleting, nullptr},
-    {"MFU Registry Traces", Verb::Cleaning, nullptr},
-    {".NET Framework Logs", Verb::WipingOrDeleting, nullptr},
-    {"Recently Opened Files", Verb::Cleaning, "Recently Opened Files History"},
-    {"Recent Documents", Verb::WipingOrDeleting, "links to Recently Used Documents"},
-    {"Recycle Bin", Verb::Wiping, nullptr},
-    {"Run History", Verb::Cleaning, nullptr},
-    {"Application Description List", Verb::Cleaning, nullptr},
-    {"Folder's Explorer View Settings", Verb::Cleaning, "Stored Folder's Explorer View Settings"},
-    {"User's Temporary Files", Verb::WipingOrDeleting, nullptr},
-    {"System Temporary Files", Verb::WipingOrDeleting, nullptr},
-    {"Thumbnail Cache", Verb::WipingOrDeleting, nullptr},
+using Id = SystemItem;
+constexpr ItemRow kItems[] = {
+    {Id::ApplicationCompatibilityCache, "Application Compatibility Cache", Verb::Cleaning, nullptr},
+    {Id::FontCache, "Font Cache", Verb::WipingOrDeleting, nullptr},
+    {Id::GdiPlusFontCache, "GDI+ Font Cache", Verb::WipingOrDeleting, nullptr},
+    {Id::IconCache, "Icon Cache", Verb::WipingOrDeleting, nullptr},
+    {Id::ShellExtensionCache, "Shell Extension Cache", Verb::Cleaning, nullptr},
+    {Id::WpfFontCache, "WPF Font Cache", Verb::WipingOrDeleting, nullptr},
+    {Id::ClipboardContent, "Clipboard Content", Verb::Cleaning, nullptr},
+    {Id::InvalidDesktopShortcuts, "Invalid Desktop Shortcuts", Verb::WipingOrDeleting, nullptr},
+    {Id::TaskbarStartMenuLists, "Lists of Taskbar/Start menu files", Verb::WipingOrDeleting, nullptr},
+    {Id::MfuRegistryTraces, "MFU Registry Traces", Verb::Cleaning, nullptr},
+    {Id::DotNetFrameworkLogs, ".NET Framework Logs", Verb::WipingOrDeleting, nullptr},
+    {Id::RecentlyOpenedFiles, "Recently Opened Files", Verb::Cleaning, "Recently Opened Files History"},
+    {Id::RecentDocuments, "Recent Documents", Verb::WipingOrDeleting, "links to Recently Used Documents"},
+    {Id::RecycleBin, "Recycle Bin", Verb::Wiping, nullptr},
+    {Id::RunHistory, "Run History", Verb::Cleaning, nullptr},
+    {Id::ApplicationDescriptionList, "Application Description List", Verb::Cleaning, nullptr},
+    {Id::FolderViewSettings, "Folder's Explorer View Settings", Verb::Cleaning,
+     "Stored Folder's Explorer View Settings"},
+    {Id::UsersTemporaryFiles, "User's Temporary Files", Verb::WipingOrDeleting, nullptr},
+    {Id::SystemTemporaryFiles, "System Temporary Files", Verb::WipingOrDeleting, nullptr},
+    {Id::ThumbnailCache, "Thumbnail Cache", Verb::WipingOrDeleting, nullptr},
 };
 // The discovery controller keeps 26 slots for them.
-static_assert(std::size(kItems) == 20, "twenty system items");
+static_assert(std::size(kItems) == kSystemItemCount, "twenty system items");
+
+constexpr bool inIdOrder()
+{
+    for (int i = 0; i < kSystemItemCount; ++i) {
+        if (int(kItems[i].id) != i)
+            return false;
+    }
+    return true;
+}
+static_assert(inIdOrder(), "a row's place is its id");
 
 const QStringList& names()
 {
     static const QStringList list = [] {
         QStringList built;
-        for (const SystemItem& item : kItems)
+        for (const ItemRow& item : kItems)
             built << QString::fromLatin1(item.name);
         return built;
     }();
     return list;
 }
 
-const SystemItem* findItem(const QString& name)
+const ItemRow* findItem(const QString& name)
 {
-    for (const SystemItem& item : kItems) {
+    for (const ItemRow& item : kItems) {
         if (name == QLatin1String(item.name))
             return &item;
     }
@@ -92,6 +105,12 @@ QString SystemInfo::itemName(int index)
     return index >= 0 && index < itemCount() ? names().at(index) : QString();
 }
 
+int SystemInfo::itemIndex(const QString& name)
+{
+    const ItemRow* item = findItem(name);
+    return item ? int(item->id) : -1;
+}
+
 const QStringList& SystemInfo::entries()
 {
     if (!m_scanned)
@@ -109,7 +128,7 @@ void SystemInfo::scan()
 
 QString SystemInfo::cleanMessage(const QString& itemName)
 {
-    const SystemItem* item = findItem(itemName);
+    const ItemRow* item = findItem(itemName);
     if (!item)
         return QString();
     const QString subject = item->subject ? QString::fromLatin1(item->subject) : itemName;

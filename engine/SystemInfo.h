@@ -8,6 +8,7 @@
 // (SystemFileTraces, SystemRegistryTraces), whose finding code the scan and
 // the clean share.
 
+#include "engine/SystemItem.h"
 #include "engine/wipe/WipeOptions.h"
 
 #include <QString>
@@ -31,6 +32,9 @@ public:
     static int itemCount();
     // The name at a 0-based index; empty outside 0 .. itemCount() - 1.
     static QString itemName(int index);
+    // The 0-based index (the SystemItem id) of the item with exactly this
+    // name; -1 for a name that is no item.
+    static int itemIndex(const QString& name);
 
     QString name() const { return m_name; }
     // What the last scan found, scanning first when the item has not been

@@ -15,6 +15,7 @@
 #include "core/SystemUtils.h"
 #include "engine/Clipboard.h"
 #include "engine/RegistryValues.h"
+#include "engine/SystemInfo.h"
 #include "platform/Registry.h"
 #include "platform/RegistrySettings.h"
 #include "platform/com/ItemIdList.h"
@@ -79,7 +80,7 @@ enum class Action {
 
 struct RegistryRow
 {
-    const char* item;
+    SystemItem item;
     Hive hive;
     // Below the hive's root; for control sets, below the control set.
     const char* key;
@@ -99,32 +100,33 @@ struct RegistryRow
 #define QOR_SHELL QOR_LOCAL_SETTINGS "Software\\Microsoft\\Windows\\Shell\\"
 
 // In the order the scans list them; an item's rows follow each other.
+using Id = SystemItem;
 const RegistryRow kRows[] = {
-    {"Application Compatibility Cache", Hive::Machine, "Control\\Session Manager\\AppCompatCache", Scope::ControlSets,
+    {Id::ApplicationCompatibilityCache, Hive::Machine, "Control\\Session Manager\\AppCompatCache", Scope::ControlSets,
      "AppCompatCache", nullptr, Reading::TaggedName, Action::RemoveValues},
-    {"Shell Extension Cache", Hive::User, "Software\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Cached",
+    {Id::ShellExtensionCache, Hive::User, "Software\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Cached",
      Scope::Values, nullptr, nullptr, Reading::ClassDescription, Action::RemoveValues},
-    {"Clipboard Content", Hive::User, "", Scope::Nothing, nullptr, nullptr, Reading::None, Action::EmptyClipboard},
-    {"MFU Registry Traces", Hive::User, QOR_USER_ASSIST "{CEBFF5CD-ACE2-4F4F-9178-9926F41749EA}\\Count", Scope::Values,
+    {Id::ClipboardContent, Hive::User, "", Scope::Nothing, nullptr, nullptr, Reading::None, Action::EmptyClipboard},
+    {Id::MfuRegistryTraces, Hive::User, QOR_USER_ASSIST "{CEBFF5CD-ACE2-4F4F-9178-9926F41749EA}\\Count", Scope::Values,
      nullptr, nullptr, Reading::ListedName, Action::DeleteKey},
-    {"MFU Registry Traces", Hive::User, QOR_USER_ASSIST "{F4E57C4B-2036-45F0-A9AB-443BCFE33D9F}\\Count", Scope::Values,
+    {Id::MfuRegistryTraces, Hive::User, QOR_USER_ASSIST "{F4E57C4B-2036-45F0-A9AB-443BCFE33D9F}\\Count", Scope::Values,
      nullptr, nullptr, Reading::ListedName, Action::DeleteKey},
-    {"Recently Opened Files", Hive::User, QOR_COMDLG32 "CIDSizeMRU", Scope::Values, nullptr, "MRUListEx",
+    {Id::RecentlyOpenedFiles, Hive::User, QOR_COMDLG32 "CIDSizeMRU", Scope::Values, nullptr, "MRUListEx",
      Reading::LeadingText, Action::RemoveValues},
-    {"Recently Opened Files", Hive::User, QOR_COMDLG32 "FirstFolder", Scope::Values, nullptr, "MRUListEx",
+    {Id::RecentlyOpenedFiles, Hive::User, QOR_COMDLG32 "FirstFolder", Scope::Values, nullptr, "MRUListEx",
      Reading::TaggedName, Action::RemoveValues},
-    {"Recently Opened Files", Hive::User, QOR_COMDLG32 "LastVisitedPidlMRU", Scope::Values, nullptr, "MRUListEx",
+    {Id::RecentlyOpenedFiles, Hive::User, QOR_COMDLG32 "LastVisitedPidlMRU", Scope::Values, nullptr, "MRUListEx",
      Reading::TextThenIdList, Action::RemoveValues},
     // Values placed directly in OpenSavePidlMRU are not the item's.
-    {"Recently Opened Files", Hive::User, QOR_COMDLG32 "OpenSavePidlMRU", Scope::SubkeyValues, nullptr, "MRUListEx",
+    {Id::RecentlyOpenedFiles, Hive::User, QOR_COMDLG32 "OpenSavePidlMRU", Scope::SubkeyValues, nullptr, "MRUListEx",
      Reading::IdList, Action::RemoveValues},
-    {"Run History", Hive::User, QOR_EXPLORER "RunMRU", Scope::Values, nullptr, "MRUList", Reading::RunCommand,
+    {Id::RunHistory, Hive::User, QOR_EXPLORER "RunMRU", Scope::Values, nullptr, "MRUList", Reading::RunCommand,
      Action::RemoveValues},
-    {"Application Description List", Hive::User, QOR_LOCAL_SETTINGS "MuiCache", Scope::ListingSplitAtSign, nullptr,
+    {Id::ApplicationDescriptionList, Hive::User, QOR_LOCAL_SETTINGS "MuiCache", Scope::ListingSplitAtSign, nullptr,
      nullptr, Reading::ShortText, Action::RemoveTopLevel},
-    {"Application Description List", Hive::User, QOR_SHELL "MuiCache", Scope::Values, nullptr, nullptr,
+    {Id::ApplicationDescriptionList, Hive::User, QOR_SHELL "MuiCache", Scope::Values, nullptr, nullptr,
      Reading::ShortText, Action::RemoveValues},
-    {"Folder's Explorer View Settings", Hive::User, QOR_SHELL "BagMRU", Scope::ListingSplitLastPart, nullptr, nullptr,
+    {Id::FolderViewSettings, Hive::User, QOR_SHELL "BagMRU", Scope::ListingSplitLastPart, nullptr, nullptr,
      Reading::BagFolderName, Action::RemoveListedPaths},
 };
 
@@ -135,8 +137,7 @@ const RegistryRow kRows[] = {
 #undef QOR_EXPLORER
 
 // Items whose entries are shown sorted (text order).
-const char* const kSortedItems[] = {"Shell Extension Cache", "Application Description List",
-                                    "Folder's Explorer View Settings"};
+const SystemItem kSortedItems[] = {Id::ShellExtensionCache, Id::ApplicationDescriptionList, Id::FolderViewSettings};
 
 HKEY rootOf(Hive hive)
 {
@@ -391,20 +392,21 @@ void clean(const RegistryRow& row)
     }
 }
 
-bool isSorted(const QString& item)
+bool isSorted(int item)
 {
     return std::any_of(std::begin(kSortedItems), std::end(kSortedItems),
-                       [&](const char* name) { return item == QLatin1String(name); });
+                       [&](SystemItem sorted) { return item == int(sorted); });
 }
 
 }  // namespace
 
-bool scanRegistryTraces(const QString& item, QStringList* entries)
+bool scanRegistryTraces(const QString& itemName, QStringList* entries)
 {
+    const int item = SystemInfo::itemIndex(itemName);
     const qsizetype first = entries->size();
     bool known = false;
     for (const RegistryRow& row : kRows) {
-        if (item != QLatin1String(row.item))
+        if (item != int(row.item))
             continue;
         known = true;
         for (const Visit& visit : find(row)) {
@@ -418,11 +420,12 @@ bool scanRegistryTraces(const QString& item, QStringList* entries)
     return known;
 }
 
-bool cleanRegistryTraces(const QString& item, const SystemTraceRun&)
+bool cleanRegistryTraces(const QString& itemName, const SystemTraceRun&)
 {
+    const int item = SystemInfo::itemIndex(itemName);
     bool known = false;
     for (const RegistryRow& row : kRows) {
-        if (item != QLatin1String(row.item))
+        if (item != int(row.item))
             continue;
         known = true;
         clean(row);

@@ -24,18 +24,15 @@ struct SystemTraceRun
     WipeOptions options;
 };
 
-// Files, folders and the Recycle Bin ("Font Cache", "GDI+ Font Cache", "Icon
-// Cache", "WPF Font Cache", "Invalid Desktop Shortcuts", "Lists of
-// Taskbar/Start menu files", ".NET Framework Logs", "Recent Documents",
-// "Recycle Bin", "User's Temporary Files", "System Temporary Files",
-// "Thumbnail Cache"). Each returns false, doing nothing, for another name.
-// The scan appends to *entries (the caller emptied it).
+// The items by name (SystemInfo::itemName). Each returns false, doing
+// nothing, for a name without rows in its table.
+
+// Files, folders and the Recycle Bin (SystemFileTraces.cpp's rows). The scan
+// appends to *entries (the caller emptied it).
 bool scanFileTraces(const QString& item, QStringList* entries);
 bool cleanFileTraces(const QString& item, const SystemTraceRun& run);
 
-// Registry values and the clipboard ("Application Compatibility Cache",
-// "Shell Extension Cache", "Clipboard Content", "MFU Registry Traces",
-// "Recently Opened Files", "Run History", "Application Description List",
-// "Folder's Explorer View Settings"), likewise.
+// Registry values and the clipboard (SystemRegistryTraces.cpp's rows),
+// likewise.
 bool scanRegistryTraces(const QString& item, QStringList* entries);
 bool cleanRegistryTraces(const QString& item, const SystemTraceRun& run);

@@ -1,3 +1,8 @@
+// The Linux back end of the FileSystem interface, every operation on
+// descriptors. Over our usual length because it is one interface's one
+// implementation; the streams, the overwrite file and the volume facts
+// already have files of their own.
+
 #include "platform/LinuxFileSystem.h"
 
 #include "platform/LinuxOverwriteFile.h"

@@ -1,3 +1,8 @@
+// The profile functions over INI files. Somewhat over our usual length: the
+// line model, the parser and the editor (IniDocument) are private to this
+// file, and the Win32-shaped entry points at its end are thin wrappers over
+// them; splitting would only publish the document class for one caller.
+
 #include "platform/ProfileIni.h"
 
 #include "platform/AtomicReplace.h"

@@ -1,3 +1,8 @@
+// The registry's hive file, both ways: the writer and the reader share the
+// text format's escapes and encodings at the top of this file, which is why
+// it runs over our usual length; the reader's two classes (Drafts, Parser)
+// are private to it.
+
 #include "platform/RegistryHive.h"
 
 #include "platform/RegistryText.h"

@@ -297,6 +297,18 @@ void TestHooks::afterStart(bool autorun)
 
 bool TestHooks::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Paint) {
+        // Reported once the first paint of the main window (or of a widget in
+        // it) is over: what a start prints while painting has come by then.
+        static bool painted = false;
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        const MainWindow* window = MainWindow::instance(false);
+        if (!painted && widget && window && widget->window() == window) {
+            painted = true;
+            QTimer::singleShot(0, qApp, [] { print(QStringLiteral("window painted")); });
+        }
+        return false;
+    }
     if (event->type() != QEvent::Show && event->type() != QEvent::Hide)
         return false;
     const bool shown = event->type() == QEvent::Show;

@@ -2,9 +2,10 @@
 
 // Hooks for the tests that start the real program. They do nothing unless
 // the environment asks for them, and each acts by itself:
-//   QOR_TEST_EVENTS=1  prints what happens to the windows, the activation
-//                      channel, quit requests and runs, one "qor: <event>"
-//                      line each, on standard output;
+//   QOR_TEST_EVENTS=1  prints what happens to the windows (the main
+//                      window's first paint too), the activation channel,
+//                      quit requests and runs, one "qor: <event>" line each,
+//                      on standard output;
 //   QOR_TEST_RUN=1     task 0 becomes a job that runs until it is stopped,
 //                      and it is started once start-up is done, so a test
 //                      can end the program during a run;

@@ -5,3 +5,18 @@ WipeProgressSink::~WipeProgressSink() = default;
 const char* const WipeProgressSink::NotOverwritten = "not overwritten";
 const char* const WipeProgressSink::NotRemoved = "not removed";
 const char* const WipeProgressSink::HardLinked = "hard-linked, name removed";
+
+namespace wipesink {
+
+bool stopRequested(WipeProgressSink* sink)
+{
+    return sink && sink->isStopRequested();
+}
+
+void report(WipeProgressSink* sink, const char* problem, const QString& path, const QString& reason)
+{
+    if (sink)
+        sink->reportProblem(QString::fromLatin1(problem), path, reason);
+}
+
+}  // namespace wipesink

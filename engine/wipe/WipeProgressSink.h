@@ -28,3 +28,13 @@ public:
     // this name was removed.
     static const char* const HardLinked;      // "hard-linked, name removed"
 };
+
+// For code that takes a sink or none: no sink never asks to stop and is told
+// nothing.
+namespace wipesink {
+
+bool stopRequested(WipeProgressSink* sink);
+// sink->reportProblem with `problem` one of WipeProgressSink's texts.
+void report(WipeProgressSink* sink, const char* problem, const QString& path, const QString& reason);
+
+}  // namespace wipesink

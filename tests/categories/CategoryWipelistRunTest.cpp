@@ -133,6 +133,10 @@ TEST_F(WipelistRunTest, MasksTakeTheirNamesAndLeaveTheRest)
         {"NoWipeMask",
          WipeListEntry{folder, {}, keep, false, false, true},
          {".h.tmp", "B", "B/y.tmp", "Makefile", "UP.TMP", "keep.tmp", "link.tmp", "x.tmp"}},
+        // An empty mask names no file, as an empty pattern would every one.
+        {"EmptyMask",
+         WipeListEntry{folder, {""}, keep, false, false, true},
+         {".h.tmp", "B", "B/y.tmp", "Makefile", "UP.TMP", "keep.tmp", "link.tmp", "x.tmp"}},
     };
     // A relative folder would name A from here.
     ASSERT_TRUE(QFile::link(folder, env.root() + "/L"));
@@ -167,7 +171,7 @@ TEST_F(WipelistRunTest, EachEntryGivesItsMatchesOnce)
     const QString c2 = env.path() + "/C2";
     ASSERT_TRUE(qortest::writeFile(c2 + "/z.txt", "z"));
     ASSERT_TRUE(qortest::writeFile(c2 + "/w.tmp", "w"));
-    // A name that is not UTF-8: matched by its decoded text, kept as its bytes.
+    // A name that is not UTF-8: matched and kept as its bytes.
     const QByteArray raw = "r\xff.tmp";
     const int fd = ::open((QFile::encodeName(c2) + "/" + raw).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     ASSERT_GE(fd, 0);

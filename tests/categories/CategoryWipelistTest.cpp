@@ -1,6 +1,8 @@
 // The wipe list on its page: the two models and how they show, the INI keys
 // read and written (read back with the profile functions), and the five
 // buttons with the entry dialog scripted and the boxes answered.
+// Over our usual length: the cases share the page fixture and its scripted
+// dialog, and read best together.
 
 #include "CategoryTestSupport.h"
 

@@ -1,6 +1,5 @@
-// Emptying the clipboard: at once on the GUI thread, through a queued call
-// from another thread (the worker never waits for the GUI thread), and not at
-// all while the clipboard cannot be opened.
+// Emptying the clipboard: at once on the GUI thread, and through a queued call
+// from another thread (the worker never waits for the GUI thread).
 
 #include "engine/Clipboard.h"
 #include "engine/SystemTraces.h"
@@ -16,14 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Keeps the opening switch set for one test.
-class OpenFails
-{
-public:
-    explicit OpenFails(bool fails) { Clipboard::setOpenFailsForTest(fails); }
-    ~OpenFails() { Clipboard::setOpenFailsForTest(false); }
-};
 
 QString clipboardText()
 {
@@ -49,26 +40,22 @@ struct Row
 {
     const char* label;
     bool fromWorker;
-    bool openFails;
     std::function<void()> empty;
 };
 
 const Row kRows[] = {
-    {"GuiThread", false, false, Clipboard::empty},
-    {"Worker", true, false, Clipboard::empty},
-    {"GuiThreadHeld", false, true, Clipboard::empty},
-    {"WorkerHeld", true, true, Clipboard::empty},
-    {"ItemOnGuiThread", false, false, [] { cleanRegistryTraces(QStringLiteral("Clipboard Content"), {}); }},
-    {"ItemOnWorker", true, false, [] { cleanRegistryTraces(QStringLiteral("Clipboard Content"), {}); }},
+    {"GuiThread", false, Clipboard::empty},
+    {"Worker", true, Clipboard::empty},
+    {"ItemOnGuiThread", false, [] { cleanRegistryTraces(QStringLiteral("Clipboard Content"), {}); }},
+    {"ItemOnWorker", true, [] { cleanRegistryTraces(QStringLiteral("Clipboard Content"), {}); }},
 };
 
-TEST(Clipboard, EmptiedOnTheGuiThreadOnlyAndNeverWhenItCannotBeOpened)
+TEST(Clipboard, EmptiedOnTheGuiThreadOnly)
 {
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.label);
         QGuiApplication::clipboard()->setText(QStringLiteral("secret"));
         ASSERT_EQ(clipboardText(), QStringLiteral("secret"));
-        OpenFails held(row.openFails);
 
         if (row.fromWorker) {
             ASSERT_TRUE(runOnWorker(row.empty)) << "the worker waited for the GUI thread";
@@ -78,7 +65,7 @@ TEST(Clipboard, EmptiedOnTheGuiThreadOnlyAndNeverWhenItCannotBeOpened)
         } else {
             row.empty();
         }
-        EXPECT_EQ(clipboardText(), row.openFails ? QStringLiteral("secret") : QString());
+        EXPECT_EQ(clipboardText(), QString());
     }
     QGuiApplication::clipboard()->clear();
 }

@@ -1,3 +1,7 @@
+// The settings store: its fields, the task records, and the INI file read
+// and written back. Over our usual length because the cases share the
+// settings-file fixture and its helpers.
+
 #include "core/IniFilePath.h"
 #include "core/SettingsStore.h"
 #include "platform/KnownFolders.h"

@@ -1,3 +1,7 @@
+// The system items whose traces are files: each row's finding and cleaning,
+// its roots reached without links, and what is told. Longer than our usual
+// file: the cases share the item fixtures and the world built here.
+
 #include "engine/SystemInfo.h"
 #include "engine/SystemTraces.h"
 #include "engine/wipe/FileRemoval.h"

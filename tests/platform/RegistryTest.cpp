@@ -1,5 +1,7 @@
 // The Win32-shaped registry calls: names, order, buffers, handles, the merged
 // HKCR view, elevation, the WOW64 view, and removals that create nothing.
+// A little over our usual length: the cases share RegistryTestUtil's world
+// and read best together.
 
 #include "RegistryTestUtil.h"
 

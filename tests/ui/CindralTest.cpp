@@ -1,3 +1,9 @@
+// The Cindral panel, as a person uses it: the two choosers, drops on the
+// window, the questions, the result box and the page's result lines, the
+// log, and a close or quit held during a wipe. Longer than our usual file:
+// the tests share the window fixtures and the recording shredder defined
+// here, and the cases read best side by side.
+
 #include "ModalAnswer.h"
 #include "RunningWindowFixture.h"
 

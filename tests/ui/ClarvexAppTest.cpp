@@ -3,9 +3,13 @@
 #include "ui/ClarvexApp.h"
 #include "ui/MainWindow.h"
 
+#include <QMenu>
+
 #include <gtest/gtest.h>
 
-// The activation a second start asks for, on the one main window.
+// The activation a second start asks for, on the one main window: the
+// notification-area menu, opened and closed as a person does, holds the
+// activation that respects it.
 TEST(ClarvexApp, ShowsOnlyAHiddenWindowAndHonoursTheOpenTrayMenu)
 {
     qortest::ScopedTestEnvironment env;
@@ -26,10 +30,12 @@ TEST(ClarvexApp, ShowsOnlyAHiddenWindowAndHonoursTheOpenTrayMenu)
     };
     for (const Row& row : rows) {
         window->setVisible(row.visible);
-        window->trayMenuOpen = row.menuOpen;
+        if (row.menuOpen)
+            window->trayMenu->popup(QPoint(0, 0));
         EXPECT_EQ(ClarvexApp::showHiddenMainWindow(row.respectMenu), row.shows)
             << row.visible << row.menuOpen << row.respectMenu;
         EXPECT_EQ(window->isVisible(), row.visible || row.shows);
+        window->trayMenu->hide();
     }
     delete window;
     ProgressController::deleteInstance();

@@ -114,15 +114,6 @@ TEST_F(TrayIcon, MenuIconAndToolTipAsBuiltAndHidden)
     EXPECT_TRUE(window->isTrayIconShown());
 }
 
-TEST_F(TrayIcon, MenuOpenFollowsItsShowAndHide)
-{
-    EXPECT_FALSE(window->isTrayMenuOpen());
-    emit window->trayMenu->aboutToShow();
-    EXPECT_TRUE(window->isTrayMenuOpen());
-    emit window->trayMenu->aboutToHide();
-    EXPECT_FALSE(window->isTrayMenuOpen());
-}
-
 // The worker sets the tool tip at a run's start; it reaches the icon on the
 // GUI thread.
 TEST_F(TrayIcon, ToolTipFromAWorkerThreadReachesTheIcon)
@@ -132,17 +123,6 @@ TEST_F(TrayIcon, ToolTipFromAWorkerThreadReachesTheIcon)
     ASSERT_TRUE(worker->wait(5000));
     delete worker;
     QTRY_COMPARE(window->trayIcon->toolTip(), QStringLiteral("Velthane"));
-}
-
-TEST_F(TrayIcon, NotificationAreaAnswerIsTheTestsOverTheProbe)
-{
-    platform::setNotificationAreaForTest(true);
-    EXPECT_TRUE(platform::hasNotificationArea());
-    platform::setNotificationAreaForTest(false);
-    EXPECT_FALSE(platform::hasNotificationArea());
-    platform::setNotificationAreaForTest(std::nullopt);
-    // The window installed Qt's own test of the desktop.
-    EXPECT_EQ(platform::hasNotificationArea(), QSystemTrayIcon::isSystemTrayAvailable());
 }
 
 TEST_F(Tray, MinimisedWindowGoesToTheTrayAndComesBackInItsFormerSize)

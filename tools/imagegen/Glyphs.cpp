@@ -1,3 +1,9 @@
+// Every picture the program shows, drawn at build time. Longer than our
+// other files on purpose: each picture is a short drawing over the shared
+// pieces at the top (colours, outlines, pages, folders, badges), and keeping
+// them together keeps one look; split by kind, the pieces would have to
+// move into a header of their own for every part.
+
 #include "Glyphs.h"
 
 #include <QFont>
