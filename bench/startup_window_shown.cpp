@@ -17,7 +17,9 @@
 //   - the program on that full profile with 100,000 more files in the
 //     user's temporary folder (a thousand to a folder): the System
 //     category's count of them must not hold the window back (goal: within
-//     4 times the baseline).
+//     4 times the baseline). Its time over the full profile's shows what the
+//     count still adds; its time less the 200 ms the program waits with its
+//     splash shown, over the baseline, what the start's own work costs.
 // A start is timed until the program reports "window shown" (the test hooks'
 // event, QOR_TEST_EVENTS=1); it is then ended. Prints each round, the median
 // time of each kind, the median of the per-round ratios to the baseline and
@@ -57,6 +59,7 @@ namespace {
 constexpr double kGoalSeconds = 0.5;
 constexpr int kLargeTemp = 100000;
 constexpr double kLargeTempGoal = 4;  // times the baseline
+constexpr double kSplashPauseSeconds = 0.2;
 constexpr int kShowTimeoutMs = 20000;
 const QByteArray kShownLine = "qor: window shown";
 
@@ -191,6 +194,21 @@ int main(int argc, char** argv)
     for (size_t i = 0; i < kinds[3].times.size(); ++i)
         fullOverEmpty.push_back(kinds[3].times[i] / kinds[1].times[i]);
     std::printf("full profile / empty profile: %.2f (median of the rounds' ratios)\n", bench::median(fullOverEmpty));
+    // What the large temporary folder adds: 1.00 when its count holds
+    // nothing back.
+    std::vector<double> largeOverFull;
+    // The start's own work: the program shows its splash and then waits a
+    // fixed 200 ms before it goes on (the time it leaves the splash to
+    // paint), which no work of its own can shorten.
+    std::vector<double> largeWorkRatios;
+    for (size_t i = 0; i < kinds[4].times.size(); ++i) {
+        largeOverFull.push_back(kinds[4].times[i] / kinds[3].times[i]);
+        largeWorkRatios.push_back((kinds[4].times[i] - kSplashPauseSeconds) / kinds[0].times[i]);
+    }
+    std::printf("full + 100k temp / full profile: %.2f (median of the rounds' ratios)\n", bench::median(largeOverFull));
+    std::printf("full + 100k temp less the splash's %.0f ms pause: %.2f x the baseline (median of the rounds' "
+                "ratios)\n",
+                kSplashPauseSeconds * 1000, bench::median(largeWorkRatios));
     const double full = bench::median(kinds[3].times);
     std::printf("goal: full profile under %.1f s: %s\n", kGoalSeconds, full < kGoalSeconds ? "met" : "MISSED");
     const double largeTemp = bench::median(kinds[4].ratios);
