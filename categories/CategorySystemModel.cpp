@@ -4,6 +4,7 @@
 #include "core/SystemUtils.h"
 #include "engine/CoreController.h"
 #include "engine/SystemInfo.h"
+#include "engine/SystemItemCounts.h"
 
 #include <QBrush>
 #include <QCoreApplication>
@@ -29,6 +30,19 @@ QStandardItem* readOnlyItem(const QString& text = QString())
     return item;
 }
 
+// Row `row`'s count cell from what the item has now; never scans.
+void showCount(QStandardItemModel* model, int row, const SystemInfo* info)
+{
+    if (hasNoEntries(info->name()))
+        return;
+    const QString text = info->isScanned() ? CategorySystemModel::entryCountText(int(info->listedEntries().size()))
+                                           : CategorySystemModel::countingText();
+    if (QStandardItem* cell = model->item(row, kCountColumn))
+        cell->setText(text);
+    else
+        model->setItem(row, kCountColumn, readOnlyItem(text));
+}
+
 }  // namespace
 
 CategorySystemModel::~CategorySystemModel()
@@ -45,13 +59,19 @@ QString CategorySystemModel::entryCountText(int count)
     return QCoreApplication::translate("CategorySystemModel", "%1 entries").arg(count);
 }
 
+QString CategorySystemModel::countingText()
+{
+    return QCoreApplication::translate("CategorySystemModel", "Counting...");
+}
+
 void CategorySystemModel::buildModel()
 {
-    const CoreController* core = CoreController::instance();
+    CoreController* core = CoreController::instance();
     const int count = core->systemInfoCount();
     if (model && count != 0)
         return;
     delete model;
+    core->countSystemItems();
 
     // The rights are those of the process, which do not change while it runs.
     const bool elevated = isElevatedAdmin();
@@ -83,8 +103,7 @@ void CategorySystemModel::buildModel()
         QStandardItem* countItem = readOnlyItem();
         QStandardItem* detailsItem = readOnlyItem();
         if (!hasNoEntries(name)) {
-            const QStringList& entries = info->entries();
-            countItem->setText(entryCountText(int(entries.size())));
+            const QStringList& entries = info->listedEntries();
             detailsItem->setIcon(QIcon(QStringLiteral(":/icons/subtypes/res/icon_subtypes_cookies.png")));
             detailsItem->setData(true, kOpensDetailsRole);
             detailsItem->setData(QVariant::fromValue(&entries), kEntriesRole);
@@ -104,23 +123,26 @@ void CategorySystemModel::buildModel()
                 cell->setBackground(grey);
         }
         model->appendRow(row);
+        showCount(model, model->rowCount() - 1, info);
     }
     model->setHorizontalHeaderLabels(headers);
+    // Rows are the items in their order, so an item's row is its index.
+    QStandardItemModel* built = model;
+    QObject::connect(core->systemCounts(), &SystemItemCounts::counted, built, [built](SystemInfo* info) {
+        const int row = SystemInfo::itemIndex(info->name());
+        if (row >= 0 && row < built->rowCount())
+            showCount(built, row, info);
+    });
 }
 
 void CategorySystemModel::updateEntryCounts()
 {
     if (!model)
         return;
-    const CoreController* core = CoreController::instance();
+    CoreController* core = CoreController::instance();
+    core->countSystemItems();
     for (int i = 0; i < core->systemInfoCount() && i < model->rowCount(); ++i) {
-        SystemInfo* info = core->systemInfo(i);
-        if (!info || hasNoEntries(info->name()))
-            continue;
-        const QString text = entryCountText(int(info->entries().size()));
-        if (QStandardItem* cell = model->item(i, kCountColumn))
-            cell->setText(text);
-        else
-            model->setItem(i, kCountColumn, readOnlyItem(text));
+        if (const SystemInfo* info = core->systemInfo(i))
+            showCount(model, i, info);
     }
 }

@@ -56,6 +56,7 @@ public:
     void setAutorunPending(bool pending) override { TaskScheduler::setAutorunPending(pending); }
     bool isApplicationEligible(const QString& name) const override;
     QString systemItemName(int index) const override;
+    void finishSystemItemCount(int index) override;
     QObject* schedulerObject() override { return this; }
     int currentCategory() const override { return m_currentCategory; }
     void setSliderMode(bool sliderMode) override { m_sliderMode = sliderMode; }

@@ -4,7 +4,9 @@
 #include "categories/Task.h"
 
 #include "categories/CategoryApp.h"
+#include "engine/CoreController.h"
 #include "engine/SystemInfo.h"
+#include "engine/SystemItemCounts.h"
 
 bool Task::isApplicationEligible(const QString& name) const
 {
@@ -14,4 +16,10 @@ bool Task::isApplicationEligible(const QString& name) const
 QString Task::systemItemName(int index) const
 {
     return SystemInfo::itemName(index);
+}
+
+void Task::finishSystemItemCount(int index)
+{
+    CoreController* core = CoreController::instance();
+    core->systemCounts()->finishNow(core->systemInfo(index));
 }

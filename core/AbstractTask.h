@@ -90,7 +90,9 @@ public:
     // application of that name counts toward its category's switch (not a
     // plug-in that is found but neither installed nor holding entries), and
     // the name of the system item at a 0-based index (empty outside the
-    // list).
+    // list), and that item's entries complete before its details show (a
+    // count still under way is finished on the spot).
     virtual bool isApplicationEligible(const QString& name) const { return true; }
     virtual QString systemItemName(int index) const { return QString(); }
+    virtual void finishSystemItemCount(int index) {}
 };

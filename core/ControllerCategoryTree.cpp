@@ -123,8 +123,10 @@ void Controller::slotTreeClicked(const QModelIndex& index)
         const bool elevated = isElevatedAdmin();
         state = CategoryTreeTicks::flatState(
             model, [elevated](const QString& name) { return elevated || !needsAdminRights(name); });
-        if (opensDialog)
+        if (opensDialog) {
+            task->finishSystemItemCount(index.row());
             showDetails(index, task->systemItemName(index.row()));
+        }
         break;
     }
     case 3:

@@ -9,6 +9,7 @@
 #include "engine/FirefoxProfiles.h"
 #include "engine/KnownAppPlugin.h"
 #include "engine/SystemInfo.h"
+#include "engine/SystemItemCounts.h"
 #include "engine/WipeInternet.h"
 #include "platform/BrowserFolders.h"
 #include "platform/FileSystem.h"
@@ -16,6 +17,7 @@
 #include "platform/RegistrySettings.h"
 #include "platform/TreeLister.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <map>
@@ -62,6 +64,12 @@ bool openBelow(const QString& root, const QString& relative, platform::Directory
 
 }  // namespace
 
+void CoreController::stopCountsAtExit()
+{
+    if (g_coreController)
+        g_coreController->m_systemCounts->stop();
+}
+
 CoreController* CoreController::instance()
 {
     // Lives until the program ends, like the objects it holds: a run on the
@@ -91,6 +99,10 @@ CoreController::CoreController()
     const int items = qMin(SystemInfo::itemCount(), kMaxSystemItems);
 
     showStatus(QStringLiteral("Searching system info"), 4);
+    m_systemCounts = std::make_unique<SystemItemCounts>();
+    // A count under way reads the file system to the end of a folder: it is
+    // stopped before the program's statics go.
+    qAddPostRoutine(stopCountsAtExit);
     for (int i = 0; i < items; ++i)
         m_systemItems[size_t(i)] = std::make_unique<SystemInfo>(i + 1);
     for (int i = 0; i < m_diskCount; ++i)
@@ -168,15 +180,25 @@ AppPlugin* CoreController::applicationByName(const QString& name) const
     return nullptr;
 }
 
+void CoreController::countSystemItems()
+{
+    bool started = false;
+    for (int i = 0; i < systemInfoCount(); ++i) {
+        SystemInfo* item = systemInfo(i);
+        if (item && !item->isScanned() && !item->isCounting()) {
+            m_systemCounts->count(item);
+            started = true;
+        }
+    }
+    if (started)
+        showStatus(QStringLiteral("Counting system info entries (goes on in the window)"), 6);
+}
+
 void CoreController::rescan(int category)
 {
     if (category == 2) {
-        for (int i = 0; i < systemInfoCount(); ++i) {
-            if (SystemInfo* item = systemInfo(i)) {
-                item->resetScan();
-                item->scan();
-            }
-        }
+        for (int i = 0; i < systemInfoCount(); ++i)
+            m_systemCounts->count(systemInfo(i));
     } else if (category == 3) {
         for (const auto& plugin : m_applications) {
             plugin->resetLoaded();

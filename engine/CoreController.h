@@ -18,6 +18,7 @@ class AppPlugin;
 class DiskInfo;
 class FileShredder;
 class SystemInfo;
+class SystemItemCounts;
 class WipeInternet;
 namespace platform {
 class Directory;
@@ -59,8 +60,15 @@ public:
     // The first kept application of exactly that name, else null.
     AppPlugin* applicationByName(const QString& name) const;
 
-    // 2: every system item scans again; 3: every kept application detects
-    // again; other values do nothing.
+    // The system items' counts on their own thread; lives with the controller.
+    SystemItemCounts* systemCounts() const { return m_systemCounts.get(); }
+    // Starts a count (SystemItemCounts::count) of every system item that is
+    // neither scanned nor counting, and says so on the splash when there is
+    // one; the window shows the counts as they come.
+    void countSystemItems();
+
+    // 2: every system item counts again (SystemItemCounts); 3: every kept
+    // application detects again; other values do nothing.
     void rescan(int category);
 
     // Discovery: adds the browser entries found on this computer to the
@@ -116,6 +124,7 @@ private:
 
     // The splash's step, when start-up shows a splash.
     static void showStatus(const QString& text, int step);
+    static void stopCountsAtExit();
     // Where the stand-in has no Chrome or Firefox folder, the desktop's own
     // browser: Chrome when its program is found (on PATH, or where its
     // package puts it) or its default profile is there, with the program's
@@ -130,6 +139,7 @@ private:
     bool m_appsLoaded = false;
     std::array<std::unique_ptr<DiskInfo>, kMaxDisks> m_disks;
     std::array<std::unique_ptr<SystemInfo>, kMaxSystemItems> m_systemItems;
+    std::unique_ptr<SystemItemCounts> m_systemCounts;
     std::unique_ptr<FileShredder> m_fileShredder;
     std::array<std::unique_ptr<WipeInternet>, kMaxBrowsers> m_browsers;
     int m_diskCount = 0;

@@ -305,13 +305,21 @@ Found foundAt(const Folder& folder, const QByteArray& below, const QByteArray& n
     return found;
 }
 
+// The scan's view of a listing: what it finds is only counted into `names`
+// by name, as fast as the folders can be listed, until `stopped` says so.
+struct Tally
+{
+    QStringList* names;
+    const std::function<bool()>& stopped;
+};
+
 // The traces of one place of a row, in the lister's order. With a sink,
 // what kept a folder from being looked at is told to it (a missing folder is
-// nothing to tell). With `names` (the scan's view), what a listing finds is
-// only counted into it by name, as fast as the folders can be listed.
+// nothing to tell). With a tally, what a listing finds goes into it instead.
 QList<Found> findIn(const FileTraceRow& row, const Place& place, const Folder& folder, WipeProgressSink* sink,
-                    QStringList* names = nullptr)
+                    const Tally* tally = nullptr)
 {
+    QStringList* names = tally ? tally->names : nullptr;
     QList<Found> found;
     platform::Directory dir;
     const platform::FsStatus opened =
@@ -352,7 +360,9 @@ QList<Found> findIn(const FileTraceRow& row, const Place& place, const Folder& f
             return true;
         if (names) {
             names->append(QFile::decodeName(entry.name));
-            return true;
+            // Asked between entries, not per folder: one folder may hold most
+            // of what a count lists.
+            return !tally->stopped || !tally->stopped();
         }
         found.append(foundAt(folder, entry.relativePath, entry.name));
         found.last().folder = entry.isFolder();
@@ -363,15 +373,18 @@ QList<Found> findIn(const FileTraceRow& row, const Place& place, const Folder& f
     return found;
 }
 
-// The traces of a row in all its places (with `names`, as findIn counts).
-QList<Found> findTraces(const FileTraceRow& row, WipeProgressSink* sink, QStringList* names = nullptr)
+// The traces of a row in all its places (with a tally, as findIn counts).
+QList<Found> findTraces(const FileTraceRow& row, WipeProgressSink* sink, const Tally* tally = nullptr)
 {
     QList<Found> found;
     for (const Place& place : row.places) {
         if (place.base == Base::None)
             continue;
-        for (const Folder& folder : foldersOf(row, place, sink))
-            found += findIn(row, place, folder, sink, names);
+        for (const Folder& folder : foldersOf(row, place, sink)) {
+            if (tally && tally->stopped && tally->stopped())
+                return found;
+            found += findIn(row, place, folder, sink, tally);
+        }
     }
     return found;
 }
@@ -462,7 +475,7 @@ void wipeFilesThenFolders(const FileTraceRow& row, const SystemTraceRun& run)
 
 }  // namespace
 
-bool scanFileTraces(const QString& item, QStringList* entries)
+bool scanFileTraces(const QString& item, QStringList* entries, const std::function<bool()>& stopped)
 {
     const FileTraceRow* row = findRow(item);
     if (!row)
@@ -478,7 +491,8 @@ bool scanFileTraces(const QString& item, QStringList* entries)
     }
     // What the listings find is counted straight into the entries, the
     // single files (each with whether it shows) come back.
-    for (const Found& found : findTraces(*row, nullptr, entries)) {
+    const Tally tally{entries, stopped};
+    for (const Found& found : findTraces(*row, nullptr, &tally)) {
         if (found.shown)
             entries->append(found.name);
     }

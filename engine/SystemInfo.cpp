@@ -120,10 +120,34 @@ const QStringList& SystemInfo::entries()
 
 void SystemInfo::scan()
 {
+    ++m_ticket;
+    m_counting = false;
     m_scanned = true;
     m_entries.clear();
-    if (!scanFileTraces(m_name, &m_entries))
-        scanRegistryTraces(m_name, &m_entries);
+    listEntries(m_name, &m_entries);
+}
+
+void SystemInfo::listEntries(const QString& name, QStringList* entries, const std::function<bool()>& stopped)
+{
+    if (!scanFileTraces(name, entries, stopped))
+        scanRegistryTraces(name, entries);
+}
+
+quint64 SystemInfo::startCount()
+{
+    m_scanned = false;
+    m_counting = true;
+    return ++m_ticket;
+}
+
+bool SystemInfo::takeCount(quint64 ticket, QStringList entries)
+{
+    if (!m_counting || ticket != m_ticket)
+        return false;
+    m_counting = false;
+    m_scanned = true;
+    m_entries = std::move(entries);
+    return true;
 }
 
 QString SystemInfo::cleanMessage(const QString& itemName)

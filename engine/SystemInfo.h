@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class WipingThread;
 
 class SystemInfo
@@ -41,11 +43,26 @@ public:
     // scanned yet (or since resetScan). The object keeps the list; its size
     // is the item's entry count.
     const QStringList& entries();
-    // Empties the list and lists the item's traces afresh.
+    // The list as it stands, never scanning (stale or empty while the item
+    // is not scanned); the same object entries() returns.
+    const QStringList& listedEntries() const { return m_entries; }
+    // Empties the list and lists the item's traces afresh, here and now; a
+    // count under way is overtaken (its list is not taken).
     void scan();
     // The next entries() scans again.
     void resetScan() { m_scanned = false; }
     bool isScanned() const { return m_scanned; }
+
+    // A count lists the item on another thread (SystemItemCounts): from
+    // startCount until its list is taken with the ticket startCount gave,
+    // the item is counting and not scanned. A later startCount or scan
+    // overtakes it: takeCount then changes nothing and returns false.
+    quint64 startCount();
+    bool takeCount(quint64 ticket, QStringList entries);
+    bool isCounting() const { return m_counting; }
+    // What a scan of the item named `name` finds, touching no object, so
+    // that any thread may run it; `stopped` (when given) ends it early.
+    static void listEntries(const QString& name, QStringList* entries, const std::function<bool()>& stopped = {});
 
     // Writes the item's line at level 2 (through the worker, else straight to
     // the log), then removes the traces: files through the flat wiper with
@@ -61,6 +78,8 @@ public:
 
 private:
     bool m_scanned = false;
+    bool m_counting = false;
+    quint64 m_ticket = 0;
     QString m_name;
     QStringList m_entries;
 };

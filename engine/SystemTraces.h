@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class WipeProgressSink;
 
 // What one clean works with.
@@ -28,8 +30,10 @@ struct SystemTraceRun
 // nothing, for a name without rows in its table.
 
 // Files, folders and the Recycle Bin (SystemFileTraces.cpp's rows). The scan
-// appends to *entries (the caller emptied it).
-bool scanFileTraces(const QString& item, QStringList* entries);
+// appends to *entries (the caller emptied it); it touches nothing shared, so
+// any thread may run it, and it ends early once `stopped` (when given)
+// returns true, leaving what it found so far.
+bool scanFileTraces(const QString& item, QStringList* entries, const std::function<bool()>& stopped = {});
 bool cleanFileTraces(const QString& item, const SystemTraceRun& run);
 
 // Registry values and the clipboard (SystemRegistryTraces.cpp's rows),

@@ -6,6 +6,8 @@
 #include "core/Controller.h"
 #include "core/TaskController.h"
 #include "core/WipingThread.h"
+#include "engine/CoreController.h"
+#include "engine/SystemItemCounts.h"
 #include "platform/SessionEndEvents.h"
 #include "ui/MainWindow.h"
 #include "ui/TipsDialog.h"
@@ -230,6 +232,16 @@ void TestHooks::afterStart(bool autorun)
                    : window->isHidden() ? QStringLiteral("hidden")
                                         : QStringLiteral("shown"))
               .arg(window ? window->toolBox->currentIndex() : -1));
+    // The System category's counts go on after the window shows; told once
+    // every count asked for by then has come (a tips dialog may be open).
+    if (enabled()) {
+        whenReady(
+            [] {
+                const MainWindow* shown = MainWindow::instance(false);
+                return shown && shown->isVisible() && !CoreController::instance()->systemCounts()->isBusy();
+            },
+            [] { print(QStringLiteral("system items counted")); });
+    }
     if (loggingAsked() || startAsked() || closeAsked() || quitAsked()) {
         // In this order: a run's lines reach the file, a close comes last.
         whenStartupDone([] {

@@ -4,6 +4,7 @@
 #include "platform/ProfileIni.h"
 #include "support/TestEnvironment.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -41,6 +42,28 @@ INSTANTIATE_TEST_SUITE_P(Signals, QuitDuringRun, ::testing::Values(SIGTERM, SIGI
                          [](const ::testing::TestParamInfo<int>& info) {
                              return info.param == SIGTERM ? "Term" : info.param == SIGINT ? "Int" : "Hup";
                          });
+
+// The System category counts on a thread of its own after the window
+// shows; a signal then ends the program cleanly, the count stopped on the
+// way out.
+TEST(QuitWhileCounting, ASignalEndsTheProgramWhileTheSystemItemsAreCounted)
+{
+    qortest::ScopedTestEnvironment env;
+    const QString temp = platform::ensureKnownFolder(platform::KnownFolder::Temp);
+    ASSERT_FALSE(temp.isEmpty());
+    for (int folder = 0; folder < 40; ++folder) {
+        const QString path = temp + QStringLiteral("/bulk%1").arg(folder);
+        ASSERT_TRUE(QDir().mkpath(path));
+        for (int i = 0; i < 500; ++i)
+            ASSERT_TRUE(qortest::writeFile(path + QStringLiteral("/f%1").arg(i), ""));
+    }
+    ProgramRun run;
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(run.waitForEvent(QStringLiteral("window shown page=0")));
+    ASSERT_EQ(::kill(pid_t(run.pid()), SIGTERM), 0);
+    EXPECT_EQ(run.waitForExit(10000), 0);
+    EXPECT_TRUE(run.sawEvent(QStringLiteral("controller deleted"))) << run.events().join('|').toStdString();
+}
 
 namespace {
 

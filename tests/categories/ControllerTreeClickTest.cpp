@@ -210,7 +210,7 @@ TEST_F(TreeClickTest, ItemsThatCannotBeTickedDoNotCount)
 
 TEST_F(TreeClickTest, DetailsCellOpensTheDetailsDialogWithItsEntries)
 {
-    const QStringList entries = {"C:\\a.tmp", "C:\\b.tmp"};
+    QStringList entries;
     struct Row
     {
         const char* model;
@@ -219,8 +219,17 @@ TEST_F(TreeClickTest, DetailsCellOpensTheDetailsDialogWithItsEntries)
     // System items take the item's name by index, applications the row's.
     const Row rows[] = {{"CategorySystemModel", "details item 1"}, {"CategoryAppModel", "details Word"}};
     showPage(0);
+    // A system item still being counted is listed whole before its dialog
+    // opens (here the count adds the second entry).
+    task(0).onFinishSystemItemCount = [&entries](int index) {
+        if (index == 1)
+            entries << "C:\\b.tmp";
+    };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.model);
+        entries = QStringList{"C:\\a.tmp"};
+        if (QLatin1String(row.model) == QLatin1String("CategoryAppModel"))
+            entries << "C:\\b.tmp";
         showFlat(row.model, {{"Paint", Qt::Unchecked}, {"Word", Qt::Unchecked}});
         model->item(1, 0)->setIcon(explorerIcon);
         auto* details = new QStandardItem();

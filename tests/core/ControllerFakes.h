@@ -398,8 +398,14 @@ public:
     void saveManualTicks() override { ++manualTickSaves; }
     bool isApplicationEligible(const QString& name) const override { return !ineligibleApps.contains(name); }
     QString systemItemName(int index) const override { return QStringLiteral("item %1").arg(index); }
+    void finishSystemItemCount(int index) override
+    {
+        if (onFinishSystemItemCount)
+            onFinishSystemItemCount(index);
+    }
     int manualTickSaves = 0;
     QStringList ineligibleApps;
+    std::function<void(int)> onFinishSystemItemCount;
 
 public slots:
     void slotScheduler() { ticks++; }

@@ -14,6 +14,7 @@
 #include "platform/KnownFolders.h"
 #include "platform/RegistrySettings.h"
 #include "support/BrowserFixtures.h"
+#include "support/SystemCounts.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -370,7 +371,8 @@ TEST_F(Discovery, HelpersTakeAFolderInEitherFormButNotALinkedOne)
     EXPECT_EQ(core->browserCount(), found.size());
 }
 
-// The splash shows discovery's steps only when start-up has one; without
+// The splash shows discovery's steps, and that the system items are still
+// being counted, only when start-up has one; without
 // one (a start with "-autorun", or no controller at all) discovery runs the
 // same way and shows nothing.
 TEST_F(Discovery, ShowsStepsTwoToSixOnlyOnASplash)
@@ -397,6 +399,17 @@ TEST_F(Discovery, ShowsStepsTwoToSixOnlyOnASplash)
         EXPECT_EQ(core->browserCount(), 6);
         EXPECT_EQ(core->systemInfoCount(), 20);
         EXPECT_EQ(core->systemInfo(19)->name(), "Thumbnail Cache");
+
+        // The counts that go on after the splash are named on it; a second
+        // ask finds them all under way and says nothing.
+        ui.window.events.clear();
+        core->countSystemItems();
+        core->countSystemItems();
+        EXPECT_EQ(lines(ui.window.events),
+                  lines(start == WithSplash
+                            ? QStringList{"status 6 Counting system info entries (goes on in the window)"}
+                            : QStringList()));
+        EXPECT_TRUE(qortest::waitForSystemCounts());
         Controller::deleteInstance();
     }
 }
@@ -490,6 +503,9 @@ TEST_F(Applications, RescanRefreshesOnlyTheSystemItemsOrTheApplications)
 
         core->rescan(row.category);
 
+        for (int i = 0; i < core->systemInfoCount(); ++i)
+            EXPECT_EQ(core->systemInfo(i)->isCounting(), row.systemItems) << i;
+        ASSERT_TRUE(qortest::waitForSystemCounts());
         for (int i = 0; i < core->systemInfoCount(); ++i)
             EXPECT_EQ(core->systemInfo(i)->isScanned(), row.systemItems) << i;
         EXPECT_EQ(loads["B"], row.applications ? 2 : 1);

@@ -79,6 +79,55 @@ TEST(SystemInfoScan, EntriesScanOnceUntilResetScan)
     EXPECT_TRUE(item.isScanned());
 }
 
+// A count's list is taken only while it is the item's latest ask: a later
+// count or a scan here overtakes it.
+TEST(SystemInfoScan, OnlyTheLatestCountsListIsTaken)
+{
+    SystemInfo item(18);
+    const QStringList stale = {"stale"};
+    const QStringList fresh = {"a", "b"};
+
+    const quint64 first = item.startCount();
+    EXPECT_TRUE(item.isCounting());
+    EXPECT_FALSE(item.isScanned());
+    const quint64 second = item.startCount();
+    EXPECT_FALSE(item.takeCount(first, stale));
+    EXPECT_TRUE(item.isCounting());
+    EXPECT_TRUE(item.takeCount(second, fresh));
+    EXPECT_FALSE(item.isCounting());
+    EXPECT_TRUE(item.isScanned());
+    EXPECT_EQ(item.listedEntries(), fresh);
+    EXPECT_FALSE(item.takeCount(second, stale));  // taken once
+
+    ScopedTestEnvironment world;
+    const quint64 overtaken = item.startCount();
+    item.scan();
+    EXPECT_FALSE(item.isCounting());
+    EXPECT_FALSE(item.takeCount(overtaken, stale));
+    EXPECT_TRUE(item.listedEntries().isEmpty());
+}
+
+// A count asked to stop ends within the folder it is listing, keeping what
+// it found so far.
+TEST(SystemInfoScan, AListingStopsBetweenEntries)
+{
+    ScopedTestEnvironment world;
+    const QString temp = platform::ensureKnownFolder(platform::KnownFolder::Temp);
+    ASSERT_FALSE(temp.isEmpty());
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(qortest::writeFile(temp + QStringLiteral("/f%1").arg(i), "x"));
+    const QString name = QStringLiteral("User's Temporary Files");
+    QStringList all;
+    SystemInfo::listEntries(name, &all);
+    EXPECT_EQ(all.size(), 50);
+
+    int asked = 0;
+    QStringList some;
+    SystemInfo::listEntries(name, &some, [&asked] { return ++asked > 5; });
+    EXPECT_GE(some.size(), 1);
+    EXPECT_LE(some.size(), 6);
+}
+
 // ---------------------------------------------------------------- the walk
 
 struct ItemRow
