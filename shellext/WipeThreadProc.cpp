@@ -5,6 +5,7 @@
 #include "shellext/ShellLog.h"
 #include "shellext/ShellWipeSettings.h"
 
+#include "engine/wipe/EntryRemoval.h"
 #include "engine/wipe/FileRemoval.h"
 
 #include "platform/FileSystem.h"
@@ -13,17 +14,12 @@
 
 #include <QFileInfo>
 
-#include <chrono>
-#include <thread>
-
 namespace qorshell {
 
 namespace {
 
 // The longest settings folder path the extension accepts (MAX_PATH).
 constexpr int kMaxFolderPath = 260;
-constexpr int kFolderRestoreTries = 10;
-constexpr auto kFolderRestoreDelay = std::chrono::milliseconds(100);
 
 enum class EntryKind { Missing, Folder, Other, Unreadable };
 
@@ -60,8 +56,8 @@ EntryKind entryKind(const QString& path, platform::FsStatus* failure)
 // A selected folder whose content was wiped: renamed at random and removed
 // when empty; one that cannot be removed gets its name back (retried, as
 // someone may still hold it). A folder that keeps something keeps its name.
-// Its parent is reached as the selection's path names it, links included,
-// for the renames and the removal alike.
+// Its parent is opened once as the selection's path names it, links
+// included, and the renames and the removal go through that one folder.
 void removeSelectedFolder(const QString& path, CQorProgressDlg* dialog)
 {
     if (isFolderEmpty(path) != 1) {
@@ -69,35 +65,10 @@ void removeSelectedFolder(const QString& path, CQorProgressDlg* dialog)
             dialog->reportProblem(QString::fromLatin1(WipeProgressSink::NotRemoved), path, QStringLiteral("not empty"));
         return;
     }
-    QString folder;
-    QByteArray originalName;
-    platform::splitPath(path, &folder, &originalName);
-    platform::FileSystem& fs = platform::fileSystem();
     platform::Directory dir;
-    platform::FsStatus status = fs.openContainingDirectory(folder, &dir);
-    if (!status.ok()) {
-        if (!status.notFound())
-            dialog->reportProblem(QString::fromLatin1(WipeProgressSink::NotRemoved), path, status.reason());
-        return;
-    }
-    QString current;
-    renameRandomly(path, current);
-    QString currentFolder;
-    QByteArray currentName;
-    platform::splitPath(current, &currentFolder, &currentName);
-    status = fs.removeDirectory(dir, currentName);
-    if (status.ok() || status.notFound()) {
-        fs.syncDirectory(dir);
-        return;
-    }
-    bool restored = currentName == originalName;
-    for (int attempt = 0; !restored && attempt < kFolderRestoreTries; ++attempt) {
-        restored = fs.rename(dir, currentName, originalName).ok();
-        if (!restored)
-            std::this_thread::sleep_for(kFolderRestoreDelay);
-    }
-    dialog->reportProblem(QString::fromLatin1(WipeProgressSink::NotRemoved), restored ? path : current,
-                          status.reason());
+    QByteArray name;
+    if (openPickedParent(path, &dir, &name, dialog))
+        removeEmptiedFolder(dir, name, dialog);
 }
 
 // The program's settings folder when the extension may use it: a real folder

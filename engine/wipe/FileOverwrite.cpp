@@ -22,7 +22,7 @@ static_assert(kGatherSize % kWipeChunkSize == 0, "a gathered write holds whole c
 
 quint64 roundUp(quint64 value, quint64 unit) { return (value + unit - 1) / unit * unit; }
 
-bool stopRequested(WipeProgressSink* sink) { return sink && sink->isStopRequested(); }
+using wipesink::stopRequested;
 
 // The chunks of a pass, as one overwrite lays them out: every chunk `size`
 // bytes, the last one the rest of the data rounded up to the unit.

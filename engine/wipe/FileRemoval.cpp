@@ -1,13 +1,12 @@
 #include "engine/wipe/FileRemoval.h"
 
+#include "engine/wipe/EntryRemoval.h"
 #include "engine/wipe/FileOverwrite.h"
 #include "engine/wipe/RandomSource.h"
 #include "engine/wipe/SyncBatch.h"
-#include "engine/wipe/UnstoppableSink.h"
 
 #include "platform/FileSystem.h"
 #include "platform/FolderWalk.h"
-#include "platform/RecycleBin.h"
 #include "platform/SystemFacts.h"
 #include "platform/TreeRemoval.h"
 
@@ -18,20 +17,15 @@
 
 std::atomic<bool> wipeBeforeDelete{false};
 
+using wipesink::report;
+using wipesink::stopRequested;
+
 namespace {
 
 constexpr char kNameTable[] = "{_~-^}=#@zx==";
 constexpr int kRenameRounds = 26;
 constexpr int kFolderRestoreTries = 10;
 constexpr auto kFolderRestoreDelay = std::chrono::milliseconds(100);
-
-bool stopRequested(WipeProgressSink* sink) { return sink && sink->isStopRequested(); }
-
-void report(WipeProgressSink* sink, const char* problem, const QString& path, const QString& reason)
-{
-    if (sink)
-        sink->reportProblem(QString::fromLatin1(problem), path, reason);
-}
 
 // Whether an entry of an open folder is a mount point: a folder or a file
 // mounted or bound there (a bind mount of the same disk too), whose content
@@ -146,47 +140,6 @@ bool removeOverwrittenEntry(const platform::Directory& dir, const QByteArray& na
     return gone;
 }
 
-// Overwrites, renames and deletes one entry that is not a folder, then syncs
-// its folder. True when it is gone. The overwrite is synced before the first
-// rename (D6).
-bool wipeAndRemoveEntry(const platform::Directory& dir, const QByteArray& name, WipeProgressSink* sink,
-                        const WipeOptions& options)
-{
-    WipeOutcome outcome = WipeOutcome::Missing;
-    switch (overwriteEntry(dir, name, sink, options, true, &outcome)) {
-    case AfterOverwrite::Gone:
-        return true;
-    case AfterOverwrite::Keep:
-        return false;
-    case AfterOverwrite::Remove:
-        break;
-    }
-    return removeOverwrittenEntry(dir, name, sink, outcome, true);
-}
-
-// Renames an emptied folder at random and removes it; one that cannot be
-// removed gets its old name back (retried, as someone may hold it).
-bool removeEmptiedFolder(const platform::Directory& dir, const QByteArray& name, WipeProgressSink* sink)
-{
-    platform::FileSystem& fs = platform::fileSystem();
-    QByteArray current = name;
-    renameRandomlyIn(dir, &current);
-    const platform::FsStatus status = fs.removeDirectory(dir, current);
-    if (status.ok() || status.notFound()) {
-        fs.syncDirectory(dir);
-        return true;
-    }
-    bool restored = current == name;
-    for (int attempt = 0; !restored && attempt < kFolderRestoreTries; ++attempt) {
-        restored = fs.rename(dir, current, name).ok();
-        if (!restored)
-            std::this_thread::sleep_for(kFolderRestoreDelay);
-    }
-    report(sink, WipeProgressSink::NotRemoved, dir.childPath(restored ? name : current), status.reason());
-    fs.syncDirectory(dir);
-    return false;
-}
-
 int isFolderEmpty(const platform::Directory& dir)
 {
     QList<platform::DirEntry> entries;
@@ -214,13 +167,6 @@ platform::TreeRemoval plainRemoval(WipeProgressSink* sink)
     how.stopRequested = [sink] { return stopRequested(sink); };
     return how;
 }
-
-enum class FolderWipe
-{
-    Removed,
-    Left,     // told to the sink
-    Stopped,  // a stop ended the walk below it; it stays
-};
 
 // The walk of wipeFolderTree below an open folder, or (with `only`) of one
 // folder of it, a Recycle Bin item: each file wiped, renamed and removed,
@@ -316,14 +262,6 @@ FolderWipe wipeBelow(const platform::Directory& root, const platform::DirEntry* 
     return walk.run(root) ? result : FolderWipe::Stopped;
 }
 
-// Wipes everything below a sub-folder (listed as `entry`), then renames and
-// removes it when that emptied it.
-FolderWipe wipeSubFolder(const platform::Directory& dir, const platform::DirEntry& entry, WipeProgressSink* sink,
-                         const WipeOptions& options)
-{
-    return wipeBelow(dir, &entry, sink, options);
-}
-
 // wipeFolderTree without wiping: the folder's files deleted, its folders
 // removed by the layer's plain delete walk.
 void deleteEntriesOf(const platform::Directory& dir, WipeProgressSink* sink)
@@ -393,6 +331,48 @@ void removeFileEntry(const platform::Directory& dir, const QByteArray& name, Wip
 }
 
 }  // namespace
+
+bool wipeAndRemoveEntry(const platform::Directory& dir, const QByteArray& name, WipeProgressSink* sink,
+                        const WipeOptions& options)
+{
+    WipeOutcome outcome = WipeOutcome::Missing;
+    switch (overwriteEntry(dir, name, sink, options, true, &outcome)) {
+    case AfterOverwrite::Gone:
+        return true;
+    case AfterOverwrite::Keep:
+        return false;
+    case AfterOverwrite::Remove:
+        break;
+    }
+    return removeOverwrittenEntry(dir, name, sink, outcome, true);
+}
+
+bool removeEmptiedFolder(const platform::Directory& dir, const QByteArray& name, WipeProgressSink* sink)
+{
+    platform::FileSystem& fs = platform::fileSystem();
+    QByteArray current = name;
+    renameRandomlyIn(dir, &current);
+    const platform::FsStatus status = fs.removeDirectory(dir, current);
+    if (status.ok() || status.notFound()) {
+        fs.syncDirectory(dir);
+        return true;
+    }
+    bool restored = current == name;
+    for (int attempt = 0; !restored && attempt < kFolderRestoreTries; ++attempt) {
+        restored = fs.rename(dir, current, name).ok();
+        if (!restored)
+            std::this_thread::sleep_for(kFolderRestoreDelay);
+    }
+    report(sink, WipeProgressSink::NotRemoved, dir.childPath(restored ? name : current), status.reason());
+    fs.syncDirectory(dir);
+    return false;
+}
+
+FolderWipe wipeSubFolder(const platform::Directory& dir, const platform::DirEntry& entry, WipeProgressSink* sink,
+                         const WipeOptions& options)
+{
+    return wipeBelow(dir, &entry, sink, options);
+}
 
 bool refuseInexactName(const QString& path, WipeProgressSink* sink)
 {
@@ -472,22 +452,28 @@ bool renameRandomly(const QString& path, QString& current)
     return true;
 }
 
+bool openPickedParent(const QString& path, platform::Directory* dir, QByteArray* name, WipeProgressSink* sink)
+{
+    QString folder;
+    platform::splitPath(path, &folder, name);
+    const platform::FsStatus opened = platform::fileSystem().openContainingDirectory(folder, dir);
+    if (name->isEmpty() || opened.notFound())
+        return false;
+    if (!opened.ok()) {
+        report(sink, WipeProgressSink::NotRemoved, path, opened.reason());
+        return false;
+    }
+    return true;
+}
+
 void wipeAndDeleteFile(const QString& path, WipeProgressSink* sink, const WipeOptions& options)
 {
     if (path.isEmpty() || refuseInexactName(path, sink))
         return;
-    QString folder;
-    QByteArray name;
-    platform::splitPath(path, &folder, &name);
     platform::Directory dir;
-    const platform::FsStatus opened = platform::fileSystem().openContainingDirectory(folder, &dir);
-    if (name.isEmpty() || opened.notFound())
-        return;
-    if (!opened.ok()) {
-        report(sink, WipeProgressSink::NotRemoved, path, opened.reason());
-        return;
-    }
-    removeFileEntry(dir, name, sink, options);
+    QByteArray name;
+    if (openPickedParent(path, &dir, &name, sink))
+        removeFileEntry(dir, name, sink, options);
 }
 
 void wipeAndDeleteFile(const QString& root, const QString& relative, WipeProgressSink* sink,
@@ -523,112 +509,4 @@ void wipeFolderTree(const QString& root, const QString& relative, WipeProgressSi
     platform::Directory dir;
     if (openFolderBelow(root, relative, &dir, sink))
         wipeFolderContents(dir, sink, force || wipeBeforeDelete.load(), options);
-}
-
-namespace {
-
-// An item's .trashinfo tells where it came from and when it was trashed: it
-// is wiped with the item, never only deleted, and a stop that comes after
-// the item went does not leave it behind.
-void wipeRecycleBinInfo(const platform::RecycleBinFolder& folder, const platform::RecycleBinItem& item,
-                        WipeProgressSink* sink, const WipeOptions& options)
-{
-    const QByteArray name = platform::recycleBinInfoName(item);
-    UnstoppableSink unstoppable(sink);
-    if (!name.isEmpty() && folder.info.isOpen())
-        wipeAndRemoveEntry(folder.info, name, &unstoppable, options);
-}
-
-// The directorysizes cache names the trashed folders, as their .trashinfo
-// files do: once items went it is wiped too, never only deleted. A folder
-// under its name is not the cache and stays.
-void wipeRecycleBinSizes(const platform::RecycleBinFolder& folder, WipeProgressSink* sink, const WipeOptions& options)
-{
-    const QByteArray name = platform::recycleBinSizesName();
-    platform::EntryInfo info;
-    if (!folder.top.isOpen() || !platform::fileSystem().entryInfo(folder.top, name, &info).ok() ||
-        info.type == platform::EntryType::Directory)
-        return;
-    UnstoppableSink unstoppable(sink);
-    wipeAndRemoveEntry(folder.top, name, &unstoppable, options);
-}
-
-}  // namespace
-
-win::HRESULT wipeRecycleBin(WipeProgressSink* sink, const WipeOptions& options)
-{
-    // The Trash is listed once and every item is handled through the listed
-    // folders' descriptors by its raw name (D47, D51).
-    std::vector<platform::RecycleBinFolder> folders;
-    const bool listedAll = platform::listRecycleBin(&folders);
-    std::vector<bool> removedAny(folders.size(), false);
-    QList<QPair<size_t, int>> left;  // items still there after their wipe: folder, item
-    bool stopped = false;
-    for (size_t f = 0; f < folders.size() && !stopped; ++f) {
-        const platform::RecycleBinFolder& folder = folders[f];
-        for (int i = 0; i < folder.items.size(); ++i) {
-            if (stopRequested(sink)) {
-                stopped = true;
-                break;
-            }
-            const platform::RecycleBinItem& item = folder.items.at(i);
-            // Only the entry that was listed: one put under the same name
-            // since (restored and trashed again) stays for the next run.
-            platform::EntryInfo now;
-            if (!platform::fileSystem().entryInfo(folder.files, item.name, &now).ok()
-                || now.device != item.info.device || now.inode != item.info.inode)
-                continue;
-            bool gone = false;
-            if (item.isFolder()) {
-                const FolderWipe result = wipeSubFolder(folder.files, {item.name, item.info}, sink, options);
-                stopped = result == FolderWipe::Stopped;
-                gone = result == FolderWipe::Removed;
-            } else {
-                gone = wipeAndRemoveEntry(folder.files, item.name, sink, options);
-            }
-            if (gone) {
-                removedAny[f] = true;
-                wipeRecycleBinInfo(folder, item, sink, options);
-            } else if (!stopped) {
-                left.append({f, i});
-            }
-            if (stopped)
-                break;
-        }
-    }
-    auto dropSizes = [&folders, &removedAny, sink, &options] {
-        for (size_t f = 0; f < folders.size(); ++f) {
-            if (removedAny[f])
-                wipeRecycleBinSizes(folders[f], sink, options);
-        }
-    };
-    // Emptying now would delete what the stop left unwiped.
-    if (stopped || stopRequested(sink)) {
-        dropSizes();
-        return win::E_ABORT;
-    }
-
-    // The emptying: only the items listed in this run, so one trashed while
-    // it ran stays for the next. What their wipe could not remove (and told)
-    // is tried once more as the plain empty would.
-    platform::FsStatus first;
-    for (const auto& [f, i] : left) {
-        const platform::FsStatus status = platform::removeRecycleBinItem(folders[f], folders[f].items.at(i));
-        if (status.ok()) {
-            removedAny[f] = true;
-            wipeRecycleBinInfo(folders[f], folders[f].items.at(i), sink, options);
-        } else if (first.ok()) {
-            first = status;
-        }
-    }
-    dropSizes();
-    if (!listedAll) {
-        for (const platform::RecycleBinFolder& folder : folders) {
-            if (!folder.listed())
-                report(sink, WipeProgressSink::NotRemoved, folder.path,
-                       QStringLiteral("the Recycle Bin could not be listed: ") + folder.listing.reason());
-        }
-        return win::E_FAIL;
-    }
-    return first.ok() ? win::S_OK : win::hresultFromWin32(first.error);
 }

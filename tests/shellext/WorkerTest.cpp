@@ -353,9 +353,9 @@ TEST_F(Worker, WipesAFileAndAFolderAndLeavesALinkedTargetAlone)
     EXPECT_TRUE(host.shownFiles().contains(folder + QStringLiteral("/a/inner.txt")));
 }
 
-TEST_F(Worker, AFolderThatCannotBeRemovedKeepsItsName)
+TEST_F(Worker, AFolderThatCannotBeRemovedKeepsItsNameAndIsLoggedByIt)
 {
-    makeQorFolder();
+    writeProgramSettings(1, 1, 1, 2);
     const QString folder = selection + QStringLiteral("/held");
     qortest::writeFile(folder + QStringLiteral("/x"), "x");
     host.files().fail(Operation::RemoveDirectory, platform::FaultInjectingFileSystem::inFolder(selection),
@@ -366,4 +366,8 @@ TEST_F(Worker, AFolderThatCannotBeRemovedKeepsItsName)
     EXPECT_TRUE(QDir(folder).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(files.first()));
     EXPECT_EQ(QDir(selection).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("held")});
+    const QStringList lines = QString::fromUtf8(qortest::readFile(logPath())).split('\n');
+    SCOPED_TRACE(lines.join('|').toStdString());
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines.at(3), QStringLiteral("not removed: ") + folder + QStringLiteral(" (in use)"));
 }
