@@ -8,8 +8,10 @@
 // the ratio of the two rates (bytes of all passes for the wipe) is that
 // round's. Then small files: 1000 files of 3000 bytes created, written,
 // synced with fdatasync and unlinked (the least any honest delete does),
-// against 1000 such files (made beforehand) wiped by wipeFolderTree. Prints
-// every round and the median of the per-round ratios, and the peak memory.
+// against 1000 such files (made beforehand) wiped by wipeFolderTree, and
+// against 1000 such files only renamed 26 times and unlinked (the bound the
+// wiper's renames set, where the disk syncs fast). Prints every round and
+// the median of the per-round ratios, and the peak memory.
 // Not part of the test suite.
 
 #include "BenchSupport.h"
@@ -94,6 +96,40 @@ double smallWipe(const QString& folder, int* left)
     return kSmallFiles / secs;
 }
 
+// What the renames alone cost: 1000 small files made beforehand, each then
+// renamed 26 times in its folder to names as long as the flat wiper's first
+// try (the folder path and the name 255 characters together, at most 252 for
+// the name) and unlinked, with no data written and no sync. Files per
+// second, or a negative value. No wipe that renames as the wiper does can be
+// faster than this.
+double renamesAlone(const QString& folder)
+{
+    if (bench::makeSmallFiles(folder).isEmpty())
+        return -1;
+    const QByteArray native = QFile::encodeName(folder);
+    const int dir = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return -1;
+    const int length = std::max(12, std::min(252, 255 - int(native.size()) - 1));
+    bool ok = true;
+    const auto start = Clock::now();
+    for (int i = 0; ok && i < kSmallFiles; ++i) {
+        QByteArray current = QByteArrayLiteral("f") + QByteArray::number(i) + QByteArrayLiteral(".txt");
+        for (int round = 0; ok && round < 26; ++round) {
+            QByteArray next = QByteArray::number(i) + '.' + QByteArray::number(round) + '.';
+            next += QByteArray(length - int(next.size()), 'a' + char(round));
+            ok = ::renameat(dir, current.constData(), dir, next.constData()) == 0;
+            current = next;
+        }
+        ok = ok && ::unlinkat(dir, current.constData(), 0) == 0;
+    }
+    const double secs = seconds(start);
+    ::close(dir);
+    if (!ok)
+        std::perror("renames alone");
+    return ok ? kSmallFiles / secs : -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -124,6 +160,7 @@ int main(int argc, char** argv)
     constexpr int kMethods = int(sizeof methods / sizeof methods[0]);
     std::vector<double> ratios[kMethods];
     std::vector<double> smallRatios;
+    std::vector<double> renameRatios;
     const QString smallFolder = folder + QStringLiteral("/qor-bench-small-%1").arg(::getpid());
     bool warnedBuffered = false;
 
@@ -151,11 +188,15 @@ int main(int argc, char** argv)
         int left = 0;
         const double rate = base > 0 ? smallWipe(smallFolder, &left) : -1;
         QDir(smallFolder).removeRecursively();
-        if (rate <= 0)
+        QDir().mkpath(smallFolder);
+        const double renames = rate > 0 ? renamesAlone(smallFolder) : -1;
+        QDir(smallFolder).removeRecursively();
+        if (rate <= 0 || renames <= 0)
             return 1;
         smallRatios.push_back(rate / base);
-        std::printf("round %d  %-20s baseline %8.1f files/s  wipe %8.1f files/s  ratio %.2f%s\n", round, "small files",
-                    base, rate, rate / base, left ? "  (SOME LEFT)" : "");
+        renameRatios.push_back(renames / base);
+        std::printf("round %d  %-20s baseline %8.1f files/s  wipe %8.1f files/s  ratio %.2f%s  (renames alone %.2f)\n",
+                    round, "small files", base, rate, rate / base, left ? "  (SOME LEFT)" : "", renames / base);
         std::fflush(stdout);
     }
 
@@ -164,6 +205,9 @@ int main(int argc, char** argv)
         std::printf("  %-20s %.2f\n", methods[m].name, median(ratios[m]));
     std::printf("  %-20s %.2f  (%d files of %d bytes, Zeros, wipeFolderTree)\n", "small files", median(smallRatios),
                 kSmallFiles, kSmallSize);
+    std::printf("  %-20s %.2f  (the same files renamed 26 times and unlinked, nothing written: the bound of any\n"
+                "  %-20s       wipe that renames each file as the flat wiper does)\n",
+                "renames alone", median(renameRatios), "");
 
     struct rusage usage;
     ::getrusage(RUSAGE_SELF, &usage);
