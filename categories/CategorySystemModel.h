@@ -10,7 +10,8 @@ class QStandardItemModel;
 //
 // Columns: 0 the item's name, icon and check box; 1 its entry count, or
 // "Counting..." while the item is counted on the counting thread (the cell
-// follows each count as it arrives); 2 the details cell (user role + 1 true, user role + 2 the item's entry list as a
+// follows each count as it arrives); 2 the details cell (user role + 1 true,
+// user role + 2 the item's entry list as a
 // `const QStringList*`, valid while the discovery controller lives); and,
 // only when the process is not an elevated administrator, 3 the note on the
 // items that need those rights. "Clipboard Content" has neither a count nor
