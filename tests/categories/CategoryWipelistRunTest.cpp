@@ -133,7 +133,7 @@ TEST_F(WipelistRunTest, MasksTakeTheirNamesAndLeaveTheRest)
         {"NoWipeMask",
          WipeListEntry{folder, {}, keep, false, false, true},
          {".h.tmp", "B", "B/y.tmp", "Makefile", "UP.TMP", "keep.tmp", "link.tmp", "x.tmp"}},
-        // An empty mask names no file, as an empty pattern would every one.
+        // An empty mask names no file (as a name filter it takes only an empty name).
         {"EmptyMask",
          WipeListEntry{folder, {""}, keep, false, false, true},
          {".h.tmp", "B", "B/y.tmp", "Makefile", "UP.TMP", "keep.tmp", "link.tmp", "x.tmp"}},
@@ -213,7 +213,7 @@ TEST_F(WipelistRunTest, EachEntryGivesItsMatchesOnce)
     const QString c2 = env.path() + "/C2";
     ASSERT_TRUE(qortest::writeFile(c2 + "/z.txt", "z"));
     ASSERT_TRUE(qortest::writeFile(c2 + "/w.tmp", "w"));
-    // A name that is not UTF-8: matched and kept as its bytes.
+    // A name that is not UTF-8: matched by the text it reads as, kept as its bytes.
     const QByteArray raw = "r\xff.tmp";
     const int fd = ::open((QFile::encodeName(c2) + "/" + raw).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     ASSERT_GE(fd, 0);
