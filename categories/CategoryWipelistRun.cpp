@@ -1,6 +1,7 @@
 #include "categories/CategoryWipelist.h"
 
 #include "categories/CategoryRunReport.h"
+#include "categories/WipeListMasks.h"
 #include "core/RunSnapshot.h"
 #include "core/WipingThread.h"
 #include "engine/CoreController.h"
@@ -11,47 +12,9 @@
 #include "platform/PickedPath.h"
 #include "platform/TreeLister.h"
 
-#include <vector>
-
 namespace {
 
 const char* const kSubject = "Wipe List cleaning";
-
-// An entry's masks as name filters, matched against a listed name's bytes
-// as the tree lister matches its pattern ("*" any run, "?" one character,
-// ASCII letters in either case). "*.*" takes every name, with or without a
-// dot; a mask holding "/" names a path, not a name in the entry's folder, and
-// matches nothing (D26); so does an empty mask.
-class MaskSet
-{
-public:
-    explicit MaskSet(const QStringList& masks)
-    {
-        for (const QString& mask : masks) {
-            if (mask.isEmpty() || mask.contains(QLatin1Char('/')))
-                continue;
-            if (mask == QLatin1String("*.*"))
-                m_every = true;
-            else
-                m_patterns.push_back(mask.toUtf8());
-        }
-    }
-
-    bool matches(const QByteArray& name) const
-    {
-        if (m_every)
-            return true;
-        for (const QByteArray& pattern : m_patterns) {
-            if (platform::TreeLister::matchesPattern(name, pattern))
-                return true;
-        }
-        return false;
-    }
-
-private:
-    bool m_every = false;
-    std::vector<QByteArray> m_patterns;
-};
 
 }  // namespace
 
@@ -85,8 +48,8 @@ QList<ShredItem> CategoryWipelist::collectFolderItems(const QList<WipeListEntry>
             refuse(WipeProgressSink::NotOverwritten, folder, QStringLiteral("the name is not valid UTF-8"));
             continue;
         }
-        const MaskSet wipe(entry.wipeMasks);
-        const MaskSet keep(entry.keepMasks);
+        const WipeListMasks wipe(entry.wipeMasks);
+        const WipeListMasks keep(entry.keepMasks);
         // One walk serves both scans: an entry is kept exactly when the keep
         // scan would list the same path. Flag1 and Flag2 change nothing here.
         const auto wanted = [&wipe, &keep](const platform::ListedEntry& listed) {

@@ -133,7 +133,7 @@ TEST_F(WipelistRunTest, MasksTakeTheirNamesAndLeaveTheRest)
         {"NoWipeMask",
          WipeListEntry{folder, {}, keep, false, false, true},
          {".h.tmp", "B", "B/y.tmp", "Makefile", "UP.TMP", "keep.tmp", "link.tmp", "x.tmp"}},
-        // An empty mask names no file, as an empty pattern would every one.
+        // An empty mask names no file (as a name filter it takes only an empty name).
         {"EmptyMask",
          WipeListEntry{folder, {""}, keep, false, false, true},
          {".h.tmp", "B", "B/y.tmp", "Makefile", "UP.TMP", "keep.tmp", "link.tmp", "x.tmp"}},
@@ -164,6 +164,48 @@ TEST_F(WipelistRunTest, MasksTakeTheirNamesAndLeaveTheRest)
     QDir::setCurrent(saved);
 }
 
+// The masks are the name filters of a folder listing (Qt's wildcards,
+// ignoring the case of every letter): "[...]" is a set, so x.[ch] is no
+// match of *.[ch]; a keep mask keeps what it names, whatever the case of a
+// letter outside ASCII; a mask Qt cannot read (a[b) names nothing, not even
+// the file it spells.
+TEST_F(WipelistRunTest, MasksAreQtNameFiltersAndKeepMasksKeep)
+{
+    const QString m = env.path() + "/M";
+    const QStringList all{"1.txt", "a.c", "a.h", "a[b", "x.[ch]", "\u00e4rger.txt"};
+    const struct
+    {
+        const char* name;
+        QStringList wipe;
+        QStringList keep;
+        QStringList left;
+    } rows[] = {
+        {"Set", {"*.[ch]"}, {}, {"1.txt", "a[b", "x.[ch]", "\u00e4rger.txt"}},
+        {"KeepSet", {"*"}, {"*.[ch]"}, {"a.c", "a.h"}},
+        {"KeepOtherCase", {"*"}, {"\u00c4RGER.txt"}, {"\u00e4rger.txt"}},
+        {"KeepNegatedSet", {"*.*"}, {"[!a-z]*"}, {"1.txt", "\u00e4rger.txt"}},
+        {"InvalidPattern", {"a[b"}, {}, all},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const QString& name : all)
+            ASSERT_TRUE(qortest::writeFile(m + "/" + name, "keep me"));
+        RecordedWorker worker(snapshotOf({}, {WipeListEntry{m, row.wipe, row.keep}}));
+        CategoryWipelist list(0);
+        EXPECT_TRUE(list.run(&worker.thread, worker.thread.snapshot()));
+        QStringList left = QDir(m).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        left.sort();
+        EXPECT_EQ(left, row.left);
+        for (const QString& name : left)
+            EXPECT_EQ(qortest::readFile(m + "/" + name), "keep me") << name.toStdString();
+        if (row.left == all)
+            EXPECT_TRUE(worker.lines.isEmpty()) << worker.lines.join('\n').toStdString();
+        else
+            EXPECT_EQ(worker.lines.last(), "1|Wipe List cleaning: finished successfully");
+        ASSERT_TRUE(QDir(m).removeRecursively());
+    }
+}
+
 // Each entry gives its own matches once, in entry order (a path two entries
 // reach comes twice); keep masks ignore case as wipe masks do.
 TEST_F(WipelistRunTest, EachEntryGivesItsMatchesOnce)
@@ -171,7 +213,7 @@ TEST_F(WipelistRunTest, EachEntryGivesItsMatchesOnce)
     const QString c2 = env.path() + "/C2";
     ASSERT_TRUE(qortest::writeFile(c2 + "/z.txt", "z"));
     ASSERT_TRUE(qortest::writeFile(c2 + "/w.tmp", "w"));
-    // A name that is not UTF-8: matched and kept as its bytes.
+    // A name that is not UTF-8: matched by the text it reads as, kept as its bytes.
     const QByteArray raw = "r\xff.tmp";
     const int fd = ::open((QFile::encodeName(c2) + "/" + raw).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     ASSERT_GE(fd, 0);
