@@ -46,14 +46,6 @@ mode_t modeOf(const QString& path)
     return st.st_mode & 07777;
 }
 
-int regsvr(bool unregister, QString* output)
-{
-    QStringList arguments{QStringLiteral("regsvr")};
-    if (unregister)
-        arguments << QStringLiteral("-u");
-    return runHost(arguments << QStringLiteral(QOR_SHELLEXT_LIBRARY), output);
-}
-
 // The value of key in a desktop entry's group, as written (still escaped).
 QString desktopValue(const QString& path, const QString& group, const QString& key)
 {

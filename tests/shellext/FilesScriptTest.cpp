@@ -86,8 +86,7 @@ protected:
     {
         env.setVar("QOR_ELEVATED", "1");
         QString output;
-        ASSERT_EQ(runHost({QStringLiteral("regsvr"), QStringLiteral(QOR_SHELLEXT_LIBRARY)}, &output), 0)
-            << output.toStdString();
+        ASSERT_EQ(regsvr(false, &output), 0) << output.toStdString();
         makeQorFolder();
         QDir().mkpath(world());
     }
@@ -96,8 +95,9 @@ protected:
     QByteArray world() const { return QFile::encodeName(env.path()) + "/world"; }
 
     // Runs the script as Files runs it, answering Yes on the terminal: the
-    // selection's URIs (file: URIs of the local files among them) in the
-    // variables Files sets, these parameters, started in workingFolder.
+    // selection's URIs as the lines of NAUTILUS_SCRIPT_SELECTED_URIS (the
+    // local ones' paths in NAUTILUS_SCRIPT_SELECTED_FILE_PATHS), these
+    // parameters, started in workingFolder.
     int runAsFiles(const QList<QByteArray>& uris, const QList<QByteArray>& parameters, const QByteArray& workingFolder,
                    QString* output)
     {
