@@ -75,8 +75,8 @@ QByteArray firstArgumentNotText(int argc, char** argv)
     return QByteArray();
 }
 
-// A selected path as a line can show it: control characters and "\\" as
-// \xNN, everything else as it is.
+// A selected path as a line can show it: control characters and the
+// backslash as \xNN, everything else as it is.
 QString shownPath(const QString& path)
 {
     QString text;
