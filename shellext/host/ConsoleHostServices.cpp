@@ -24,6 +24,13 @@ void ConsoleHostServices::print(const QString& line)
     m_out << line << Qt::endl;
 }
 
+void ConsoleHostServices::tell(const QString& text, const QString& caption)
+{
+    print(QStringLiteral("message: \"%1\": \"%2\"").arg(caption, text));
+    if (m_widgets)
+        QMessageBox::warning(nullptr, caption, text);
+}
+
 int ConsoleHostServices::messageBox(com::HWND, const QString& text, const QString& caption, com::UINT)
 {
     std::optional<bool> scripted;

@@ -29,6 +29,9 @@ public:
     void windowEvent(com::HWND window, com::WindowEvent event, int controlId) override;
 
     void print(const QString& line);
+    // A message that asks nothing: printed, and shown in a window when the
+    // host shows windows (a file manager's entry has no terminal to read).
+    void tell(const QString& text, const QString& caption);
 
 private:
     int ask(const QString& text, const QString& caption, std::optional<bool> scripted);

@@ -24,7 +24,9 @@ const QString kItemText = QStringLiteral("Wipe with Norquill");
 // An entry is a few hundred bytes: anything much larger is not one of ours.
 const qint64 kLargestEntry = 64 * 1024;
 
-enum class Format { Script, ServiceMenu, OpenWith };
+// Withdrawn: an entry that earlier registrations wrote and that is now only
+// removed.
+enum class Format { Script, ServiceMenu, Withdrawn };
 
 struct Entry
 {
@@ -45,11 +47,15 @@ const QList<Entry>& entries()
          QStringLiteral("qorsh64-wipe.desktop"),
          0700,
          Format::ServiceMenu},
+        // A hidden "Open With" entry is offered only for the types a MIME
+        // cache lists it under, and for those types GIO then makes it the
+        // application that opens the file when no default is set: a double
+        // click, or xdg-open on a folder, would start a wipe.
         {"Open With entry",
          {QStringLiteral("applications")},
          QStringLiteral("qorsh64-wipe.desktop"),
          0600,
-         Format::OpenWith},
+         Format::Withdrawn},
     };
     return list;
 }
@@ -101,16 +107,24 @@ QByteArray entryText(Format format, const QString& host)
 {
     if (format == Format::Script) {
         const QString quotedHost = shellQuoted(host);
-        // Files starts a script in the folder it shows, with the selected
-        // names; from search results or Recent it passes URIs, which hold a
-        // "/" no name does.
+        // Files starts a script through GLib's command-line parsing, which
+        // turns "%%" in the names it passes into "%" and drops other
+        // "%"-codes, and passes search results, Recent and expanded folders
+        // as paths of other folders: its true selection is the list of URIs
+        // it puts in the environment, one a line (a line break in a name is
+        // escaped there). Other file managers give paths, absolute or
+        // relative to the working folder, as arguments.
         return (QStringLiteral("#!/bin/sh\n"
                                "# %1: the selection, to QorShellHost's shortcut menu.\n"
                                "# Written by \"QorShellHost regsvr\", removed by \"QorShellHost regsvr -u\".\n"
                                "# %2\n"
-                               "case \"$*\" in\n"
-                               "*/*) exec %3 menu --uris -- \"$@\" ;;\n"
-                               "esac\n"
+                               "if [ \"${NAUTILUS_SCRIPT_SELECTED_URIS+set}\" = set ]; then\n"
+                               "\tIFS='\n"
+                               "'\n"
+                               "\tset -f\n"
+                               "\tset -- $NAUTILUS_SCRIPT_SELECTED_URIS\n"
+                               "\texec %3 menu --uris -- \"$@\"\n"
+                               "fi\n"
                                "exec %3 menu -- \"$@\"\n")
                     .arg(kItemText, QString::fromLatin1(kMarker), quotedHost))
             .toUtf8();
@@ -119,29 +133,17 @@ QByteArray entryText(Format format, const QString& host)
         return QByteArray();
     const QString exec =
         platform::desktopExecValue({host, QStringLiteral("menu"), QStringLiteral("--")}) + QLatin1String(" %F");
-    if (format == Format::ServiceMenu) {
-        return (QStringLiteral("[Desktop Entry]\n"
-                               "Type=Service\n"
-                               "MimeType=all/all;\n"
-                               "Actions=wipeWithNorquill;\n"
-                               "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\n"
-                               "%1\n"
-                               "\n"
-                               "[Desktop Action wipeWithNorquill]\n"
-                               "Name=%2\n"
-                               "Exec=%3\n")
-                    .arg(QString::fromLatin1(kMarker), kItemText, exec))
-            .toUtf8();
-    }
     return (QStringLiteral("[Desktop Entry]\n"
-                           "Type=Application\n"
-                           "Name=%1\n"
-                           "Exec=%2\n"
-                           "Terminal=false\n"
-                           "NoDisplay=true\n"
-                           "MimeType=application/octet-stream;inode/directory;\n"
-                           "%3\n")
-                .arg(kItemText, exec, QString::fromLatin1(kMarker)))
+                           "Type=Service\n"
+                           "MimeType=all/all;\n"
+                           "Actions=wipeWithNorquill;\n"
+                           "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\n"
+                           "%1\n"
+                           "\n"
+                           "[Desktop Action wipeWithNorquill]\n"
+                           "Name=%2\n"
+                           "Exec=%3\n")
+                .arg(QString::fromLatin1(kMarker), kItemText, exec))
         .toUtf8();
 }
 
@@ -170,6 +172,38 @@ Found examine(int dirFd, const QByteArray& name)
     return found;
 }
 
+// Removes the entry when it is ours. False when one of ours, or something
+// that cannot be read, stays.
+bool removeEntry(const DataHome& data, const Entry& entry, const Print& print)
+{
+    const QString path = entryPath(data, entry);
+    const int dirFd = platform::openFolderBelowNoLink(data.anchor, data.below + entry.folder, false);
+    if (dirFd < 0) {
+        // A folder that is missing holds no entry; one reached through a
+        // link never got one.
+        if (errno == ENOENT || errno == ELOOP || errno == ENOTDIR)
+            return true;
+        complain(entry, path, QStringLiteral("not removed: ") + folderError(errno));
+        return false;
+    }
+    const QByteArray name = QFile::encodeName(entry.name);
+    bool removed = true;
+    const Found found = examine(dirFd, name);
+    if (found == Found::Ours) {
+        if (::unlinkat(dirFd, name.constData(), 0) == 0 || errno == ENOENT) {
+            print(QStringLiteral("file manager entry removed: ") + path);
+        } else {
+            complain(entry, path, QStringLiteral("not removed: ") + QString::fromLocal8Bit(std::strerror(errno)));
+            removed = false;
+        }
+    } else if (found == Found::Error) {
+        complain(entry, path, QStringLiteral("not removed: it cannot be read"));
+        removed = false;
+    }
+    ::close(dirFd);
+    return removed;
+}
+
 }  // namespace
 
 bool writeEntries(const QByteArray& hostPath, const Print& print)
@@ -185,6 +219,10 @@ bool writeEntries(const QByteArray& hostPath, const Print& print)
         platform::makePrivateFolder(data.anchor);
     bool all = true;
     for (const Entry& entry : entries()) {
+        if (entry.format == Format::Withdrawn) {
+            removeEntry(data, entry, print);
+            continue;
+        }
         const QString path = entryPath(data, entry);
         const QByteArray text = hostIsText ? entryText(entry.format, host) : QByteArray();
         const QByteArray name = QFile::encodeName(entry.name);
@@ -193,11 +231,7 @@ bool writeEntries(const QByteArray& hostPath, const Print& print)
             all = false;
             // An entry of an earlier registration would still start the
             // host that registered then.
-            const int dirFd = platform::openFolderBelowNoLink(data.anchor, data.below + entry.folder, false);
-            if (dirFd >= 0 && examine(dirFd, name) == Found::Ours)
-                ::unlinkat(dirFd, name.constData(), 0);
-            if (dirFd >= 0)
-                ::close(dirFd);
+            removeEntry(data, entry, print);
             continue;
         }
         const int dirFd = platform::openFolderBelowNoLink(data.anchor, data.below + entry.folder, true);
@@ -233,33 +267,8 @@ bool removeEntries(const Print& print)
 {
     const DataHome data = dataHome();
     bool all = true;
-    for (const Entry& entry : entries()) {
-        const QString path = entryPath(data, entry);
-        const int dirFd = platform::openFolderBelowNoLink(data.anchor, data.below + entry.folder, false);
-        if (dirFd < 0) {
-            // A folder that is missing holds no entry; one reached through a
-            // link never got one.
-            if (errno != ENOENT && errno != ELOOP && errno != ENOTDIR) {
-                complain(entry, path, QStringLiteral("not removed: ") + folderError(errno));
-                all = false;
-            }
-            continue;
-        }
-        const QByteArray name = QFile::encodeName(entry.name);
-        const Found found = examine(dirFd, name);
-        if (found == Found::Ours) {
-            if (::unlinkat(dirFd, name.constData(), 0) == 0 || errno == ENOENT) {
-                print(QStringLiteral("file manager entry removed: ") + path);
-            } else {
-                complain(entry, path, QStringLiteral("not removed: ") + QString::fromLocal8Bit(std::strerror(errno)));
-                all = false;
-            }
-        } else if (found == Found::Error) {
-            complain(entry, path, QStringLiteral("not removed: it cannot be read"));
-            all = false;
-        }
-        ::close(dirFd);
-    }
+    for (const Entry& entry : entries())
+        all = removeEntry(data, entry, print) && all;
     return all;
 }
 

@@ -7,8 +7,10 @@
 //
 //   $XDG_DATA_HOME/nautilus/scripts/Wipe with Norquill   a Files script (0700)
 //   $XDG_DATA_HOME/kio/servicemenus/qorsh64-wipe.desktop a KDE service menu (0700)
-//   $XDG_DATA_HOME/applications/qorsh64-wipe.desktop     "Open With", hidden
-//                                                        from the menus (0600)
+//
+// The hidden "Open With" entry that earlier registrations wrote,
+// $XDG_DATA_HOME/applications/qorsh64-wipe.desktop, is removed by both: the
+// desktop would make it the program that opens every type it is listed for.
 //
 // ($XDG_DATA_HOME is ~/.local/share when unset or not absolute.) The folders
 // are reached from XDG_DATA_HOME, or from HOME, without passing through a
@@ -27,10 +29,11 @@ namespace filemanagers {
 // Takes the lines that say what was done.
 using Print = std::function<void(const QString&)>;
 
-// Writes the three entries for the host program at hostPath (its bytes).
-// True when all three were written.
+// Writes the entries for the host program at hostPath (its bytes). True when
+// all were written.
 bool writeEntries(const QByteArray& hostPath, const Print& print);
-// Removes the entries written by writeEntries. True when none is left.
+// Removes the entries written by writeEntries, and the withdrawn one. True
+// when none of ours is left.
 bool removeEntries(const Print& print);
 
 }  // namespace filemanagers

@@ -75,12 +75,28 @@ QByteArray firstArgumentNotText(int argc, char** argv)
     return QByteArray();
 }
 
+// A selected path as a line can show it: control characters and the
+// backslash as \xNN, everything else as it is.
+QString shownPath(const QString& path)
+{
+    QString text;
+    for (const QChar c : path) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QLatin1Char('\\'))
+            text += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            text += c;
+    }
+    return text;
+}
+
 // The local path a "file:" URI names (file:///p or file://localhost/p), its
-// percent-escapes undone as bytes; empty when the URI names no local file or
-// its bytes are not valid UTF-8 (D51: no lookalike).
-QString localPathOfUri(const QString& uri)
+// percent-escapes undone as bytes; empty, with the reason in *why, when the
+// URI names no local file or its name is not valid UTF-8 (D51: no
+// lookalike).
+QString localPathOfUri(const QString& uri, QString* why)
 {
     static const QString scheme = QStringLiteral("file://");
+    *why = QStringLiteral("\"%1\" names no local file").arg(uri);
     if (!uri.startsWith(scheme, Qt::CaseInsensitive) || uri.contains(QLatin1Char('?'))
         || uri.contains(QLatin1Char('#')))
         return QString();
@@ -89,11 +105,36 @@ QString localPathOfUri(const QString& uri)
     if (slash < 0 || (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0))
         return QString();
     const QByteArray bytes = QByteArray::fromPercentEncoding(uri.mid(slash).toUtf8());
-    const QString path = QFile::decodeName(bytes);
-    if (bytes.contains('\0') || QFile::encodeName(path) != bytes)
+    if (bytes.contains('\0'))
         return QString();
+    const QString path = QFile::decodeName(bytes);
+    if (QFile::encodeName(path) != bytes) {
+        *why = QStringLiteral("the name \"%1\" is not valid UTF-8, so no file can be named by it as text")
+                   .arg(escapedBytes(bytes));
+        return QString();
+    }
+    why->clear();
     return path;
 }
+
+// Why nothing is done: on stderr for a terminal, and in a message for a
+// person who started the host from a file manager, where stderr goes nowhere
+// they look.
+int refuse(ConsoleHostServices& services, const QString& reason)
+{
+    std::fprintf(stderr, "QorShellHost: refused, nothing done: %s\n", reason.toUtf8().constData());
+    services.tell(QStringLiteral("Nothing was wiped: %1.").arg(reason), QStringLiteral("Norquill"));
+    return 2;
+}
+
+// The host's services, handed to the extension while the host runs.
+struct ServicesInstalled
+{
+    explicit ServicesInstalled(ConsoleHostServices* services) { setConsoleHostServices(services); }
+    ~ServicesInstalled() { setConsoleHostServices(nullptr); }
+    ServicesInstalled(const ServicesInstalled&) = delete;
+    ServicesInstalled& operator=(const ServicesInstalled&) = delete;
+};
 
 bool hasDisplay()
 {
@@ -118,13 +159,6 @@ int main(int argc, char** argv)
     platform::setNative64Bit(true);
 
     const QByteArray notText = firstArgumentNotText(argc, argv);
-    if (!notText.isEmpty()) {
-        std::fprintf(stderr,
-                     "QorShellHost: refused, nothing done: \"%s\" is not valid UTF-8, so no file can be named "
-                     "by it as text\n",
-                     escapedBytes(notText).toUtf8().constData());
-        return 2;
-    }
 
     bool headless = false;
     for (int i = 1; i < argc; ++i)
@@ -135,6 +169,15 @@ int main(int argc, char** argv)
         app = std::make_unique<QApplication>(argc, argv);
     else
         app = std::make_unique<QCoreApplication>(argc, argv);
+
+    QTextStream out(stdout);
+    ConsoleHostServices services(out);
+    services.setUseWidgets(widgets && showsWindows());
+    const ServicesInstalled installed(&services);
+    if (!notText.isEmpty()) {
+        return refuse(services, QStringLiteral("\"%1\" is not valid UTF-8, so no file can be named by it as text")
+                                    .arg(escapedBytes(notText)));
+    }
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Plays Explorer for a shell extension."));
@@ -161,10 +204,6 @@ int main(int argc, char** argv)
     });
     parser.process(*app);
 
-    QTextStream out(stdout);
-    ConsoleHostServices services(out);
-    services.setUseWidgets(widgets && showsWindows());
-    setConsoleHostServices(&services);
     ShellExtensionHost host(services);
 
     const QStringList args = parser.positionalArguments();
@@ -189,20 +228,27 @@ int main(int argc, char** argv)
             return 2;
         }
         ShellExtensionHost::MenuRequest request;
+        const bool uris = parser.isSet(QStringLiteral("uris"));
+        // A file manager that passes URIs passes its whole selection: none
+        // at all is something it could not name.
+        if (uris && args.size() < 2)
+            return refuse(services, QStringLiteral("no file or folder was named"));
         for (qsizetype i = 1; i < args.size(); ++i) {
             QString path = args.at(i);
-            if (parser.isSet(QStringLiteral("uris"))) {
-                path = localPathOfUri(args.at(i));
-                if (path.isEmpty()) {
-                    std::fprintf(stderr, "QorShellHost: refused, nothing done: \"%s\" names no local file\n",
-                                 qPrintable(args.at(i)));
-                    return 2;
-                }
+            if (uris) {
+                QString why;
+                path = localPathOfUri(args.at(i), &why);
+                // One item that cannot be taken refuses the whole selection,
+                // before the question: what is left is not what was picked.
+                if (path.isEmpty())
+                    return refuse(services, why);
             }
             // What the system opens for a typed path: "a/link/../x" is x
             // beside the link's target, never a/x as text would make it (D45).
             request.paths << platform::resolvePickedPath(path);
         }
+        for (const QString& path : request.paths)
+            services.print(QStringLiteral("selected: ") + shownPath(path));
         if (parser.isSet(QStringLiteral("recycle-bin"))) {
             request.target = ShellExtensionHost::Target::RecycleBin;
         } else {
@@ -222,6 +268,5 @@ int main(int argc, char** argv)
     } else {
         parser.showHelp(2);
     }
-    setConsoleHostServices(nullptr);
     return status;
 }

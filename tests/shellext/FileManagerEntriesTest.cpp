@@ -1,6 +1,7 @@
 // The desktop's file managers reach the shortcut menu through the entries
-// that registering writes: a Files script, a KDE service menu and a hidden
-// "Open With" entry, each run here as its file manager would run it.
+// that registering writes: a Files script and a KDE service menu, each run
+// here as its file manager would run it. The hidden "Open With" entry of
+// earlier registrations is only ever removed.
 
 #include "ShellExtTestSupport.h"
 
@@ -14,7 +15,6 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -33,8 +33,8 @@ struct EntryFile
 const QList<EntryFile> kEntries = {
     {"Files script", QStringLiteral("nautilus/scripts/Wipe with Norquill"), 0700},
     {"KDE service menu", QStringLiteral("kio/servicemenus/qorsh64-wipe.desktop"), 0700},
-    {"Open With entry", QStringLiteral("applications/qorsh64-wipe.desktop"), 0600},
 };
+const QString kOpenWith = QStringLiteral("applications/qorsh64-wipe.desktop");
 
 mode_t modeOf(const QString& path)
 {
@@ -44,14 +44,6 @@ mode_t modeOf(const QString& path)
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return 0;
     return st.st_mode & 07777;
-}
-
-int regsvr(bool unregister, QString* output)
-{
-    QStringList arguments{QStringLiteral("regsvr")};
-    if (unregister)
-        arguments << QStringLiteral("-u");
-    return runHost(arguments << QStringLiteral(QOR_SHELLEXT_LIBRARY), output);
 }
 
 // The value of key in a desktop entry's group, as written (still escaped).
@@ -140,7 +132,7 @@ protected:
 
 }  // namespace
 
-TEST_F(FileManagerEntries, RegisteringWritesTheThreeEntriesAndUnregisteringRemovesOnlyThem)
+TEST_F(FileManagerEntries, RegisteringWritesTheEntriesAndUnregisteringRemovesOnlyThem)
 {
     // A user who never had XDG_DATA_HOME made.
     ASSERT_TRUE(QDir(data()).removeRecursively());
@@ -154,21 +146,9 @@ TEST_F(FileManagerEntries, RegisteringWritesTheThreeEntriesAndUnregisteringRemov
         EXPECT_TRUE(qortest::readFile(entry(i)).contains(QOR_SHELL_HOST));
     }
     EXPECT_EQ(modeOf(data() + QStringLiteral("/kio")), 0700u);
-    EXPECT_EQ(desktopValue(entry(2), QStringLiteral("Desktop Entry"), QStringLiteral("NoDisplay")),
-              QStringLiteral("true"));
     EXPECT_EQ(desktopValue(entry(1), QStringLiteral("Desktop Action wipeWithNorquill"), QStringLiteral("Name")),
               QStringLiteral("Wipe with Norquill"));
-
-    const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
-    if (validator.isEmpty()) {
-        std::printf(
-            "desktop-file-validate is not installed (tools/install-deps.sh installs it): the Open With "
-            "entry is not validated\n");
-    } else {
-        // The service menu is KDE's own kind of entry, outside that standard.
-        EXPECT_EQ(runProgram({QFile::encodeName(validator), QFile::encodeName(entry(2))}, true, &output), 0)
-            << output.toStdString();
-    }
+    EXPECT_FALSE(QFileInfo::exists(data() + QLatin1Char('/') + kOpenWith));
 
     qortest::writeFile(data() + QStringLiteral("/applications/someone-else.desktop"), "[Desktop Entry]\n");
     qortest::writeFile(data() + QStringLiteral("/nautilus/scripts/Wipe with Norquill (mine)"), "#!/bin/sh\n");
@@ -189,20 +169,23 @@ TEST_F(FileManagerEntries, RegisteringWritesTheThreeEntriesAndUnregisteringRemov
 // A folder on the way that is a link gets no entry (nothing lands where it
 // points) and one line; a file of the entry's name that is not one of ours
 // is neither replaced nor removed. The other entries are written as usual.
+// An old "Open With" entry is removed, but never through a linked folder.
 TEST_F(FileManagerEntries, ALinkedFolderOrSomeoneElsesFileGetsNoEntry)
 {
+    constexpr int kAll = -1;
+    constexpr int kNone = -2;
     struct Case
     {
         const char* name;
         bool xdgDataHome;     // false: unset, so the entries go below HOME
         QString linked;       // a folder made a link to an outside folder
         QString foreignFile;  // a file of an entry's name, not ours
-        int refused;          // the entry that is not written
+        int refused;          // the entry that is not written, kAll or kNone
     };
     const QList<Case> cases = {
         {"the scripts folder", true, QStringLiteral("nautilus/scripts"), QString(), 0},
-        {"the applications folder", true, QStringLiteral("applications"), QString(), 2},
-        {".local below HOME", false, QStringLiteral(".local"), QString(), -1},
+        {"the applications folder", true, QStringLiteral("applications"), QString(), kNone},
+        {".local below HOME", false, QStringLiteral(".local"), QString(), kAll},
         {"someone else's service menu", true, QString(), kEntries.at(1).relative, 1},
     };
     for (const Case& c : cases) {
@@ -216,6 +199,9 @@ TEST_F(FileManagerEntries, ALinkedFolderOrSomeoneElsesFileGetsNoEntry)
         }
         const QString outside = world.path() + QStringLiteral("/outside");
         QDir().mkpath(outside);
+        // What an entry of ours looks like, where only a link leads.
+        const QByteArray outsideEntry = "X-QorShellHost-Entry=QorSh64\n";
+        qortest::writeFile(outside + QStringLiteral("/qorsh64-wipe.desktop"), outsideEntry);
         if (!c.linked.isEmpty()) {
             QDir().mkpath(QFileInfo(base + QLatin1Char('/') + c.linked).absolutePath());
             ASSERT_TRUE(QFile::link(outside, base + QLatin1Char('/') + c.linked));
@@ -229,11 +215,13 @@ TEST_F(FileManagerEntries, ALinkedFolderOrSomeoneElsesFileGetsNoEntry)
         int refusedLines = 0;
         for (const QString& line : output.split(QLatin1Char('\n')))
             refusedLines += line.contains(QStringLiteral(": not written: ")) ? 1 : 0;
-        EXPECT_EQ(refusedLines, c.refused >= 0 ? 1 : 3) << output.toStdString();
-        EXPECT_TRUE(QDir(outside).isEmpty());
+        EXPECT_EQ(refusedLines, c.refused == kAll ? kEntries.size() : c.refused == kNone ? 0 : 1)
+            << output.toStdString();
+        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{QStringLiteral("qorsh64-wipe.desktop")});
         for (int i = 0; i < kEntries.size(); ++i) {
             const QString path = entriesBase + QLatin1Char('/') + kEntries.at(i).relative;
-            if (c.refused < 0 || i == c.refused) {
+            if (c.refused == kAll || i == c.refused) {
                 EXPECT_TRUE(output.contains(
                     QStringLiteral("QorShellHost: %1 %2: not written").arg(QLatin1String(kEntries.at(i).what), path)))
                     << output.toStdString();
@@ -246,10 +234,56 @@ TEST_F(FileManagerEntries, ALinkedFolderOrSomeoneElsesFileGetsNoEntry)
         if (!c.foreignFile.isEmpty()) {
             EXPECT_EQ(qortest::readFile(base + QLatin1Char('/') + c.foreignFile), "mine");
         }
+        EXPECT_EQ(qortest::readFile(outside + QStringLiteral("/qorsh64-wipe.desktop")), outsideEntry);
         for (int i = 0; i < kEntries.size(); ++i)
             EXPECT_FALSE(i != c.refused && QFileInfo::exists(entriesBase + QLatin1Char('/') + kEntries.at(i).relative))
                 << kEntries.at(i).what;
     }
+}
+
+// No file type opens with the wiper, nor offers it: GIO takes a type's
+// applications from the MIME cache that update-desktop-database builds (many
+// installers run it on the user's folder) and makes the first of them the
+// type's default where none is set, so an "Open With" entry for every type
+// would wipe on a double click. An entry of an earlier registration goes at
+// the next one; other applications' entries and cache lines stay.
+TEST_F(FileManagerEntries, NoFileTypeOpensWithTheWiper)
+{
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    const QString updater = QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
+    if (gio.isEmpty() || updater.isEmpty())
+        GTEST_SKIP() << "gio or update-desktop-database is not installed (tools/install-deps.sh installs them)";
+    const QString apps = data() + QStringLiteral("/applications");
+    const QString openWith = data() + QLatin1Char('/') + kOpenWith;
+    qortest::writeFile(apps + QStringLiteral("/someone-else.desktop"),
+                       "[Desktop Entry]\nType=Application\nName=Viewer\nExec=true %f\nMimeType=text/plain;\n");
+    qortest::writeFile(openWith,
+                       "[Desktop Entry]\nType=Application\nName=Wipe with Norquill\nExec=/old/QorShellHost menu -- %F\n"
+                       "NoDisplay=true\nMimeType=application/octet-stream;inode/directory;\n"
+                       "X-QorShellHost-Entry=QorSh64\n");
+    QString output;
+    ASSERT_EQ(regsvr(false, &output), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("file manager entry removed: ") + openWith)) << output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(openWith));
+    EXPECT_FALSE(QFileInfo::exists(apps + QStringLiteral("/mimeinfo.cache")));
+
+    ASSERT_EQ(runProgram({QFile::encodeName(updater), QFile::encodeName(apps)}, true, &output), 0)
+        << output.toStdString();
+    const QByteArray cache = qortest::readFile(apps + QStringLiteral("/mimeinfo.cache"));
+    EXPECT_TRUE(cache.contains("text/plain=someone-else.desktop;\n")) << cache.toStdString();
+    // Only this world's applications.
+    env.setVar("XDG_DATA_DIRS", env.path() + QStringLiteral("/system"));
+    for (const char* type : {"application/octet-stream", "inode/directory", "text/plain"}) {
+        SCOPED_TRACE(type);
+        runProgram({QFile::encodeName(gio), "mime", type}, true, &output);
+        EXPECT_FALSE(output.contains(QStringLiteral("qorsh64-wipe"))) << output.toStdString();
+    }
+    EXPECT_TRUE(output.section(QLatin1Char('\n'), 0, 0).endsWith(QStringLiteral(": someone-else.desktop")))
+        << output.toStdString();
+
+    ASSERT_EQ(regsvr(true, &output), 0) << output.toStdString();
+    EXPECT_EQ(qortest::readFile(apps + QStringLiteral("/mimeinfo.cache")), cache);
+    EXPECT_TRUE(QFileInfo::exists(apps + QStringLiteral("/someone-else.desktop")));
 }
 
 // A host whose path a desktop entry cannot carry (a control character) gets
@@ -308,8 +342,8 @@ TEST_F(FileManagerEntries, EachEntryWipesExactlyTheSelection)
     const QString folder = env.path() + QStringLiteral("/my files");
     const QStringList names = {QStringLiteral("--answer=no it's \"one\".bin"),
                                QStringLiteral("two  words $HOME %F.bin"), QStringLiteral("a folder")};
-    enum Run { ScriptWithNames, ScriptWithUris, ServiceMenu, OpenWith };
-    for (const Run run : {ScriptWithNames, ScriptWithUris, ServiceMenu, OpenWith}) {
+    enum Run { ScriptWithNames, ScriptWithUris, ServiceMenu };
+    for (const Run run : {ScriptWithNames, ScriptWithUris, ServiceMenu}) {
         SCOPED_TRACE(int(run));
         QDir(folder).removeRecursively();
         QStringList selection;
@@ -324,21 +358,22 @@ TEST_F(FileManagerEntries, EachEntryWipesExactlyTheSelection)
         QList<QByteArray> command;
         QByteArray workingFolder;
         if (run == ScriptWithNames || run == ScriptWithUris) {
+            // Files passes the names and, as its true selection, their URIs;
+            // another file manager only the names.
             command << QFile::encodeName(entry(0));
+            QStringList uris;
             for (int i = 0; i < names.size(); ++i) {
-                if (run == ScriptWithNames)
-                    command << QFile::encodeName(names.at(i));
-                else
-                    command << QUrl::fromLocalFile(selection.at(i)).toEncoded();
+                command << QFile::encodeName(names.at(i));
+                uris << QString::fromLatin1(QUrl::fromLocalFile(selection.at(i)).toEncoded()) + QLatin1Char('\n');
             }
             workingFolder = QFile::encodeName(folder);
-            env.setVar("NAUTILUS_SCRIPT_SELECTED_FILE_PATHS", selection.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+            env.setVar("NAUTILUS_SCRIPT_SELECTED_URIS", uris.join(QString()));
+            if (run == ScriptWithNames)
+                qunsetenv("NAUTILUS_SCRIPT_SELECTED_URIS");
         } else {
-            const QString exec =
-                run == ServiceMenu
-                    ? desktopValue(entry(1), QStringLiteral("Desktop Action wipeWithNorquill"), QStringLiteral("Exec"))
-                    : desktopValue(entry(2), QStringLiteral("Desktop Entry"), QStringLiteral("Exec"));
-            command = expandExec(exec, selection);
+            command = expandExec(desktopValue(entry(1), QStringLiteral("Desktop Action wipeWithNorquill"),
+                                              QStringLiteral("Exec")),
+                                 selection);
         }
         ASSERT_EQ(runProgram(command, true, &output, "y\n", workingFolder), 0) << output.toStdString();
         EXPECT_TRUE(output.contains(QStringLiteral("Norquill [y/N] answer: Yes\n"))) << output.toStdString();
@@ -352,8 +387,9 @@ TEST_F(FileManagerEntries, EachEntryWipesExactlyTheSelection)
     }
 }
 
-// URIs a Files script may be given name local files only; anything else
-// is refused before the question, and nothing is wiped.
+// URIs a Files script may be given name local files only, by names that are
+// text; anything else is refused before the question, in a message as well
+// as on stderr, and nothing is wiped.
 TEST_F(FileManagerEntries, TheHostRefusesAUriThatNamesNoLocalFile)
 {
     QString output;
@@ -361,12 +397,21 @@ TEST_F(FileManagerEntries, TheHostRefusesAUriThatNamesNoLocalFile)
     const QString file = env.path() + QStringLiteral("/x.bin");
     qortest::writeFile(file, "keep");
     const QByteArray local = QUrl::fromLocalFile(file).toEncoded();
-    for (const QByteArray& uri : {QByteArray("sftp://server") + QUrl::fromLocalFile(file).path().toUtf8(),
-                                  QByteArray("file://elsewhere") + QUrl::fromLocalFile(file).path().toUtf8(),
-                                  QByteArray(file.toUtf8()), QByteArray(local + "%FF"), QByteArray(local + "%00")}) {
+    const QString notLocal = QStringLiteral("names no local file");
+    const QList<QPair<QByteArray, QString>> cases = {
+        {QByteArray("sftp://server") + QUrl::fromLocalFile(file).path().toUtf8(), notLocal},
+        {QByteArray("file://elsewhere") + QUrl::fromLocalFile(file).path().toUtf8(), notLocal},
+        {QByteArray(file.toUtf8()), notLocal},
+        {QByteArray(local + "%FF"), QStringLiteral("x.bin\\xff\" is not valid UTF-8")},
+        {QByteArray(local + "%00"), notLocal},
+    };
+    for (const auto& [uri, reason] : cases) {
         SCOPED_TRACE(uri.toStdString());
         EXPECT_EQ(runHostWithBytes({"menu", "--answer", "yes", "--uris", "--", local, uri}, &output), 2);
-        EXPECT_TRUE(output.contains(QStringLiteral("names no local file"))) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("QorShellHost: refused, nothing done: "))) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("message: \"Norquill\": \"Nothing was wiped: ")))
+            << output.toStdString();
+        EXPECT_EQ(output.count(reason), 2) << output.toStdString();
         EXPECT_FALSE(output.contains(QStringLiteral("question:")));
         EXPECT_EQ(qortest::readFile(file), "keep");
     }

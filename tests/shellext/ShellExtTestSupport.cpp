@@ -346,6 +346,14 @@ int runHostWithBytes(const QList<QByteArray>& arguments, QString* output)
     return runProgram(QList<QByteArray>{QByteArrayLiteral(QOR_SHELL_HOST)} + arguments, true, output);
 }
 
+int regsvr(bool unregister, QString* output)
+{
+    QStringList arguments{QStringLiteral("regsvr")};
+    if (unregister)
+        arguments << QStringLiteral("-u");
+    return runHost(arguments << QStringLiteral(QOR_SHELLEXT_LIBRARY), output);
+}
+
 QByteArray randomBytes(int size, quint32 seed)
 {
     QRandomGenerator generator(seed);

@@ -160,6 +160,8 @@ int runProgram(const QList<QByteArray>& command, bool headless, QString* output,
 int runHost(const QStringList& arguments, QString* output);
 // The same with arguments given as bytes, which need not be valid UTF-8.
 int runHostWithBytes(const QList<QByteArray>& arguments, QString* output);
+// "QorShellHost regsvr" of the built extension ("-u" when unregister).
+int regsvr(bool unregister, QString* output);
 
 QByteArray randomBytes(int size, quint32 seed);
 
