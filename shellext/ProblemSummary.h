@@ -9,7 +9,6 @@
 #include <QList>
 #include <QSet>
 #include <QString>
-#include <QStringList>
 
 namespace qorshell {
 

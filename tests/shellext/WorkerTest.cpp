@@ -380,6 +380,7 @@ struct TellCase
     enum Log { Writable, Unwritable } log;
     int notOverwritten;  // selected files whose open for overwriting fails
     bool recycleBin;     // the files are the Recycle Bin's items instead
+    bool notRemoved = false;  // their delete fails too: one item each all the same
 };
 
 class TellsWhatWasLeft : public Worker, public ::testing::WithParamInterface<TellCase>
@@ -410,15 +411,17 @@ TEST_P(TellsWhatWasLeft, InABoxAtTheEnd)
         qortest::writeFile(env.path() + QStringLiteral("/data/Trash/info/") + QFileInfo(file).fileName() +
                                QStringLiteral(".trashinfo"),
                            "[Trash Info]\nPath=/home/u/x\nDeletionDate=2024-01-01T10:00:00\n");
+    if (row.notRemoved)
+        keepFiles();
     if (row.notOverwritten > 0)
         host.files().fail(Operation::OpenForOverwrite, platform::FaultInjectingFileSystem::inFolder(folder),
                           platform::FsStatus::refused(win::ERROR_ACCESS_DENIED, QStringLiteral("held by a test")));
 
     const MenuResult result = runMenu(library, row.recycleBin ? QStringList() : files, classKey);
     EXPECT_EQ(result.invoke, com::S_OK);
-    // Gone all the same, though not wiped (D54).
+    // Gone all the same, though not wiped (D54), unless kept.
     for (const QString& file : files)
-        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+        EXPECT_EQ(QFileInfo::exists(file), row.notRemoved) << file.toStdString();
 
     if (row.notOverwritten == 0) {
         EXPECT_EQ(host.messages(), QStringList());
@@ -430,7 +433,8 @@ TEST_P(TellsWhatWasLeft, InABoxAtTheEnd)
                              .arg(seeLog ? QStringLiteral(" (see the log)") : QString()),
                          QString()};
     for (int i = 0; i < qMin(row.notOverwritten, 10); ++i)
-        expected << QStringLiteral("not overwritten: ") + files.at(i) + QStringLiteral(" (held by a test)");
+        expected << QStringLiteral("not overwritten: ") + files.at(i) + QStringLiteral(" (held by a test)") +
+                        (row.notRemoved ? QStringLiteral("; not removed (held by a test)") : QString());
     if (row.notOverwritten > 10)
         expected << QStringLiteral("(and %1 more)").arg(row.notOverwritten - 10);
     ASSERT_EQ(host.messages().size(), 1) << host.messages().join('|').toStdString();
@@ -455,5 +459,7 @@ INSTANTIATE_TEST_SUITE_P(Worker, TellsWhatWasLeft,
                                            TellCase{"LoggingOnPointsToTheLog", 2, TellCase::Writable, 1, false},
                                            TellCase{"MoreThanTenNamesTheFirstTen", 1, TellCase::Writable, 12, false},
                                            TellCase{"RecycleBinItems", 1, TellCase::Writable, 2, true},
-                                           TellCase{"NothingLeftTellsNothing", 1, TellCase::Writable, 0, false}),
+                                           TellCase{"NothingLeftTellsNothing", 1, TellCase::Writable, 0, false},
+                                           TellCase{"NeitherOverwrittenNorRemovedIsOneItem", 1, TellCase::Writable, 2,
+                                                    false, true}),
                          [](const ::testing::TestParamInfo<TellCase>& info) { return std::string(info.param.name); });
