@@ -28,8 +28,10 @@ constexpr auto kMftSettleDelay = std::chrono::milliseconds(300);
 const char* const kMftCaption = "Process: Wiping Unused MFT Records ...";
 const char* const kNotWiped = "free space not wiped";
 
-// Passes the wiper's reports on, except that a fill file is still there:
-// the folder's clean-up tries again and reports what stays in the end.
+// Passes the wiper's reports on, except that a fill file is still there
+// (the folder's clean-up tries again and reports what stays in the end) or
+// that a stop cut its passes short: it holds only the fill, and the stopped
+// run says it stopped.
 class FillFileSink : public WipeProgressSink
 {
 public:
@@ -38,7 +40,9 @@ public:
     void setCurrentFile(const QString& path) override { m_inner->setCurrentFile(path); }
     void reportProblem(const QString& problem, const QString& path, const QString& reason) override
     {
-        if (problem != QLatin1String(WipeProgressSink::NotRemoved))
+        const bool stopped = problem == QLatin1String(WipeProgressSink::NotOverwritten) &&
+                             reason == QLatin1String(WipeProgressSink::Stopped);
+        if (problem != QLatin1String(WipeProgressSink::NotRemoved) && !stopped)
             m_inner->reportProblem(problem, path, reason);
     }
 

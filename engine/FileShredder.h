@@ -41,9 +41,11 @@ public:
     // came to; after each one the progress value is the number of paths done
     // (through the worker, else the window). The range and caption are the
     // caller's. A stop request of the worker ends the list before the next
-    // path. False when a path was not wiped; true for an empty list. Small
-    // files of a list share their syncs (Wiper::Batch): their removal, and
-    // what it could not do, may follow a few paths later.
+    // path; a file whose passes it cut short stays, told "not overwritten:
+    // <path> (stopped)", and was not wiped. False when a path was not wiped;
+    // true for an empty list. Small files of a list share their syncs
+    // (Wiper::Batch): their removal, and what it could not do, may follow a
+    // few paths later.
     virtual bool wipePaths(WipingThread* thread, const QStringList& paths);
     // wipePaths for items: each is logged as wipePath logs a path and
     // reached in its own form (a picked path as wipePath reaches it, an

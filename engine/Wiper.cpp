@@ -226,9 +226,12 @@ Wiper::Outcome Wiper::wipeEntry(const platform::Directory& dir, const QByteArray
             const bool written = writePasses(*file, length, fs.dataExtents(*file, length), *algo, sync, stop);
             const QString writeError = file->error() != QFileDevice::NoError ? file->errorString() : QString();
             file.reset();
-            // Never deleted unwiped after a stop: the file stays as it is.
-            if (outcome.stopped)
+            // Never deleted unwiped after a stop, nor called wiped: the file
+            // stays as it is.
+            if (outcome.stopped) {
+                wipesink::reportStopped(m_sink, path);
                 return outcome;
+            }
             outcome.overwritten = written;
             if (written && held.isOpen()) {
                 outcome.waiting = true;

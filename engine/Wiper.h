@@ -5,8 +5,9 @@
 // then removes it. A sparse file's holes hold nothing and are never written:
 // only its data runs are, so it never fills the disk. It does not rename and
 // leaves cluster tips and streams alone. A stop asked of the sink ends the
-// overwrite within one gathered write and leaves the file in place (D8). It
-// serves the file shredder, the wipe list and the free-space wipe.
+// overwrite within one gathered write and leaves the file in place (D8),
+// told "not overwritten: <path> (stopped)". It serves the file shredder, the
+// wipe list and the free-space wipe.
 //
 // It never reaches past its target: a symbolic link, FIFO, socket or device
 // in the file's place is removed itself and never opened; a file with other

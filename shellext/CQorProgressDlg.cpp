@@ -138,6 +138,18 @@ int CQorProgressDlg::takeItems(QStringList* out)
     return int(m_paths.size());
 }
 
+void CQorProgressDlg::setEndMessage(const QString& text)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_endMessage = text;
+}
+
+QString CQorProgressDlg::endMessage() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_endMessage;
+}
+
 com::HWND CQorProgressDlg::window() const
 {
     return m_window.load();

@@ -86,6 +86,12 @@ public:
     void setItems(const QStringList& paths);
     int takeItems(QStringList* out);
 
+    // What the person is to be told once the dialog is gone (empty: nothing):
+    // set by the worker before it ends the dialog, shown by the command once
+    // the worker is done.
+    void setEndMessage(const QString& text);
+    QString endMessage() const;
+
     // The window while it exists (null before and after).
     com::HWND window() const;
 
@@ -102,6 +108,7 @@ private:
     bool m_endRequested = false;
     int m_endResult = 0;
     QString m_lastFile;  // the worker's latest setCurrentFile
+    QString m_endMessage;
 };
 
 }  // namespace qorshell

@@ -26,6 +26,15 @@ const QString kQuestionFiles =
     QStringLiteral("Do you really want to burn (wipe) these files/folders? You won't be able to recover it!");
 const QString kTitle = QStringLiteral("Norquill");
 
+// What the wipe could not do, told once its dialog is gone, on the thread
+// that asked the confirmation (the worker's thread has no windows of the
+// host's).
+void tellWhatWasLeft(const QString& text)
+{
+    if (!text.isEmpty())
+        com::messageBox(nullptr, text, kTitle, com::MB_OK | com::MB_ICONWARNING);
+}
+
 const QString kRecycleBinClassKey = QStringLiteral("SOFTWARE\\Classes\\CLSID\\{645FF040-5081-101B-9F08-00AA002F954E}");
 // The largest default value either side of the Recycle Bin test reads.
 constexpr win::DWORD kClassNameBytes = 520;
@@ -284,6 +293,7 @@ com::HRESULT CQorShellExt::InvokeCommand(com::CMINVOKECOMMANDINFO* info)
     // The worker ended the dialog as its last act; waiting for it keeps the
     // dialog it uses alive and lets no wipe outlive the command.
     worker.join();
+    tellWhatWasLeft(dialog.endMessage());
     return com::S_OK;
 }
 

@@ -2,6 +2,7 @@
 
 #include "shellext/CQorProgressDlg.h"
 #include "shellext/CQorShellExt.h"
+#include "shellext/ProblemSummary.h"
 #include "shellext/ShellLog.h"
 #include "shellext/ShellWipeSettings.h"
 
@@ -86,6 +87,20 @@ QString settingsFolder()
     return folder;
 }
 
+// Every report of the wiper goes into `problems`, which the person is shown
+// at the end whether or not the program logs (a file removed without its
+// data overwritten must not go untold), and, with a log, into the log as a
+// line of its own; *logged stays true only while every line was written.
+void collectProblems(CQorProgressDlg* dialog, ProblemSummary* problems, ShellLog* log, bool* logged)
+{
+    dialog->setProblemHandler(
+        [problems, log, logged](const QString& problem, const QString& path, const QString& reason) {
+            problems->note(problem, path, reason);
+            if (log)
+                *logged = log->writeLine(ProblemSummary::line(problem, path, reason)) && *logged;
+        });
+}
+
 }  // namespace
 
 void WipeThreadProc(CQorProgressDlg* dialog)
@@ -116,15 +131,10 @@ void WipeThreadProc(CQorProgressDlg* dialog)
 
     const bool recycleBin = paths.first() == kRecycleBinMarker;
     ShellLog log(folder + QStringLiteral("/Fendrel.log"));
-    if (settings.logging && !folder.isEmpty()) {
-        log.writeHeader(recycleBin);
-        dialog->setProblemHandler([&log](const QString& problem, const QString& path, const QString& reason) {
-            QString line = problem + QStringLiteral(": ") + path;
-            if (!reason.isEmpty())
-                line += QStringLiteral(" (") + reason + QLatin1Char(')');
-            log.writeLine(line);
-        });
-    }
+    const bool logging = settings.logging && !folder.isEmpty();
+    bool logged = logging && log.writeHeader(recycleBin);
+    ProblemSummary problems;
+    collectProblems(dialog, &problems, logging ? &log : nullptr, &logged);
 
     if (recycleBin) {
         wipeRecycleBin(dialog, options);
@@ -158,6 +168,7 @@ void WipeThreadProc(CQorProgressDlg* dialog)
         }
     }
     dialog->setProblemHandler(nullptr);
+    dialog->setEndMessage(problems.text(logged));
     dialog->EndDialog(0);
 }
 

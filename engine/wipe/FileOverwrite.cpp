@@ -273,7 +273,8 @@ WipeOutcome wipeEntryContent(const platform::Directory& dir, const QByteArray& n
     const unsigned unit = clusterTips ? file->clusterSize() : file->sectorSize();
     const bool written = overwriteHandle(*file, sink, unit, 0, id, syncLastPass);
     file.reset();
-    if (stopRequested(sink))
+    // A stop that came once every pass was written cut nothing short.
+    if (stopRequested(sink) && !written)
         return WipeOutcome::Stopped;
     if (!written) {
         *reason = QStringLiteral("a pass could not be written");
@@ -350,8 +351,10 @@ WipeOutcome wipeFileContent(const QString& path, WipeProgressSink* sink, WipeAlg
         if (sink)
             sink->reportProblem(QString::fromLatin1(WipeProgressSink::NotOverwritten), path, reason);
         break;
-    case WipeOutcome::Overwritten:
     case WipeOutcome::Stopped:
+        wipesink::reportStopped(sink, path);
+        break;
+    case WipeOutcome::Overwritten:
     case WipeOutcome::Missing:
         break;
     }

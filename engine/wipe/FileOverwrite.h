@@ -42,14 +42,16 @@ bool overwriteHandle(platform::OverwriteFile& file, WipeProgressSink* sink, unsi
 // Overwrites one file (and, with `dataStreams` on a volume that has them,
 // its streams) by path. A file that stays locked is retried 100 times
 // 50 ms apart; one that vanishes ends it at once. Problems are told to the
-// sink ("not overwritten").
+// sink ("not overwritten"; "not overwritten: <path> (stopped)" when a stop
+// cut its passes short).
 WipeOutcome wipeFileContent(const QString& path, WipeProgressSink* sink, WipeAlgorithmId id, bool clusterTips,
                             bool dataStreams);
 
 // The same for an entry of an open folder; the reason of a failure in *reason.
-// Tells the sink the path but reports nothing. With `syncLastPass` false the
-// last pass of the file's own content is left to the caller's sync of the
-// volume (its streams are synced all the same).
+// Tells the sink the path but reports nothing. Stopped when a stop came
+// before every pass of the content (and of its streams) was written. With
+// `syncLastPass` false the last pass of the file's own content is left to the
+// caller's sync of the volume (its streams are synced all the same).
 WipeOutcome wipeEntryContent(const platform::Directory& dir, const QByteArray& name, WipeProgressSink* sink,
                              WipeAlgorithmId id, bool clusterTips, bool dataStreams, QString* reason,
                              bool syncLastPass = true);

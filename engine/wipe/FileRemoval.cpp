@@ -94,7 +94,9 @@ AfterOverwrite overwriteEntry(const platform::Directory& dir, const QByteArray& 
     case WipeOutcome::Missing:
         return AfterOverwrite::Gone;
     case WipeOutcome::Stopped:
-        return AfterOverwrite::Keep;  // a stopped file is never deleted unwiped
+        // A stopped file is never deleted unwiped, nor called wiped.
+        wipesink::reportStopped(sink, dir.childPath(name));
+        return AfterOverwrite::Keep;
     case WipeOutcome::Folder:
         report(sink, WipeProgressSink::NotRemoved, dir.childPath(name), reason);
         return AfterOverwrite::Keep;

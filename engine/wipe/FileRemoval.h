@@ -8,8 +8,9 @@
 //
 // Walks never follow a symbolic link (a link is removed itself) and never
 // leave the file system they started on; paths are never cut. After a stop
-// request no further file is renamed or deleted unwiped: the file being
-// overwritten stays where it is. What could not be done is told to the sink.
+// request no further file is renamed or deleted unwiped: a file whose passes
+// the stop cut short stays where it is, told "not overwritten: <path>
+// (stopped)". What could not be done is told to the sink.
 
 #include "engine/wipe/WipeOptions.h"
 #include "engine/wipe/WipeProgressSink.h"

@@ -5,6 +5,7 @@ WipeProgressSink::~WipeProgressSink() = default;
 const char* const WipeProgressSink::NotOverwritten = "not overwritten";
 const char* const WipeProgressSink::NotRemoved = "not removed";
 const char* const WipeProgressSink::HardLinked = "hard-linked, name removed";
+const char* const WipeProgressSink::Stopped = "stopped";
 
 namespace wipesink {
 
@@ -17,6 +18,11 @@ void report(WipeProgressSink* sink, const char* problem, const QString& path, co
 {
     if (sink)
         sink->reportProblem(QString::fromLatin1(problem), path, reason);
+}
+
+void reportStopped(WipeProgressSink* sink, const QString& path)
+{
+    report(sink, WipeProgressSink::NotOverwritten, path, QString::fromLatin1(WipeProgressSink::Stopped));
 }
 
 }  // namespace wipesink

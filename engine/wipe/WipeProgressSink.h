@@ -27,6 +27,10 @@ public:
     // The file had other hard links: its content was kept for them and only
     // this name was removed.
     static const char* const HardLinked;      // "hard-linked, name removed"
+
+    // The reason told with NotOverwritten for a file whose passes a stop cut
+    // short: it stays in place, partly overwritten.
+    static const char* const Stopped;  // "stopped"
 };
 
 // For code that takes a sink or none: no sink never asks to stop and is told
@@ -36,5 +40,8 @@ namespace wipesink {
 bool stopRequested(WipeProgressSink* sink);
 // sink->reportProblem with `problem` one of WipeProgressSink's texts.
 void report(WipeProgressSink* sink, const char* problem, const QString& path, const QString& reason);
+// "not overwritten: <path> (stopped)": a stop ended the file's passes before
+// they were done.
+void reportStopped(WipeProgressSink* sink, const QString& path);
 
 }  // namespace wipesink

@@ -24,15 +24,34 @@ void ConsoleHostServices::print(const QString& line)
     m_out << line << Qt::endl;
 }
 
+QString ConsoleHostServices::messageLine(const QString& text, const QString& caption)
+{
+    return QStringLiteral("message: \"%1\": \"%2\"").arg(caption, text);
+}
+
 void ConsoleHostServices::tell(const QString& text, const QString& caption)
 {
-    print(QStringLiteral("message: \"%1\": \"%2\"").arg(caption, text));
+    print(messageLine(text, caption));
     if (m_widgets)
         QMessageBox::warning(nullptr, caption, text);
 }
 
-int ConsoleHostServices::messageBox(com::HWND, const QString& text, const QString& caption, com::UINT)
+int ConsoleHostServices::messageBox(com::HWND, const QString& text, const QString& caption, com::UINT type)
 {
+    // A box with only OK asks nothing: it is told, never answered. A
+    // scripted command has no one to close a window: it is only printed.
+    if ((type & com::MB_TYPEMASK) == com::MB_OK) {
+        bool scripted = false;
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_mutex);
+            scripted = m_answer.has_value();
+        }
+        if (scripted)
+            print(messageLine(text, caption));
+        else
+            tell(text, caption);
+        return com::IDOK;
+    }
     std::optional<bool> scripted;
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);

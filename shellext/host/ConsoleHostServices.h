@@ -1,10 +1,12 @@
 #pragma once
 
 // The host's message boxes and its view of the extension's windows. Every
-// question, answer and window event is printed. Answers come from a script
-// when one is given; otherwise a real message box is shown when the host has
-// a display that shows windows, and the question is asked on the terminal
-// when it has none (or only the offscreen platform).
+// question, answer, message and window event is printed. Answers come from a
+// script when one is given; otherwise a real message box is shown when the
+// host has a display that shows windows, and the question is asked on the
+// terminal when it has none (or only the offscreen platform). A box with
+// only OK (a message) is printed and, in the same way, shown when there is
+// a display and no script; it asks nothing.
 // The Stop button can be pressed at a set point: once the N-th file shown by
 // a progress window has been written to (its second stop check).
 
@@ -35,6 +37,7 @@ public:
 
 private:
     int ask(const QString& text, const QString& caption, std::optional<bool> scripted);
+    static QString messageLine(const QString& text, const QString& caption);
 
     std::recursive_mutex m_mutex;  // orders the printed lines of the host's threads
     QTextStream& m_out;

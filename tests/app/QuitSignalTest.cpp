@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -123,4 +125,55 @@ TEST(QuitAfterARun, TheRunIsKnownAtTheNextStart)
     EXPECT_EQ(runsLogged(), 1) << qortest::readFile(log).constData();
     EXPECT_EQ(savedTaskText("LastCleanDate"), date);
     EXPECT_EQ(savedTaskText("LastCleanTime"), time);
+}
+
+// SIGTERM while a wipe list's large file is being overwritten (Gutmann's 35
+// passes over 128 MiB take seconds): the file stays, partly overwritten; its
+// "wiped" line, written before the file is touched, is followed by one that
+// says it was not, and neither the list nor the task says it finished.
+TEST(QuitDuringAWipe, TheFileItCutShortIsToldNotOverwritten)
+{
+    qortest::ScopedTestEnvironment env;
+    const QString big = env.path() + QStringLiteral("/big.bin");
+    constexpr int kMebibytes = 128;
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray mebibyte(1 << 20, 'x');
+        for (int i = 0; i < kMebibytes; ++i)
+            ASSERT_EQ(file.write(mebibyte), mebibyte.size());
+    }
+    ASSERT_TRUE(qortest::writeProgramSettings({{"Settings/WipingFilesAlgorithm", "5"},  // Gutmann
+                                               {"Settings/EnableLogging", "2"},
+                                               {"Tasks/TaskCount", "2"},
+                                               {"Tasks/Task1KeyName", "Task0"},
+                                               {"Tasks/Task2KeyName", "Task1"},
+                                               {"Tasks/Task1SliderPos", "1"},  // ticked by hand: none
+                                               {"Tasks/Task0StateWL", "1"},
+                                               {"Tasks/Task0FilesCount", "1"},
+                                               {"Tasks/Task0File0", big}}));
+    const QString log = settingsFolder() + QStringLiteral("/Fendrel.log");
+
+    ProgramRun run;
+    run.environment().insert(QStringLiteral("QOR_TEST_TIPS"), QStringLiteral("hide"));
+    run.environment().insert(QStringLiteral("QOR_TEST_START"), QStringLiteral("1"));
+    ASSERT_TRUE(run.start());
+    const QByteArray wipedLine = ("wiped: " + big).toUtf8();
+    QElapsedTimer clock;
+    clock.start();
+    while (!qortest::readFile(log).contains(wipedLine) && clock.elapsed() < 30000 && run.isRunning())
+        run.sawEvent(QString(), 20);
+    ASSERT_TRUE(qortest::readFile(log).contains(wipedLine))
+        << run.events().join('|').toStdString() << qortest::readFile(log).constData();
+    ASSERT_EQ(::kill(pid_t(run.pid()), SIGTERM), 0);
+    EXPECT_EQ(run.waitForExit(20000), 0) << run.standardError().toStdString();
+
+    const QByteArray text = qortest::readFile(log);
+    const qsizetype wiped = text.indexOf(wipedLine);
+    const qsizetype told = text.indexOf(("not overwritten: " + big + " (stopped)").toUtf8());
+    EXPECT_GT(told, wiped) << text.constData();
+    EXPECT_TRUE(text.contains("Wipe List cleaning: stopped")) << text.constData();
+    EXPECT_TRUE(text.contains("Task \"Manual task\" aborted")) << text.constData();
+    EXPECT_FALSE(text.contains("successfully")) << text.constData();
+    EXPECT_GE(QFileInfo(big).size(), qint64(kMebibytes) << 20);
 }

@@ -307,10 +307,14 @@ protected:
         }
     }
     // Runs with a worker whose reports reach the log as the controller's
-    // relay passes them; `onProgress` sees each value.
-    bool runLogged(const std::function<void(RecordedWorker&, int)>& onProgress = {})
+    // relay passes them; `onProgress` sees each value, `onStart` the worker
+    // before the run.
+    bool runLogged(const std::function<void(RecordedWorker&, int)>& onProgress = {},
+                   const std::function<void(RecordedWorker&)>& onStart = {})
     {
         RecordedWorker worker(snapshotOf(plain, {WipeListEntry{folder, {"*.*"}, {"keep*"}}}));
+        if (onStart)
+            onStart(worker);
         WipingThread* t = &worker.thread;
         ProgressController* log = ProgressController::instance();
         QObject::connect(t, &WipingThread::signalWriteToLog, t,
@@ -382,6 +386,32 @@ TEST_F(WipelistWorkerRunTest, StopAfterTheFirstPathLeavesTheRest)
     EXPECT_FALSE(QFile::exists(plain[0]));
     EXPECT_TRUE(QFile::exists(plain[1]));
     EXPECT_EQ(left(), QStringList({".h.tmp", "B", "B/y.tmp", "Makefile", "UP.TMP", "keep.tmp", "link.tmp", "x.tmp"}));
+}
+
+// A stop inside a file, once its first pass is on the disk: the file stays,
+// partly overwritten, the log names it after its "wiped" line, and neither
+// the list nor its result calls it done (D33, D54).
+TEST_F(WipelistWorkerRunTest, StopInsideAFileNamesTheFileItDidNotFinish)
+{
+    wipetest::ScopedFaultyFileSystem faulty;
+    WipingThread* running = nullptr;
+    // The first pass's sync asks for the stop (a matcher that only looks).
+    faulty.fs.fail(
+        platform::FaultInjectingFileSystem::Operation::SyncFile,
+        [&running](const QString&) {
+            running->setStopRequested(true);
+            return false;
+        },
+        platform::FsStatus::fromErrno(EIO));
+
+    EXPECT_FALSE(runLogged({}, [&running](RecordedWorker& worker) { running = &worker.thread; }));
+    EXPECT_EQ(log.lines,
+              QStringList({"", "  Wipe List cleaning: started", "    wiped: " + plain[0],
+                           "    not overwritten: " + plain[0] + " (stopped)", "  Wipe List cleaning: stopped"}));
+    // DoD 5220.22-M's first pass is zeros; the second never ran.
+    EXPECT_EQ(qortest::readFile(plain[0]), QByteArray(5, '\0'));
+    EXPECT_EQ(qortest::readFile(plain[1]), "plain");
+    EXPECT_EQ(faulty.fs.calls(platform::FaultInjectingFileSystem::Operation::SyncFile), 1);
 }
 
 }  // namespace

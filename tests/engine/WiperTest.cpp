@@ -305,8 +305,8 @@ TEST_F(WiperFiles, LeavesTheLastPassWhenItCannotRemove)
 }
 
 // A stop during a long wipe leaves the file where it is, under its own name,
-// as far as the writes before the stop went; nothing more is synced, and a
-// stopped file is no failure to tell.
+// as far as the writes before the stop went; nothing more is synced, and the
+// file is told not overwritten: it was not wiped.
 TEST_F(WiperFiles, StopLeavesTheFileInPlaceWithinOneMebibyte)
 {
     enginetest::ScopedFaultyFileSystem faulty;
@@ -331,7 +331,8 @@ TEST_F(WiperFiles, StopLeavesTheFileInPlaceWithinOneMebibyte)
     EXPECT_TRUE(left.mid(twoWrites) == original.mid(twoWrites));
     EXPECT_EQ(faulty.fs.calls(platform::FaultInjectingFileSystem::Operation::SyncFile), 0);
     EXPECT_EQ(faulty.fs.calls(platform::FaultInjectingFileSystem::Operation::DeleteFile), 0);
-    EXPECT_TRUE(sink.problems.isEmpty()) << sink.problems.join('\n').toStdString();
+    EXPECT_EQ(sink.problems, QStringList{"not overwritten: " + path});
+    EXPECT_EQ(sink.reasons, QStringList{"stopped"});
 }
 
 TEST_F(WiperFiles, EmptyFileIsRemoved)

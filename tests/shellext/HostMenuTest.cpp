@@ -2,6 +2,7 @@
 
 #include "ShellExtTestSupport.h"
 
+#include "support/BusyProgram.h"
 #include "support/TestEnvironment.h"
 
 #include "platform/KnownFolders.h"
@@ -215,6 +216,28 @@ TEST_F(HostMenu, StopDuringTheFirstFileLeavesItAndTheOthers)
     EXPECT_EQ(qortest::readFile(files.at(1)), contents[files.at(1)]);
     EXPECT_EQ(qortest::readFile(files.at(2)), contents[files.at(2)]);
     EXPECT_EQ(QDir(selection).entryList(QDir::Files).size(), 3);
+    // The person hears of the file the stop left partly overwritten.
+    EXPECT_TRUE(output.contains(QStringLiteral("message: \"Norquill\": \"1 item(s) could not be wiped completely:\n\n"
+                                               "not overwritten: ") +
+                                files.at(0) + QStringLiteral(" (stopped)\"\n")))
+        << output.toStdString();
+}
+
+// A running program's file cannot be opened for writing: with logging off
+// (the program's default) it still goes, unwiped, and the host shows the
+// box that says so, as it prints its other boxes without a display.
+TEST_F(HostMenu, ABusyFileIsToldWithLoggingOff)
+{
+    const QString busyPath = selection + QStringLiteral("/busy");
+    qortest::BusyProgram busy(busyPath);
+    ASSERT_TRUE(busy.running()) << busy.error.toStdString();
+    QString output;
+    EXPECT_EQ(menu({QStringLiteral("--answer"), QStringLiteral("yes"), busyPath}, &output), 0);
+    EXPECT_TRUE(output.contains(QStringLiteral("message: \"Norquill\": \"1 item(s) could not be wiped completely:\n\n"
+                                               "not overwritten: ") +
+                                busyPath + QStringLiteral(" (Text file busy)\"\n")))
+        << output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(makeQorFolder() + QStringLiteral("/Fendrel.log")));
 }
 
 namespace {

@@ -100,9 +100,19 @@ int TestHost::windowsCreated() const
     return m_windows;
 }
 
-int TestHost::messageBox(com::HWND, const QString& text, const QString& caption, com::UINT)
+QStringList TestHost::messages() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    return m_messages;
+}
+
+int TestHost::messageBox(com::HWND, const QString& text, const QString& caption, com::UINT type)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if ((type & com::MB_TYPEMASK) == com::MB_OK) {
+        m_messages << caption + QStringLiteral(": ") + text;
+        return com::IDOK;
+    }
     m_questions << caption + QStringLiteral(": ") + text;
     bool yes = m_fallback;
     if (!m_answers.empty()) {

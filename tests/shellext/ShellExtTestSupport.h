@@ -62,8 +62,8 @@ private:
     com::HMODULE m_module = nullptr;
 };
 
-// A host whose answers are scripted. Every question and window event is
-// recorded; Stop can be pressed after the N-th file's first write.
+// A host whose answers are scripted. Every question, message and window
+// event is recorded; Stop can be pressed after the N-th file's first write.
 class TestHost : public com::HostServices
 {
 public:
@@ -79,6 +79,8 @@ public:
     platform::FaultInjectingFileSystem& files() { return m_fileLayer; }
 
     QStringList questions() const;
+    // The boxes with only OK (told, not asked: they take no scripted answer).
+    QStringList messages() const;
     QStringList shownFiles() const;
     int windowsCreated() const;
 
@@ -103,6 +105,7 @@ private:
     std::deque<bool> m_answers;
     bool m_fallback = false;
     QStringList m_questions;
+    QStringList m_messages;
     QStringList m_files;
     int m_windows = 0;
     int m_stopAtFile = 0;

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <future>
 #include <thread>
 
@@ -371,3 +372,94 @@ TEST_F(Worker, AFolderThatCannotBeRemovedKeepsItsNameAndIsLoggedByIt)
     ASSERT_EQ(lines.size(), 5);
     EXPECT_EQ(lines.at(3), QStringLiteral("not removed: ") + folder + QStringLiteral(" (in use)"));
 }
+
+struct TellCase
+{
+    const char* name;
+    int logging;  // as stored: 2 on, 1 off
+    enum Log { Writable, Unwritable } log;
+    int notOverwritten;  // selected files whose open for overwriting fails
+    bool recycleBin;     // the files are the Recycle Bin's items instead
+    bool notRemoved = false;  // their delete fails too: one item each all the same
+};
+
+class TellsWhatWasLeft : public Worker, public ::testing::WithParamInterface<TellCase>
+{
+};
+
+// Whatever the logging switch, and whether or not the log can be written,
+// the person is told at the end how many items were not overwritten or not
+// removed, and the first ten of them by name; the log, when it takes the
+// lines, holds them all. A wipe that did everything tells nothing.
+TEST_P(TellsWhatWasLeft, InABoxAtTheEnd)
+{
+    const TellCase& row = GetParam();
+    writeProgramSettings(1, 1, 1, row.logging);
+    if (row.log == TellCase::Unwritable) {
+        ASSERT_TRUE(QDir().mkpath(logPath()));  // a folder in the log's place
+    }
+    QString folder = selection;
+    QString classKey;
+    if (row.recycleBin) {
+        folder = env.path() + QStringLiteral("/data/Trash/files");
+        setRegistryDefault(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\") + kRecycleBinClass,
+                           QStringLiteral("Recycle Bin"));
+        classKey = kRecycleBinClass;
+    }
+    const QStringList files = makeRandomFiles(folder, qMax(row.notOverwritten, 1), 100, QString(), 5, &contents);
+    for (const QString& file : row.recycleBin ? files : QStringList())
+        qortest::writeFile(env.path() + QStringLiteral("/data/Trash/info/") + QFileInfo(file).fileName() +
+                               QStringLiteral(".trashinfo"),
+                           "[Trash Info]\nPath=/home/u/x\nDeletionDate=2024-01-01T10:00:00\n");
+    if (row.notRemoved)
+        keepFiles();
+    if (row.notOverwritten > 0)
+        host.files().fail(Operation::OpenForOverwrite, platform::FaultInjectingFileSystem::inFolder(folder),
+                          platform::FsStatus::refused(win::ERROR_ACCESS_DENIED, QStringLiteral("held by a test")));
+
+    const MenuResult result = runMenu(library, row.recycleBin ? QStringList() : files, classKey);
+    EXPECT_EQ(result.invoke, com::S_OK);
+    // Gone all the same, though not wiped (D54), unless kept.
+    for (const QString& file : files)
+        EXPECT_EQ(QFileInfo::exists(file), row.notRemoved) << file.toStdString();
+
+    if (row.notOverwritten == 0) {
+        EXPECT_EQ(host.messages(), QStringList());
+        return;
+    }
+    const bool seeLog = row.logging == 2 && row.log == TellCase::Writable;
+    QStringList expected{QStringLiteral("Norquill: %1 item(s) could not be wiped completely%2:")
+                             .arg(row.notOverwritten)
+                             .arg(seeLog ? QStringLiteral(" (see the log)") : QString()),
+                         QString()};
+    for (int i = 0; i < qMin(row.notOverwritten, 10); ++i)
+        expected << QStringLiteral("not overwritten: ") + files.at(i) + QStringLiteral(" (held by a test)") +
+                        (row.notRemoved ? QStringLiteral("; not removed (held by a test)") : QString());
+    if (row.notOverwritten > 10)
+        expected << QStringLiteral("(and %1 more)").arg(row.notOverwritten - 10);
+    ASSERT_EQ(host.messages().size(), 1) << host.messages().join('|').toStdString();
+    QStringList shown = host.messages().first().split('\n');
+    if (row.recycleBin) {
+        // Its items come in the order the Trash lists them.
+        std::sort(shown.begin() + 2, shown.end());
+        std::sort(expected.begin() + 2, expected.end());
+    }
+    EXPECT_EQ(shown, expected);
+    if (seeLog) {
+        const QByteArray log = qortest::readFile(logPath());
+        for (const QString& file : files) {
+            EXPECT_TRUE(log.contains(("not overwritten: " + file + " (held by a test)\n").toUtf8())) << log.constData();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Worker, TellsWhatWasLeft,
+                         ::testing::Values(TellCase{"LoggingOff", 1, TellCase::Writable, 1, false},
+                                           TellCase{"LogCannotBeWritten", 2, TellCase::Unwritable, 1, false},
+                                           TellCase{"LoggingOnPointsToTheLog", 2, TellCase::Writable, 1, false},
+                                           TellCase{"MoreThanTenNamesTheFirstTen", 1, TellCase::Writable, 12, false},
+                                           TellCase{"RecycleBinItems", 1, TellCase::Writable, 2, true},
+                                           TellCase{"NothingLeftTellsNothing", 1, TellCase::Writable, 0, false},
+                                           TellCase{"NeitherOverwrittenNorRemovedIsOneItem", 1, TellCase::Writable, 2,
+                                                    false, true}),
+                         [](const ::testing::TestParamInfo<TellCase>& info) { return std::string(info.param.name); });

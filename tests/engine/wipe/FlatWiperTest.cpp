@@ -223,7 +223,26 @@ TEST_F(FlatWiper, StopEndsTheOverwriteAndLeavesTheFileInPlace)
     EXPECT_EQ(content.left(3 * gather), QByteArray(3 * gather, '\0'));
     EXPECT_EQ(content.mid(3 * gather), original.mid(3 * gather));
     EXPECT_FALSE(content.contains(char(0xFF)));  // pass 2 never ran
-    EXPECT_TRUE(sink.problems.isEmpty());
+    // Not wiped, and said so: the file is still there, partly overwritten.
+    EXPECT_EQ(sink.problems, QStringList{"not overwritten: " + path});
+    EXPECT_EQ(sink.reasons, QStringList{"stopped"});
+}
+
+// A stop that comes once the last pass is on the disk cut nothing short: the
+// file goes as any wiped file does, and nothing is told.
+TEST_F(FlatWiper, AStopAfterTheLastPassCutsNothingShort)
+{
+    const QString path = folder + "/done.bin";
+    const int fd = keep(path, wipetest::sampleData(1000));
+    RecordingSink sink;
+    sink.stopWhen = [this] { return faulty.fs.calls(Op::Sync) >= 3; };
+
+    wipeAndDeleteFile(path, &sink, WipeOptions{WIPE_DOD_3, false, false});
+
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(wipetest::namesIn(folder), QStringList());
+    EXPECT_EQ(wipetest::readAll(fd).left(1000).indexOf(wipetest::sampleData(1000).left(64)), -1);
+    EXPECT_TRUE(sink.problems.isEmpty()) << sink.problems.join('\n').toStdString();
 }
 
 TEST_F(FlatWiper, ClearSwitchDeletesWithoutOverwritingAndKeepsReadOnlyFiles)
