@@ -11,7 +11,10 @@
 //   - "clean": the clean, which cuts the history items out of the text and
 //     replaces the file (the file is written afresh, untimed, each round);
 //   - "attributes": the listing of a file whose first item carries that
-//     many attributes, against the baseline over that file.
+//     many attributes, against the baseline over that file, up to 10,000:
+//     Qt's XML reader compares each attribute of an element with the ones
+//     before it, which the baseline and the listing both pay, and at
+//     100,000 that alone takes minutes.
 // One untimed round first at each size. Prints each round's ratios, and per
 // size the median times, the median of the per-round ratios and the time per
 // item: growth is linear when the ratio stays flat from one size to the
@@ -31,6 +34,8 @@
 #include <cstdlib>
 
 namespace {
+
+const int kMostAttributes = 10000;
 
 const QByteArray kHistory = "/org.openoffice.Office.Histories/Histories/org.openoffice.Office.Histories:HistoryInfo";
 
@@ -151,6 +156,8 @@ int main(int argc, char** argv)
         printSize("list", size, "items", list);
         printSize("clean", size, "items", clean);
 
+        if (size > kMostAttributes)
+            continue;
         if (!bench::writeFile(path, attributesFile(size)))
             return 1;
         bench::Rounds attributes;
