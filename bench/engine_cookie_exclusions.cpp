@@ -126,12 +126,8 @@ int main(int argc, char** argv)
     const int cleanList = argc >= 5 ? std::max(1, std::atoi(argv[4])) : 5000;
 
     bench::World world;
-    if (!world.make(false, false)) {
-        std::fprintf(stderr, "cannot make the private world\n");
+    if (!world.enterEmpty())
         return 1;
-    }
-    world.applyToProcess();
-    platform::resetKnownFolders();
     const QString ini = iniFilePath();
     if (ini.isEmpty()) {
         std::fprintf(stderr, "no INI path\n");

@@ -77,12 +77,8 @@ int main(int argc, char** argv)
     const int rounds = argc >= 3 ? std::max(1, std::atoi(argv[2])) : 5;
 
     bench::World world;
-    if (!world.make(false, false)) {
-        std::fprintf(stderr, "cannot make the private world\n");
+    if (!world.enterEmpty())
         return 1;
-    }
-    world.applyToProcess();
-    platform::resetKnownFolders();
     const QString index = platform::urlCacheIndexPath();
 
     for (int size = 1000; size <= largest; size *= 10) {
