@@ -94,8 +94,8 @@ QStringList profileKeyNamesInText(const QByteArray& text, const QString& section
 // One section parsed once, for a reader that wants many of its keys (each
 // lookup above parses the whole text again): the entries of the first
 // section of that name, in file order, each key and value as the lookups
-// read them, a key that stands twice twice. A lookup takes the first entry
-// whose key matches ignoring case; profileIntOfValue reads a value as
+// read them, a key that stands twice listed twice. A lookup takes the first
+// entry whose key matches ignoring case; profileIntOfValue reads a value as
 // profileIntInText does.
 struct ProfileEntry
 {
