@@ -18,6 +18,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <cstdio>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -295,6 +297,19 @@ struct World
             qputenv(name.toLocal8Bit().constData(), env.value(name).toLocal8Bit());
         for (const char* name : kDropped)
             qunsetenv(name);
+    }
+
+    // An empty world made and entered by this process, its known folders
+    // read afresh; false, with a message, when it could not be made.
+    bool enterEmpty()
+    {
+        if (!make(false, false)) {
+            std::fprintf(stderr, "cannot make the private world\n");
+            return false;
+        }
+        applyToProcess();
+        platform::resetKnownFolders();
+        return true;
     }
 };
 

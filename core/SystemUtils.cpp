@@ -205,14 +205,13 @@ bool xmlAttributeValue(const QDomNode& node, const QString& name, QString* value
 {
     if (name.isEmpty())
         return false;
-    const QDomNamedNodeMap attributes = node.attributes();
-    for (int i = 0; i < attributes.count(); ++i) {
-        const QDomNode attr = attributes.item(i);
-        if (attr.nodeName() == name) {
-            if (value)
-                *value = attr.nodeValue();
-            return true;
-        }
-    }
-    return false;
+    // By name, not by index: the map's item(i) walks its entries from the
+    // first, so a walk by index grows with the square of the attributes.
+    // A parsed element holds each name once.
+    const QDomNode attr = node.attributes().namedItem(name);
+    if (attr.isNull())
+        return false;
+    if (value)
+        *value = attr.nodeValue();
+    return true;
 }

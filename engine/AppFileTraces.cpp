@@ -104,7 +104,10 @@ bool parseXmlToClean(const ReadFile& file, QDomDocument* doc, WipeProgressSink* 
 
 // The ranges of the given elements of doc in its text, found by their place
 // in a pre-order walk; false when the text and the document do not match
-// element for element (then nothing may be cut).
+// element for element (then nothing may be cut). `wanted` comes in document
+// order, so that the walk meets each one next in turn: looking every element
+// up in the list would cost its length each time (a history of thousands).
+// One out of that order is not met, and nothing is cut.
 bool rangesOf(const QByteArray& text, const QDomDocument& doc, const QList<QDomNode>& wanted,
               QList<XmlElementRange>* out)
 {
@@ -121,7 +124,7 @@ bool rangesOf(const QByteArray& text, const QDomDocument& doc, const QList<QDomN
         }
         if (index >= all.size() || all.at(index).name != node.nodeName().toUtf8())
             return false;
-        if (wanted.contains(node))
+        if (out->size() < wanted.size() && node == wanted.at(out->size()))
             out->append(all.at(index));
         ++index;
         node = nextXmlNode(node, top);

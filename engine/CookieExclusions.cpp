@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QMap>
+
+#include <utility>
 
 namespace {
 
@@ -14,17 +17,23 @@ const QString kSection = QStringLiteral("Settings");
 // The profile writers' lock, which QSettings shares.
 constexpr int kLockTimeoutMs = 5000;
 
-// The indices of the entry keys among the section's keys ("ff0", "ff12"; no
-// padding).
+// The index of an entry key ("ff0", "FF12"; no padding, any case, as a
+// lookup of prefix + index matches it), or -1 for any other key.
+qint64 entryIndex(const QString& key, const QString& prefix)
+{
+    if (!key.startsWith(prefix, Qt::CaseInsensitive))
+        return -1;
+    bool number = false;
+    const qint64 index = key.mid(prefix.size()).toLongLong(&number);
+    return number && index >= 0 && key.mid(prefix.size()) == QString::number(index) ? index : -1;
+}
+
+// The indices of the entry keys among the section's keys.
 QList<qint64> presentIndices(const QStringList& keys, const QString& prefix)
 {
     QList<qint64> indices;
     for (const QString& key : keys) {
-        if (!key.startsWith(prefix, Qt::CaseInsensitive))
-            continue;
-        bool number = false;
-        const qint64 index = key.mid(prefix.size()).toLongLong(&number);
-        if (number && index >= 0 && key.mid(prefix.size()) == QString::number(index))
+        if (const qint64 index = entryIndex(key, prefix); index >= 0)
             indices << index;
     }
     return indices;
@@ -80,20 +89,38 @@ CookieExclusions CookieExclusions::read(const QString& prefix)
         }
         text = file.readAll();
     }
-    const qint64 count = platform::profileIntInText(text, kSection, prefix + QStringLiteral("Count"), 0);
-    // Entries past the last key present would all be empty texts, which keep
-    // nothing: a damaged count of billions need not be walked.
-    qint64 present = 0;
-    for (const qint64 index : presentIndices(platform::profileKeyNamesInText(text, kSection), prefix))
-        present = qMax(present, index + 1);
-    for (qint64 i = 0; i < qMin(count, present); ++i)
-        exclusions.entries << platform::profileStringInText(text, kSection, prefix + QString::number(i));
+    // One parse; every key and value as a lookup of each would find it: the
+    // first of a key that stands twice counts.
+    const QList<platform::ProfileEntry> section = platform::profileSectionInText(text, kSection);
+    const QString countKey = prefix + QStringLiteral("Count");
+    qint64 count = 0;
+    for (const platform::ProfileEntry& entry : section) {
+        if (entry.key.compare(countKey, Qt::CaseInsensitive) == 0) {
+            count = platform::profileIntOfValue(entry.value, 0);
+            break;
+        }
+    }
+    // Only the keys present are taken, in the order of their indices: a
+    // missing entry would be an empty text, which keeps nothing, so a
+    // damaged count of billions is never walked. The count still bounds
+    // which indices count (D16).
+    QMap<qint64, QString> byIndex;
+    for (const platform::ProfileEntry& entry : section) {
+        const qint64 index = entryIndex(entry.key, prefix);
+        if (index >= 0 && index < count && !byIndex.contains(index))
+            byIndex.insert(index, entry.value);
+    }
+    for (const QString& value : std::as_const(byIndex)) {
+        if (!value.isEmpty())
+            exclusions.entries << value;
+    }
+    exclusions.m_kept = QSet<QString>(exclusions.entries.cbegin(), exclusions.entries.cend());
     return exclusions;
 }
 
 bool CookieExclusions::keeps(const QString& text) const
 {
-    return !text.isEmpty() && entries.contains(text);
+    return !text.isEmpty() && m_kept.contains(text);
 }
 
 bool CookieExclusions::save(const QString& prefix, const QStringList& entries, QStringList* notSaved)

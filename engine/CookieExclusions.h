@@ -2,10 +2,11 @@
 
 // The cookies that the user chose to keep for one browser, read afresh at
 // every cookie cleaning from the INI file's group "Settings": a count key
-// ("ieCount", "ffCount", "gcCount") and one entry key per index ("ie0",
-// "ff1", ...), missing entries kept as empty texts. A cookie is kept when its
-// text equals an entry exactly.
+// ("ieCount", "ffCount", "gcCount") and one entry key per index below the
+// count ("ie0", "ff1", ...). A cookie is kept when its text equals an entry
+// exactly; an empty or missing entry keeps nothing and is not listed.
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -14,11 +15,13 @@ struct CookieExclusions
     // False when the INI file exists but cannot be read: the cookie kinds
     // then change nothing (a missing file is an empty list).
     bool readable = true;
+    // The entries present, in the order of their indices, none empty.
     QStringList entries;
 
-    // `prefix` is "ie", "ff" or "gc".
+    // `prefix` is "ie", "ff" or "gc". The file is read and parsed once,
+    // whatever its count says.
     static CookieExclusions read(const QString& prefix);
-    // Whether the text equals an entry (an empty entry keeps nothing).
+    // Whether the text equals one of the entries read.
     bool keeps(const QString& text) const;
 
     // Replaces the browser's list with `entries`, in their order: the count
@@ -34,4 +37,9 @@ struct CookieExclusions
     // no INI path or the file cannot be read or written (nothing changes
     // then).
     static bool save(const QString& prefix, const QStringList& entries, QStringList* notSaved = nullptr);
+
+private:
+    // The entries as a set, so that a clean of many cookies against many
+    // exclusions asks each in one step.
+    QSet<QString> m_kept;
 };

@@ -149,6 +149,8 @@ const char* folderNameOf(const Place& place)
 
 // The cache entries whose name starts with the step's text; each one the
 // step does not keep loses its file (inside the step's folder) and its entry.
+// The entries go together after the walk, a stopped one included, in one
+// replace of the index: one per entry rewrote the whole index each time.
 void walkUrlCache(const Step& step, const Folder& folder, const CookieExclusions& exclusions, const BrowserRun& run)
 {
     // What the index reader refused is neither handed out nor removed, and
@@ -156,6 +158,7 @@ void walkUrlCache(const Step& step, const Folder& folder, const CookieExclusions
     for (const QString& problem : platform::urlCacheIndexProblems())
         report(run, WipeProgressSink::NotRemoved, platform::urlCacheIndexPath(), problem);
     const QString pattern = QString::fromLatin1(step.text);
+    QStringList removed;
     forEachUrlCacheEntry(pattern, [&](const win::UrlCacheEntryInfo& entry) {
         // After a stop an entry would lose its entry but keep its file.
         if (run.isStopRequested())
@@ -171,10 +174,13 @@ void walkUrlCache(const Step& step, const Folder& folder, const CookieExclusions
         if (!keep) {
             if (!file.isEmpty())
                 wipeNamedFile(file, folder, folderNameOf(step.place), run);
-            win::DeleteUrlCacheEntryW(reinterpret_cast<const win::WCHAR*>(url.utf16()));
+            removed << url;
         }
         return true;
     });
+    if (!platform::deleteUrlCacheEntries(removed))
+        report(run, WipeProgressSink::NotRemoved, platform::urlCacheIndexPath(),
+               QStringLiteral("the index could not be written"));
 }
 
 void removeValue(const Step& step)

@@ -274,18 +274,26 @@ public:
         return names;
     }
 
-    QStringList keyNames(const QString& section) const
+    QList<ProfileEntry> entries(const QString& section) const
     {
-        QStringList names;
+        QList<ProfileEntry> entries;
         const qsizetype header = findSection(section);
         if (header < 0)
-            return names;
+            return entries;
         const qsizetype end = sectionEnd(header);
         for (qsizetype i = header + 1; i < end; ++i) {
             const ParsedLine p = parseLine(m_lines.at(i).text);
             if (p.kind == LineKind::Entry)
-                names.append(p.name);
+                entries.append({p.name, p.value});
         }
+        return entries;
+    }
+
+    QStringList keyNames(const QString& section) const
+    {
+        QStringList names;
+        for (const ProfileEntry& entry : entries(section))
+            names.append(entry.key);
         return names;
     }
 
@@ -533,9 +541,9 @@ QString lookupOrDefault(const IniDocument& doc, const QString& section, const QS
 quint32 intOrDefault(const IniDocument& doc, const QString& section, const QString& key, qint32 defaultValue)
 {
     QString value;
-    if (!doc.lookup(section, key, &value) || value.isEmpty())
+    if (!doc.lookup(section, key, &value))
         return quint32(defaultValue);
-    return leadingInteger(value);
+    return profileIntOfValue(value, defaultValue);
 }
 
 }  // namespace
@@ -584,6 +592,18 @@ QStringList profileKeyNamesInText(const QByteArray& text, const QString& section
     IniDocument doc;
     doc.parse(text);
     return doc.keyNames(section);
+}
+
+QList<ProfileEntry> profileSectionInText(const QByteArray& text, const QString& section)
+{
+    IniDocument doc;
+    doc.parse(text);
+    return doc.entries(section);
+}
+
+quint32 profileIntOfValue(const QString& value, qint32 defaultValue)
+{
+    return value.isEmpty() ? quint32(defaultValue) : leadingInteger(value);
 }
 
 bool writeProfileString(const QString& fileName, const QString& section, const QString& key, const QString& value)

@@ -24,6 +24,7 @@
 // not replaced (the write fails).
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -90,6 +91,19 @@ QString profileStringInText(const QByteArray& text, const QString& section, cons
                             const QString& defaultValue = QString());
 quint32 profileIntInText(const QByteArray& text, const QString& section, const QString& key, qint32 defaultValue);
 QStringList profileKeyNamesInText(const QByteArray& text, const QString& section);
+// One section parsed once, for a reader that wants many of its keys (each
+// lookup above parses the whole text again): the entries of the first
+// section of that name, in file order, each key and value as the lookups
+// read them, a key that stands twice listed twice. A lookup takes the first
+// entry whose key matches ignoring case; profileIntOfValue reads a value as
+// profileIntInText does.
+struct ProfileEntry
+{
+    QString key;
+    QString value;
+};
+QList<ProfileEntry> profileSectionInText(const QByteArray& text, const QString& section);
+quint32 profileIntOfValue(const QString& value, qint32 defaultValue);
 bool editProfileText(QByteArray* text, const QString& section, const QString& key, const QString& value);
 QStringList profileSectionNames(const QString& fileName);
 // Tests: how long a writer waits for another's lock (negative: the default).

@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 
 #include <cstring>
 
@@ -123,19 +124,42 @@ bool writeIndex(const Index& index)
     return replaceFileAtomically(path, QJsonDocument(index.array).toJson()) == 0;
 }
 
-// Takes out of the array every entry that matches; false when none did or
-// the index could not be written.
+// Takes out of the array every entry that matches; false when none did.
+// The array is built anew rather than cut entry by entry, each cut moving
+// every entry after it: a clean removes thousands. What the reader refused
+// stays where it stood. The entries and their places no longer match the
+// array afterwards; it is meant to be written.
 template <typename Match>
 bool removeEntries(Index& index, Match match)
 {
+    QJsonArray kept;
     bool any = false;
-    for (qsizetype i = index.entries.size() - 1; i >= 0; --i) {
-        if (match(index.entries.at(i))) {
-            index.array.removeAt(index.places.at(i));
-            any = true;
+    qsizetype next = 0;  // the next used entry, in array order
+    for (qsizetype i = 0; i < index.array.size(); ++i) {
+        if (next < index.places.size() && index.places.at(next) == i) {
+            const bool gone = match(index.entries.at(next++));
+            any = any || gone;
+            if (gone)
+                continue;
         }
+        kept.append(index.array.at(i));
     }
+    if (any)
+        index.array = kept;
     return any;
+}
+
+enum class Removal { Done, NoneMatched, NotWritten };
+
+// Removes the matching entries with one read and one write of the index.
+template <typename Match>
+Removal removeMatching(Match match)
+{
+    QMutexLocker lock(&g_indexMutex);
+    Index index = readIndex();
+    if (!removeEntries(index, match))
+        return Removal::NoneMatched;
+    return writeIndex(index) ? Removal::Done : Removal::NotWritten;
 }
 
 QString textOf(const win::WCHAR* text)
@@ -248,10 +272,21 @@ bool addUrlCacheEntry(const UrlCacheEntry& entry)
 
 bool removeUrlCacheEntries(win::DWORD typeFlags)
 {
-    QMutexLocker lock(&g_indexMutex);
-    Index index = readIndex();
-    return !removeEntries(index, [typeFlags](const UrlCacheEntry& entry) { return (entry.type & typeFlags) != 0; }) ||
-           writeIndex(index);
+    return removeMatching([typeFlags](const UrlCacheEntry& entry) { return (entry.type & typeFlags) != 0; }) !=
+           Removal::NotWritten;
+}
+
+bool deleteUrlCacheEntries(const QStringList& sourceUrlNames)
+{
+    if (sourceUrlNames.isEmpty())
+        return true;
+    const QSet<QString> names(sourceUrlNames.cbegin(), sourceUrlNames.cend());
+    if (removeMatching([&names](const UrlCacheEntry& entry) { return names.contains(entry.sourceUrl); }) ==
+        Removal::NotWritten) {
+        win::SetLastError(win::ERROR_ACCESS_DENIED);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace platform
@@ -295,18 +330,17 @@ bool FindCloseUrlCache(HANDLE enumeration)
 bool DeleteUrlCacheEntryW(const WCHAR* sourceUrlName)
 {
     const QString url = platform::textOf(sourceUrlName);
-    QMutexLocker lock(&platform::g_indexMutex);
-    platform::Index index = platform::readIndex();
-    if (!platform::removeEntries(index,
-                                 [&url](const platform::UrlCacheEntry& entry) { return entry.sourceUrl == url; })) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return false;
+    switch (platform::removeMatching([&url](const platform::UrlCacheEntry& entry) { return entry.sourceUrl == url; })) {
+        case platform::Removal::Done:
+            return true;
+        case platform::Removal::NoneMatched:
+            SetLastError(ERROR_FILE_NOT_FOUND);
+            return false;
+        case platform::Removal::NotWritten:
+            break;
     }
-    if (!platform::writeIndex(index)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return false;
-    }
-    return true;
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
 }
 
 }  // namespace win

@@ -90,5 +90,12 @@ bool addUrlCacheEntry(const UrlCacheEntry& entry);
 // Removes every entry whose type has any of the flags; false when the index
 // cannot be written.
 bool removeUrlCacheEntries(win::DWORD typeFlags);
+// Removes the entries of those exact source URL names (their local files
+// stay) with one read and one replace of the index, where
+// DeleteUrlCacheEntryW reads and replaces it for each: what a clean that
+// removes many entries calls once. Names not in the index are passed over;
+// what the reader refused stays as it stands. False, with the last error
+// ERROR_ACCESS_DENIED, when the index cannot be written (nothing changes).
+bool deleteUrlCacheEntries(const QStringList& sourceUrlNames);
 
 }  // namespace platform

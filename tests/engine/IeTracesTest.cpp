@@ -8,6 +8,7 @@
 #include "engine/HelperAgent.h"
 #include "engine/wipe/WipeTestSupport.h"
 
+#include "platform/AtomicReplace.h"
 #include "platform/KnownFolders.h"
 #include "platform/Processes.h"
 #include "platform/ProfileIni.h"
@@ -310,6 +311,60 @@ TEST_F(IeTraces, ACacheEntryWithNulInItsNameIsToldAndNothingIsGuessed)
     EXPECT_FALSE(QFileInfo::exists(cookies("other.txt")));
     const QJsonArray left = QJsonDocument::fromJson(qortest::readFile(platform::urlCacheIndexPath())).array();
     EXPECT_EQ(left, QJsonArray{damaged});
+}
+
+// The walk removes its entries together at its end: a stop keeps that end,
+// so every entry whose file went goes too, and the others stay whole.
+TEST_F(IeTraces, AStoppedCacheWalkRemovesTheEntriesOfTheFilesItWiped)
+{
+    wipetest::ScopedWipeSwitch wipe{true};
+    QStringList files;
+    for (int i = 0; i < 4; ++i) {
+        files << cookies(QStringLiteral("c%1@example.txt").arg(i));
+        makeFile(files.last());
+        seed(QStringLiteral("cookie:user@c%1.example/").arg(i), platform::toWindowsPath(files.last()),
+             win::COOKIE_CACHE_ENTRY);
+    }
+    enginetest::WorkerRecorder recorder;
+    wipetest::RecordingSink sink;
+    sink.stopWhen = [&] {
+        if (!QFileInfo::exists(files.at(0)))
+            recorder.thread()->setStopRequested(true);
+        return false;
+    };
+    BrowserRun run;
+    run.thread = recorder.thread();
+    run.sink = &sink;
+
+    cleanInternetExplorerKind(0, run);
+
+    const QStringList left = cachedUrls();
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(QFileInfo::exists(files.at(i)), left.contains(QStringLiteral("cookie:user@c%1.example/").arg(i)));
+    }
+    EXPECT_FALSE(QFileInfo::exists(files.at(0)));
+    EXPECT_TRUE(QFileInfo::exists(files.at(3)));
+}
+
+// The entries go in one replace of the index; when it fails, the files
+// are gone but their entries stay, and the clean says so.
+TEST_F(IeTraces, AnIndexThatCannotBeWrittenIsToldAndKeepsItsEntries)
+{
+    makeFile(cookies("a@example.txt"));
+    seed("cookie:user@a.example/", platform::toWindowsPath(cookies("a@example.txt")), win::COOKIE_CACHE_ENTRY);
+    seed("cookie:user@b.example/", QString(), win::COOKIE_CACHE_ENTRY);
+    const QByteArray index = qortest::readFile(platform::urlCacheIndexPath());
+
+    platform::setAtomicReplaceFailAfterBytesForTest(3);
+    const QStringList lines = clean(0);
+    platform::setAtomicReplaceFailAfterBytesForTest(-1);
+
+    EXPECT_EQ(lines, QStringList({"2|Deleting Cookies (Internet Explorer)",
+                                  "2|not removed: " + platform::urlCacheIndexPath() +
+                                      " (the index could not be written)"}));
+    EXPECT_FALSE(QFileInfo::exists(cookies("a@example.txt")));
+    EXPECT_EQ(qortest::readFile(platform::urlCacheIndexPath()), index);
 }
 
 TEST_F(IeTraces, OnXpOnlyTheHistoryRunsTheAgentAndNoExchangeFolderIsMade)

@@ -1,6 +1,7 @@
 // The URL cache stand-in: the Win32 size protocol of its enumeration, the
 // search by prefix, deletion by name, and the URL history object.
 
+#include "platform/AtomicReplace.h"
 #include "platform/LastError.h"
 #include "platform/UrlCache.h"
 #include "platform/UrlHistory.h"
@@ -184,6 +185,36 @@ TEST(UrlCacheIndex, AnEntryTheReaderRefusesIsToldLeftOutAndKept)
         ASSERT_EQ(left.size(), 1);
         EXPECT_EQ(left.at(0), QJsonDocument::fromJson(QByteArray("[") + entry + "]").array().at(0));
     }
+}
+
+// What a clean removes goes in one replace of the index: exactly the
+// entries named (every entry of a name), and nothing else moves.
+TEST(UrlCacheIndex, ABatchDeletionTakesExactlyTheNamedEntriesAndKeepsWhatTheReaderRefused)
+{
+    qortest::ScopedTestEnvironment env;
+    const QString path = platform::urlCacheIndexPath();
+    EXPECT_TRUE(platform::deleteUrlCacheEntries({"cookie:a@x/"}));
+    EXPECT_FALSE(QFile::exists(path));
+
+    const QByteArray index = R"([{"url": 7},
+        {"url": "cookie:a@x/", "file": "C:\c\a.txt", "type": 1048576},
+        {"url": "http://x/", "type": 1},
+        {"url": "cookie:b@x/", "type": 1048576},
+        {"url": "cookie:a@x/", "type": 1},
+        {"url": "cookie:", "type": 1048576}])";
+    ASSERT_TRUE(qortest::writeFile(path, index));
+    EXPECT_TRUE(platform::deleteUrlCacheEntries({}));
+    EXPECT_EQ(qortest::readFile(path), index);
+
+    platform::setAtomicReplaceFailAfterBytesForTest(3);
+    EXPECT_FALSE(platform::deleteUrlCacheEntries({"cookie:a@x/"}));
+    EXPECT_EQ(win::GetLastError(), win::DWORD(win::ERROR_ACCESS_DENIED));
+    platform::setAtomicReplaceFailAfterBytesForTest(-1);
+    EXPECT_EQ(qortest::readFile(path), index);
+
+    EXPECT_TRUE(platform::deleteUrlCacheEntries({"cookie:a@x/", "cookie:b@x/", "cookie:gone@x/"}));
+    const QJsonArray all = QJsonDocument::fromJson(index).array();
+    EXPECT_EQ(QJsonDocument::fromJson(qortest::readFile(path)).array(), QJsonArray({all.at(0), all.at(2), all.at(5)}));
 }
 
 TEST(UrlCacheIndex, OneThatCannotBeReadIsNeverWrittenOver)
