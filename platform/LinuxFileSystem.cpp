@@ -240,14 +240,19 @@ FsStatus openFolder(const QString& path, bool followLast, Directory* out)
 // Where openat2 answered ENOSYS or EPERM once, it is not asked again.
 std::atomic<bool> openat2Refused{false};
 
+// Whether the way below a folder may cross a mount: never below a folder
+// the program works in (D53, D59); on the way down to a known folder, as the
+// machine was set up.
+enum class Mounts { Stay, Cross };
+
 // openat2 below a folder with no link in any component and nothing that
-// leaves it. -1 with errno set.
-int openFolderBeneath(int rootFd, const QByteArray& relative)
+// leaves it. -1 with errno set (EXDEV: a mount on the way).
+int openFolderBeneath(int rootFd, const QByteArray& relative, Mounts mounts)
 {
     struct open_how how;
     std::memset(&how, 0, sizeof how);
     how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH;
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH | (mounts == Mounts::Stay ? RESOLVE_NO_XDEV : 0);
     for (int attempt = 0;; ++attempt) {
         const long fd = ::syscall(SYS_openat2, rootFd, relative.constData(), &how, sizeof how);
         if (fd >= 0)
@@ -259,10 +264,11 @@ int openFolderBeneath(int rootFd, const QByteArray& relative)
     }
 }
 
-// The same one component at a time with O_NOFOLLOW; *out is the folder
-// reached, or the first failure (a link in a component's place is told as
-// one).
-FsStatus walkFolderBeneath(const Directory& root, const QList<QByteArray>& components, int* out)
+// The same one component at a time with O_NOFOLLOW, each folder's mount
+// compared with the root's where mounts stay; *out is the folder reached, or
+// the first failure (a link or a mount point in a component's place is told
+// as one, with its path).
+FsStatus walkFolderBeneath(const Directory& root, const QList<QByteArray>& components, Mounts mounts, int* out)
 {
     int fd = ::openat(root.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -280,10 +286,40 @@ FsStatus walkFolderBeneath(const Directory& root, const QList<QByteArray>& compo
         }
         ::close(fd);
         fd = next;
+        EntryInfo info;
+        if (mounts == Mounts::Stay && (statEntry(fd, QByteArray(), &info) != 0 || !onSameMount(root, info))) {
+            ::close(fd);
+            FsStatus status = mountPointStatus();
+            status.detail += QStringLiteral(": ") + root.childPath(reached + component);
+            return status;
+        }
         reached += component + '/';
     }
     *out = fd;
     return FsStatus::success();
+}
+
+// openDirectoryBelow and openKnownFolderBelow, which differ only in `mounts`.
+FsStatus openBelow(const Directory& root, const QByteArray& relative, Mounts mounts, bool componentWalk, Directory* out)
+{
+    *out = Directory();
+    QList<QByteArray> components;
+    FsStatus status = splitRelativePath(relative, &components);
+    if (!status.ok())
+        return status;
+    const QByteArray joined = components.join('/');
+    int fd = -1;
+    if (!components.isEmpty() && !componentWalk && !openat2Refused.load()) {
+        fd = openFolderBeneath(root.fd(), joined, mounts);
+        if (fd < 0 && (errno == ENOSYS || errno == EPERM || errno == E2BIG))
+            openat2Refused = true;
+    }
+    if (fd < 0) {
+        status = walkFolderBeneath(root, components, mounts, &fd);
+        if (!status.ok())
+            return status;
+    }
+    return adoptFolder(fd, components.isEmpty() ? root.path() : root.childPath(joined), out);
 }
 
 }  // namespace
@@ -310,24 +346,12 @@ FsStatus LinuxFileSystem::openRootDirectory(const QString& path, Directory* out)
 
 FsStatus LinuxFileSystem::openDirectoryBelow(const Directory& root, const QByteArray& relative, Directory* out)
 {
-    *out = Directory();
-    QList<QByteArray> components;
-    FsStatus status = splitRelativePath(relative, &components);
-    if (!status.ok())
-        return status;
-    const QByteArray joined = components.join('/');
-    int fd = -1;
-    if (!components.isEmpty() && !m_componentWalk.load() && !openat2Refused.load()) {
-        fd = openFolderBeneath(root.fd(), joined);
-        if (fd < 0 && (errno == ENOSYS || errno == EPERM || errno == E2BIG))
-            openat2Refused = true;
-    }
-    if (fd < 0) {
-        status = walkFolderBeneath(root, components, &fd);
-        if (!status.ok())
-            return status;
-    }
-    return adoptFolder(fd, components.isEmpty() ? root.path() : root.childPath(joined), out);
+    return openBelow(root, relative, Mounts::Stay, m_componentWalk.load(), out);
+}
+
+FsStatus LinuxFileSystem::openKnownFolderBelow(const Directory& anchor, const QByteArray& relative, Directory* out)
+{
+    return openBelow(anchor, relative, Mounts::Cross, m_componentWalk.load(), out);
 }
 
 FsStatus LinuxFileSystem::openSubDirectory(const Directory& parent, const QByteArray& name, Directory* out)

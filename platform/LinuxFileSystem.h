@@ -12,9 +12,11 @@
 // - renames use renameat2(RENAME_NOREPLACE); where a file system lacks it, a
 //   file is renamed by link and unlink and a folder rename fails;
 // - a folder below a root is opened with openat2 (RESOLVE_NO_SYMLINKS |
-//   RESOLVE_BENEATH), else, where the kernel lacks it or a seccomp filter
-//   refuses it, one component at a time with O_NOFOLLOW. A failure is told
-//   by the component walk in both cases, so both say the same.
+//   RESOLVE_BENEATH, and RESOLVE_NO_XDEV unless it is the way down to a
+//   known folder), else, where the kernel lacks it or a seccomp filter
+//   refuses it, one component at a time with O_NOFOLLOW, each one's mount
+//   compared with the root's. A failure is told by the component walk in
+//   both cases, so both say the same.
 
 #include "platform/FileSystem.h"
 
@@ -34,6 +36,7 @@ public:
 
     FsStatus openRootDirectory(const QString& path, Directory* out) override;
     FsStatus openDirectoryBelow(const Directory& root, const QByteArray& relative, Directory* out) override;
+    FsStatus openKnownFolderBelow(const Directory& anchor, const QByteArray& relative, Directory* out) override;
     FsStatus openDirectory(const QString& path, Directory* out) override;
     FsStatus openContainingDirectory(const QString& path, Directory* out) override;
     FsStatus openSubDirectory(const Directory& parent, const QByteArray& name, Directory* out) override;
