@@ -498,6 +498,12 @@ void wipeAndDeleteFile(const QString& root, const QString& relative, WipeProgres
     removeFileEntry(dir, name, sink, options);
 }
 
+void wipeAndDeleteFile(const platform::Directory& dir, const QByteArray& name, WipeProgressSink* sink,
+                       const WipeOptions& options)
+{
+    removeFileEntry(dir, name, sink, options);
+}
+
 void wipeFolderTree(const QString& folder, WipeProgressSink* sink, bool force, const WipeOptions& options)
 {
     platform::Directory dir;
