@@ -13,7 +13,9 @@
 // - no call follows a symbolic link at the entry it acts on;
 // - only a regular file with one link is opened for overwriting, and
 //   nothing mounted or bound over a name (D53) is opened for overwriting or
-//   has its mode changed;
+//   has its mode changed; a mode is changed only through the descriptor
+//   its checks were made on, never by name after them (D60), and a file
+//   with other links keeps its mode;
 // - a read-only entry (owner-write bit missing) is not deleted, as on Windows,
 //   unless it is one name of a file that has others (the attribute is the
 //   file's, kept under its other names);
@@ -148,8 +150,11 @@ public:
     virtual FsStatus openStreamForOverwrite(const Directory& dir, const QByteArray& name, const QString& stream,
                                             std::unique_ptr<OverwriteFile>* out) = 0;
 
-    // Sets or clears the read-only attribute (the owner-write bit). Links are
-    // refused.
+    // Sets or clears the read-only attribute (the owner-write bit), checked
+    // and changed on one descriptor of the entry (D60): a link is refused,
+    // and so is a file with other hard links (ERROR_ACCESS_DENIED,
+    // "hard-linked": the attribute is the file's, D3) and what is bound over
+    // the name from another mount, whatever the caller saw of it before.
     virtual FsStatus setReadOnly(const Directory& dir, const QByteArray& name, bool readOnly) = 0;
     // DeleteFileW: anything but a folder; a read-only entry is refused with
     // ERROR_ACCESS_DENIED, except a name of a file with other hard links,

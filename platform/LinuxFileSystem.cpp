@@ -5,6 +5,7 @@
 
 #include "platform/LinuxFileSystem.h"
 
+#include "platform/LinuxEntries.h"
 #include "platform/LinuxOverwriteFile.h"
 #include "platform/LinuxStreamFile.h"
 #include "platform/VolumeFacts.h"
@@ -84,9 +85,8 @@ EntryInfo toEntryInfo(const struct statx& sx)
     return info;
 }
 
-// lstat of an entry (the descriptor itself with an empty name), with the
-// mount it lies on (D53): a mount point gives what is mounted there. -1 with
-// errno set.
+}  // namespace
+
 int statEntry(int dirFd, const QByteArray& name, EntryInfo* out)
 {
     const int flags = (name.isEmpty() ? AT_EMPTY_PATH : AT_SYMLINK_NOFOLLOW) | AT_NO_AUTOMOUNT;
@@ -108,6 +108,8 @@ int statEntry(int dirFd, const QByteArray& name, EntryInfo* out)
     }
     return 0;
 }
+
+namespace {
 
 // A name handed to an *at() call must be one component.
 bool validName(const QByteArray& name)
@@ -177,16 +179,19 @@ int openChecked(const Directory& dir, const QByteArray& name, int flags, bool si
 // names, or one bound there from another mount (D53), is left as it is.
 void grantOwnerReadWrite(const Directory& dir, const QByteArray& name)
 {
-    struct stat st;
-    EntryInfo info;
-    if (!validName(name) || statEntry(dir.fd(), name, &info) != 0 || !onSameMount(dir, info) ||
-        ::fstatat(dir.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return;
     constexpr mode_t kReadWrite = S_IRUSR | S_IWUSR;
-    if (!S_ISREG(st.st_mode) || st.st_nlink > 1 || st.st_uid != ::geteuid() || (st.st_mode & kReadWrite) == kReadWrite)
+    // Looked at by name first, to change nothing: most files have both
+    // rights, and need nothing opened. What is changed is checked again on
+    // the descriptor it is changed through.
+    struct stat st;
+    if (!validName(name) || ::fstatat(dir.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(st.st_mode) || st.st_nlink > 1 || st.st_uid != ::geteuid() || (st.st_mode & kReadWrite) == kReadWrite)
         return;
-    // AT_SYMLINK_NOFOLLOW: a link swapped in meanwhile is refused, not followed.
-    ::fchmodat(dir.fd(), name.constData(), (st.st_mode | kReadWrite) & 07777, AT_SYMLINK_NOFOLLOW);
+    ModeChange grant;
+    grant.mode = [](mode_t mode) { return mode | kReadWrite; };
+    grant.fileOnly = true;
+    grant.ownOnly = true;
+    changeEntryMode(dir, name, grant);
 }
 
 // Why a folder could not be opened with O_DIRECTORY | O_NOFOLLOW: a link in
@@ -558,21 +563,9 @@ FsStatus LinuxFileSystem::setReadOnly(const Directory& dir, const QByteArray& na
 {
     if (!validName(name))
         return badName();
-    struct stat st;
-    if (::fstatat(dir.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return FsStatus::fromErrno(errno);
-    if (S_ISLNK(st.st_mode))
-        return FsStatus::refused(win::ERROR_ACCESS_DENIED, QStringLiteral("a symbolic link"));
-    // The mode of what is bound over the name is another entry's (D53).
-    EntryInfo info;
-    if (statEntry(dir.fd(), name, &info) != 0)
-        return FsStatus::fromErrno(errno);
-    if (!onSameMount(dir, info))
-        return mountPointStatus();
-    const mode_t mode = readOnly ? (st.st_mode & ~S_IWUSR) : (st.st_mode | S_IWUSR);
-    if (::fchmodat(dir.fd(), name.constData(), mode & 07777, AT_SYMLINK_NOFOLLOW) != 0)
-        return FsStatus::fromErrno(errno);
-    return FsStatus::success();
+    ModeChange change;
+    change.mode = [readOnly](mode_t mode) { return readOnly ? mode & ~S_IWUSR : mode | S_IWUSR; };
+    return changeEntryMode(dir, name, change);
 }
 
 FsStatus LinuxFileSystem::deleteFile(const Directory& dir, const QByteArray& name)

@@ -4,8 +4,10 @@
 // call keeps; here is how:
 // - entries are reached with the *at() calls relative to an open folder and
 //   O_NOFOLLOW / AT_SYMLINK_NOFOLLOW;
+// - a mode is changed through an O_PATH | O_NOFOLLOW descriptor of the
+//   entry, checked with fstat on that descriptor (LinuxEntries.h);
 // - a file to overwrite is checked with lstat, given the owner's read and
-//   write bits (without following a link), opened with
+//   write bits (as a mode change above), opened with
 //   O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC (+ O_DIRECT where the file
 //   system allows it) and checked again with fstat against what was looked at;
 // - streams are "user.*" extended attributes;
