@@ -10,7 +10,10 @@
 #include "core/WipingThread.h"
 
 #include "platform/Directory.h"
+#include "platform/FileSystem.h"
+#include "platform/KnownFolders.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -48,6 +51,20 @@ struct FileShredder::ListRun
     explicit ListRun(WipingThread* thread) : direct(kDirectLogLevel), thread(thread) {}
 
     WipeProgressSink& inner() { return thread ? static_cast<WipeProgressSink&>(*thread) : direct; }
+    // Whether an item lies in (or is) a folder told as changed since it was
+    // listed: nothing there is touched, and it was told with its folder.
+    bool inChangedFolder(const ShredItem& item) const
+    {
+        return std::any_of(changed.cbegin(), changed.cend(),
+                           [&item](const QString& folder) { return platform::isInsideFolder(item.path, folder); });
+    }
+    // Tells a folder that is no longer what was listed, once (D59).
+    void tellChanged(const QString& folder)
+    {
+        inner().reportProblem(QString::fromLatin1(WipeProgressSink::NotRemoved), folder,
+                              platform::changedSinceListed().reason());
+        changed.append(folder);
+    }
     // Finishes the batch, then marks the items it told not overwritten.
     void settle(std::vector<bool>* failed)
     {
@@ -62,6 +79,7 @@ struct FileShredder::ListRun
     DirectLogSink direct;
     WipingThread* thread;
     int item = 0;  // the index of the item being wiped
+    QStringList changed;  // folders told as changed since they were listed
     // Before the batch: they outlive its last words.
     std::vector<std::pair<int, std::unique_ptr<NotingSink>>> sinks;
     Wiper::Batch batch;
@@ -164,23 +182,33 @@ bool FileShredder::wipeList(WipingThread* thread, const QList<ShredItem>& items,
             // Never reached by the listing: only told, and never called wiped.
             run.inner().reportProblem(QString::fromLatin1(WipeProgressSink::NotRemoved), item.path, item.left);
             wiped = false;
+        } else if (run.inChangedFolder(item)) {
+            wiped = false;  // told with its folder
         } else if (item.isPicked()) {
             wiped = wipePath(thread, item.path);
         } else {
-            wiped = wipeLogged(thread, item.path, [&item](Wiper& wiper, WipeAlgorithmId id) {
-                platform::Directory dir;
-                QByteArray name;
-                const platform::FsStatus opened = openShredItemFolder(item, &dir, &name);
-                if (opened.notFound())
-                    return;
-                if (!opened.ok() || name.isEmpty()) {
-                    // The entry cannot be reached without passing a link.
-                    const QString reason = opened.ok() ? QStringLiteral("no name") : opened.reason();
-                    wiper.reportUnreached(item.path, reason);
-                    return;
-                }
-                wiper.wipeEntry(dir, name, id);
-            });
+            // Reached before its line: what it is reached through must be
+            // what was listed, or it is not touched at all (D59).
+            platform::Directory dir;
+            QByteArray name;
+            QString changed;
+            const platform::FsStatus opened = openShredItemFolder(item, &dir, &name, &changed);
+            if (!changed.isEmpty()) {
+                run.tellChanged(changed);
+                wiped = false;
+            } else {
+                wiped = wipeLogged(thread, item.path, [&](Wiper& wiper, WipeAlgorithmId id) {
+                    if (opened.notFound())
+                        return;
+                    if (!opened.ok() || name.isEmpty()) {
+                        // The entry cannot be reached without passing a link.
+                        const QString reason = opened.ok() ? QStringLiteral("no name") : opened.reason();
+                        wiper.reportUnreached(item.path, reason);
+                        return;
+                    }
+                    wiper.wipeEntry(dir, name, id);
+                });
+            }
         }
         failed[size_t(i)] = failed[size_t(i)] || !wiped;
         if (run.batch.isEmpty() || run.batch.isFull())

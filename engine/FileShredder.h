@@ -50,7 +50,11 @@ public:
     // wipePaths for items: each is logged as wipePath logs a path and
     // reached in its own form (a picked path as wipePath reaches it, an
     // entry below its root by its raw name, passing no link: one that cannot
-    // be reached so is told as neither overwritten nor removed, D45). The
+    // be reached so is told as neither overwritten nor removed, D45). A
+    // listed entry whose root or folder is no longer what was listed
+    // (relinked, moved, mounted over) is not touched, nor logged as wiped:
+    // the folder is told once, "not removed: <folder> (changed since it was
+    // listed)", and nothing else of it is touched (D59). The
     // progress values count on from `progressBase` + 1. False when an item
     // was not wiped; the paths of those items are added to `notOverwritten`
     // when given.

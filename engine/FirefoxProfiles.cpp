@@ -14,7 +14,8 @@ const QString kProfiles = QStringLiteral("Mozilla/Firefox/Profiles");
 bool holdsProfileFiles(platform::FileSystem& fs, const platform::Directory& profiles, const QByteArray& name)
 {
     platform::Directory folder;
-    if (!fs.openDirectoryBelow(profiles, name, &folder).ok())
+    // One listed name; a profile may be a disk of its own.
+    if (!fs.openSubDirectory(profiles, name, &folder).ok())
         return false;
     for (const char* file : {"prefs.js", "places.sqlite", "cookies.sqlite"}) {
         platform::EntryInfo info;

@@ -23,6 +23,15 @@ ShredItem ShredItem::below(const QString& root, const QByteArray& relative)
     return item;
 }
 
+ShredItem ShredItem::listed(const QString& root, const platform::FolderIdentity& rootIdentity,
+                            const QByteArray& relative, const platform::FolderIdentity& holder)
+{
+    ShredItem item = below(root, relative);
+    item.rootIdentity = rootIdentity;
+    item.holder = holder;
+    return item;
+}
+
 ShredItem ShredItem::leftBy(const QString& path, const QString& reason)
 {
     ShredItem item;

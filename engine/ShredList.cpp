@@ -6,10 +6,29 @@
 
 #include <QFile>
 
-platform::FsStatus openShredItemFolder(const ShredItem& item, platform::Directory* dir, QByteArray* name)
+namespace {
+
+// Whether the root of a listed item, opened again by its text, is no longer
+// the folder listed: a link above it now points elsewhere, or the folder was
+// replaced by another, by a link or by a file, or mounted over (D59).
+bool rootChanged(const ShredItem& item, const platform::FsStatus& opened, const platform::Directory& root)
+{
+    if (!item.rootIdentity.isSet())
+        return false;
+    if (opened.ok())
+        return !item.rootIdentity.matches(root);
+    return opened.error == win::ERROR_CANT_RESOLVE_FILENAME || opened.error == win::ERROR_DIRECTORY;
+}
+
+}  // namespace
+
+platform::FsStatus openShredItemFolder(const ShredItem& item, platform::Directory* dir, QByteArray* name,
+                                       QString* changed)
 {
     platform::FileSystem& fs = platform::fileSystem();
     name->clear();
+    if (changed)
+        changed->clear();
     if (item.isLeft())
         return platform::FsStatus::refused(win::ERROR_CANT_ACCESS_FILE, item.left);
     if (item.isPicked()) {
@@ -25,6 +44,11 @@ platform::FsStatus openShredItemFolder(const ShredItem& item, platform::Director
         return status;
     platform::Directory root;
     status = fs.openDirectory(item.root, &root);
+    if (rootChanged(item, status, root)) {
+        if (changed)
+            *changed = item.root;
+        return platform::changedSinceListed();
+    }
     if (!status.ok() || components.isEmpty()) {
         if (status.ok())
             *dir = std::move(root);
@@ -35,7 +59,7 @@ platform::FsStatus openShredItemFolder(const ShredItem& item, platform::Director
         *dir = std::move(root);
         return status;
     }
-    return fs.openDirectoryBelow(root, components.join('/'), dir);
+    return platform::reopenListedFolder(fs, root, components.join('/'), item.holder, dir, changed);
 }
 
 QList<ShredItem> listForShredding(const QString& folder, QDir::Filters filters, bool recursive,
@@ -58,14 +82,16 @@ QList<ShredItem> listForShredding(const QString& folder, QDir::Filters filters, 
     {
         QByteArray prefix;  // relative path + "/"
         QByteArray relative;
+        platform::FolderIdentity holder;
         bool take;
     };
     QList<Pending> pending;
+    const platform::FolderIdentity rootIdentity = dir.identity();
     const auto leaveFoldersNotHolding = [&](const QByteArray& relative) {
         while (!pending.isEmpty() && !relative.startsWith(pending.last().prefix)) {
             const Pending done = pending.takeLast();
             if (done.take)
-                items.append(ShredItem::below(folder, done.relative));
+                items.append(ShredItem::listed(folder, rootIdentity, done.relative, done.holder));
         }
     };
     // What the walk leaves is told by the wipe, in its place in the list;
@@ -81,9 +107,9 @@ QList<ShredItem> listForShredding(const QString& folder, QDir::Filters filters, 
         leaveFoldersNotHolding(entry.relativePath);
         const bool take = !wanted || wanted(entry);
         if (entry.isFolder())
-            pending.append({entry.relativePath + '/', entry.relativePath, take});
+            pending.append({entry.relativePath + '/', entry.relativePath, entry.holder, take});
         else if (take)
-            items.append(ShredItem::below(folder, entry.relativePath));
+            items.append(ShredItem::listed(folder, rootIdentity, entry.relativePath, entry.holder));
         return true;
     });
     leaveFoldersNotHolding(QByteArray("/"));  // no relative path starts with "/": every folder is left

@@ -40,8 +40,13 @@ QList<ShredItem> listForShredding(const QString& folder, QDir::Filters filters, 
 QList<ShredItem> shredListOfFolder(const QString& folder);
 
 // Opens the folder that holds an item, as the item's form asks, and gives
-// the item's raw name in it (empty for a root that is the item itself).
-platform::FsStatus openShredItemFolder(const ShredItem& item, platform::Directory* dir, QByteArray* name);
+// the item's raw name in it (empty for a root that is the item itself). A
+// listed item's root and holding folder must still be the folders listed,
+// and no link or mount may lie on the way between them: else the status is
+// platform::changedSinceListed() and *changed (when given) names the folder
+// that is no longer what was listed (D59).
+platform::FsStatus openShredItemFolder(const ShredItem& item, platform::Directory* dir, QByteArray* name,
+                                       QString* changed = nullptr);
 
 // Whether a path that came in as text (a chooser's choice, a stored wipe
 // list file) names what it shows. A name that is not valid UTF-8 turns into

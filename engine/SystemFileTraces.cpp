@@ -17,6 +17,7 @@
 #include <QSet>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -158,6 +159,11 @@ struct Folder
     QString path() const { return platform::joinBelowRoot(root, relative); }
 };
 
+// A folder a row listed, held open from its listing to the end of its
+// clean: what was found there is reached again through it, never looked up
+// again by path (D59). A row has at most two.
+using HeldFolder = std::shared_ptr<const platform::Directory>;
+
 // One trace found.
 struct Found
 {
@@ -167,6 +173,9 @@ struct Found
     QString name;            // what the scan shows
     bool folder = false;     // a real folder (never a link)
     bool shown = true;       // listed by the scan (a dead link as the one file of an item is not)
+    HeldFolder listed;       // the row's folder it was found in
+    QByteArray below;        // raw, below `listed`
+    platform::FolderIdentity holder;  // the folder holding it, as listed
     // The text of the path turns back into the listed bytes: only then may
     // it be handed on by text (D51).
     bool exact() const { return QFile::encodeName(relative) == rawRelative; }
@@ -294,7 +303,8 @@ QList<Folder> foldersOf(const FileTraceRow& row, WipeProgressSink* sink)
     return folders;
 }
 
-Found foundAt(const Folder& folder, const QByteArray& below, const QByteArray& name)
+Found foundAt(const Folder& folder, const HeldFolder& listed, const QByteArray& below, const QByteArray& name,
+              const platform::FolderIdentity& holder)
 {
     Found found;
     found.root = folder.root;
@@ -302,6 +312,9 @@ Found foundAt(const Folder& folder, const QByteArray& below, const QByteArray& n
     found.rawRelative = start.isEmpty() ? below : start + '/' + below;
     found.relative = QFile::decodeName(found.rawRelative);
     found.name = QFile::decodeName(name);
+    found.listed = listed;
+    found.below = below;
+    found.holder = holder;
     return found;
 }
 
@@ -321,7 +334,8 @@ QList<Found> findIn(const FileTraceRow& row, const Place& place, const Folder& f
 {
     QStringList* names = tally ? tally->names : nullptr;
     QList<Found> found;
-    platform::Directory dir;
+    const auto held = std::make_shared<platform::Directory>();
+    platform::Directory& dir = *held;
     const platform::FsStatus opened =
         platform::openFolderBelowRoot(platform::fileSystem(), folder.root, folder.relative, &dir);
     if (!opened.ok()) {
@@ -339,7 +353,7 @@ QList<Found> findIn(const FileTraceRow& row, const Place& place, const Folder& f
             report(sink, WipeProgressSink::NotRemoved, dir.childPath(name), platform::mountPointStatus().reason());
             return found;
         }
-        found.append(foundAt(folder, name, name));
+        found.append(foundAt(folder, held, name, name, dir.identity()));
         found.last().folder = info.type == platform::EntryType::Directory;
         // The file exists when a link there resolves; the clean takes the
         // name either way.
@@ -364,7 +378,7 @@ QList<Found> findIn(const FileTraceRow& row, const Place& place, const Folder& f
             // of what a count lists.
             return !tally->stopped || !tally->stopped();
         }
-        found.append(foundAt(folder, entry.relativePath, entry.name));
+        found.append(foundAt(folder, held, entry.relativePath, entry.name, entry.holder));
         found.last().folder = entry.isFolder();
         return true;
     });
@@ -389,36 +403,76 @@ QList<Found> findTraces(const FileTraceRow& row, WipeProgressSink* sink, const T
     return found;
 }
 
-// Hands one found entry that is no folder to the flat wiper, below its root;
-// a name the text cannot give back is told, and nothing is looked up by it
-// (D51).
-void wipeFound(const Found& found, const SystemTraceRun& run)
+// Reaches the folder that holds a found entry again, through the row's
+// folder that listed it, and gives the entry's raw name there. Nothing in a
+// folder told as changed is reached; a folder on the way that is no longer
+// what was listed (relinked, moved, mounted over) is told once and added to
+// *changed (D59). False when the entry is not to be touched: gone, in a
+// changed folder, or not reached, *failure then holding why for the caller
+// to tell (ok for the first two).
+bool reachFound(const Found& found, WipeProgressSink* sink, QStringList* changed, platform::Directory* dir,
+                QByteArray* name, platform::FsStatus* failure)
+{
+    *failure = platform::FsStatus::success();
+    const QString path = found.path();
+    for (const QString& folder : *changed) {
+        if (platform::isInsideFolder(path, folder))
+            return false;
+    }
+    QList<QByteArray> components;
+    *failure = platform::splitRelativePath(found.below, &components);
+    if (!failure->ok() || components.isEmpty())
+        return false;
+    *name = components.takeLast();
+    QString changedFolder;
+    const platform::FsStatus status = platform::reopenListedFolder(
+        platform::fileSystem(), *found.listed, components.join('/'), found.holder, dir, &changedFolder);
+    if (!changedFolder.isEmpty()) {
+        report(sink, WipeProgressSink::NotRemoved, changedFolder, status.reason());
+        changed->append(changedFolder);
+        return false;
+    }
+    if (!status.notFound())
+        *failure = status;
+    return status.ok();
+}
+
+// Hands one found entry that is no folder to the flat wiper, in the folder
+// that holds it as listed; a name the text cannot give back is told, and
+// nothing is looked up by it (D51).
+void wipeFound(const Found& found, const SystemTraceRun& run, QStringList* changed)
 {
     if (!found.exact()) {
         report(run.sink, WipeProgressSink::NotOverwritten, found.path(), QStringLiteral("the name is not valid UTF-8"));
         return;
     }
-    wipeAndDeleteFile(found.root, found.relative, run.sink, run.options);
+    platform::Directory dir;
+    QByteArray name;
+    platform::FsStatus failure;
+    if (reachFound(found, run.sink, changed, &dir, &name, &failure)) {
+        wipeAndDeleteFile(dir, name, run.sink, run.options);
+    } else if (!failure.ok()) {
+        // Whatever is there was not reached at all.
+        if (wipeBeforeDelete.load())
+            report(run.sink, WipeProgressSink::NotOverwritten, found.path(), failure.reason());
+        report(run.sink, WipeProgressSink::NotRemoved, found.path(), failure.reason());
+    }
 }
 
 // Removes a folder the walk emptied, as it stands (a plain removal, no
-// renames), reached by its raw path below its root without passing a link.
-// One that still holds something stays: what keeps it was either told
-// already or never listed (a hidden entry).
-void removeFolderIfEmpty(const Found& found, WipeProgressSink* sink, const QSet<QString>& told)
+// renames), reached as wipeFound reaches a file. One that still holds
+// something stays: what keeps it was either told already or never listed (a
+// hidden entry).
+void removeFolderIfEmpty(const Found& found, WipeProgressSink* sink, const QSet<QString>& told, QStringList* changed)
 {
     platform::FileSystem& fs = platform::fileSystem();
-    QList<QByteArray> components;
-    if (!platform::splitRelativePath(found.rawRelative, &components).ok() || components.isEmpty())
-        return;
-    const QByteArray name = components.takeLast();
-    platform::Directory root;
     platform::Directory parent;
-    platform::FsStatus status = platform::openAnchoredRoot(fs, found.root, &root);
-    if (status.ok())
-        status = fs.openDirectoryBelow(root, components.join('/'), &parent);
-    if (status.ok())
+    QByteArray name;
+    platform::FsStatus status;
+    if (reachFound(found, sink, changed, &parent, &name, &status))
         status = fs.removeDirectory(parent, name);
+    else if (status.ok())
+        return;  // gone, or told with its folder
     if (status.ok()) {
         fs.syncDirectory(parent);
         return;
@@ -459,17 +513,18 @@ void wipeFilesThenFolders(const FileTraceRow& row, const SystemTraceRun& run)
     SystemTraceRun noting = run;
     noting.sink = &sink;
     const QList<Found> found = findTraces(row, &sink);
+    QStringList changed;
     for (const Found& entry : found) {
         if (stopRequested(run.sink))
             return;
         if (!entry.folder)
-            wipeFound(entry, noting);
+            wipeFound(entry, noting, &changed);
     }
     for (auto it = found.crbegin(); it != found.crend(); ++it) {
         if (stopRequested(run.sink))
             return;
         if (it->folder)
-            removeFolderIfEmpty(*it, &sink, sink.told);
+            removeFolderIfEmpty(*it, &sink, sink.told, &changed);
     }
 }
 
@@ -518,13 +573,15 @@ bool cleanFileTraces(const QString& item, const SystemTraceRun& run)
         case Action::WipeFilesThenFolders:
             wipeFilesThenFolders(*row, run);
             break;
-        case Action::WipeFiles:
+        case Action::WipeFiles: {
+            QStringList changed;
             for (const Found& found : findTraces(*row, run.sink)) {
                 if (stopRequested(run.sink))
                     break;
-                wipeFound(found, run);
+                wipeFound(found, run, &changed);
             }
             break;
+        }
     }
     return true;
 }

@@ -70,7 +70,7 @@ FsStatus openAnchoredRoot(FileSystem& fs, const QString& path, Directory* out)
         *out = std::move(top);
         return status;
     }
-    return fs.openDirectoryBelow(top, QFile::encodeName(rest), out);
+    return fs.openKnownFolderBelow(top, QFile::encodeName(rest), out);
 }
 
 QString anchoredRealPath(const QString& path)

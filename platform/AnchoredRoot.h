@@ -27,9 +27,10 @@ class FileSystem;
 QString rootAnchor(const QString& path);
 
 // Opens a folder the program built: its anchor with openRootDirectory, then
-// the rest with openDirectoryBelow, so that a link anywhere below the
+// the rest with openKnownFolderBelow, so that a link anywhere below the
 // anchor, the last component included, gives ERROR_CANT_RESOLVE_FILENAME
-// with "a symbolic link: <the link's path>" as its reason. A path that is
+// with "a symbolic link: <the link's path>" as its reason, while a mount on
+// the way is the machine's own setup (a tmpfs Temp is that Temp). A path that is
 // not absolute or holds a ".." component is refused with
 // ERROR_INVALID_PARAMETER. The folder's path() is the path without "." or
 // empty parts.

@@ -7,6 +7,11 @@
 
 namespace platform {
 
+bool FolderIdentity::matches(const Directory& dir) const
+{
+    return dir.device() == device && dir.inode() == inode && dir.mountId() == mountId;
+}
+
 Directory::Directory(int fd, const QString& path, quint64 device, quint64 inode, quint64 mountId)
     : m_fd(fd), m_path(path), m_device(device), m_inode(inode), m_mountId(mountId)
 {}

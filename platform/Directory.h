@@ -6,6 +6,24 @@
 
 namespace platform {
 
+class Directory;
+
+// What a folder is: its device, inode and mount. Kept in place of an open
+// folder where many folders are listed (a descriptor each would run out),
+// and compared when the folder is opened again: a folder swapped for
+// another, or mounted over, is not this one (D59).
+struct FolderIdentity
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    quint64 mountId = 0;
+
+    // Nothing was kept: there is nothing to compare.
+    bool isSet() const { return device != 0 || inode != 0; }
+    // Whether an open folder is this very one.
+    bool matches(const Directory& dir) const;
+};
+
 // An open folder. Move-only; closes itself.
 class Directory
 {
@@ -26,6 +44,7 @@ public:
     // The mount it lies on (the first field of its line in
     // /proc/self/mountinfo); 0 when that could not be told.
     quint64 mountId() const { return m_mountId; }
+    FolderIdentity identity() const { return {m_device, m_inode, m_mountId}; }
     // A second descriptor of the same folder, for work that outlives this
     // one's owner; not open when none could be had.
     Directory duplicate() const;

@@ -100,6 +100,7 @@ void FaultInjectingFileSystem::clear()
 {
     QMutexLocker lock(&m_mutex);
     m_rules.clear();
+    m_hooks.clear();
     m_calls.clear();
     m_recording = false;
     m_recorded.clear();
@@ -107,8 +108,28 @@ void FaultInjectingFileSystem::clear()
     m_sector = m_cluster = 0;
 }
 
+void FaultInjectingFileSystem::before(Operation operation, PathMatcher matcher, Action action, int times)
+{
+    QMutexLocker lock(&m_mutex);
+    m_hooks.prepend({operation, std::move(matcher), std::move(action), times});
+}
+
 FsStatus FaultInjectingFileSystem::check(Operation operation, const QString& path)
 {
+    QList<Action> due;
+    {
+        QMutexLocker lock(&m_mutex);
+        for (Hook& hook : m_hooks) {
+            if (hook.operation != operation || hook.remaining == 0 || !hook.matcher(path))
+                continue;
+            if (hook.remaining > 0)
+                --hook.remaining;
+            due.append(hook.action);
+        }
+    }
+    // Outside the lock: an action may call the file system itself.
+    for (const Action& action : due)
+        action(path);
     QMutexLocker lock(&m_mutex);
     ++m_calls[operation];
     if (m_recording)
@@ -146,6 +167,14 @@ FsStatus FaultInjectingFileSystem::openDirectoryBelow(const Directory& root, con
     const QString path = relative.isEmpty() ? root.path() : root.childPath(relative);
     const FsStatus status = check(Operation::OpenDirectory, path);
     return status.ok() ? m_inner.openDirectoryBelow(root, relative, out) : status;
+}
+
+FsStatus FaultInjectingFileSystem::openKnownFolderBelow(const Directory& anchor, const QByteArray& relative,
+                                                        Directory* out)
+{
+    const QString path = relative.isEmpty() ? anchor.path() : anchor.childPath(relative);
+    const FsStatus status = check(Operation::OpenDirectory, path);
+    return status.ok() ? m_inner.openKnownFolderBelow(anchor, relative, out) : status;
 }
 
 FsStatus FaultInjectingFileSystem::openSubDirectory(const Directory& parent, const QByteArray& name, Directory* out)

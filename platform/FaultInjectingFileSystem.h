@@ -21,7 +21,7 @@ class FaultInjectingFileSystem : public FileSystem
 public:
     enum class Operation
     {
-        OpenDirectory,  // also a root, and a folder below one (matched against the whole path)
+        OpenDirectory,  // also a root, a folder below one and a known folder (matched against the whole path)
         OpenSubDirectory,
         ListDirectory,
         EntryInfo,
@@ -53,6 +53,14 @@ public:
     // The next `times` calls of the operation whose path matches fail with
     // the status (times < 0: every call). Later rules are tried first.
     void fail(Operation operation, PathMatcher matcher, const FsStatus& status, int times = -1);
+    // Runs `action` with the call's path before each of the next `times`
+    // calls of the operation whose path matches (times < 0: every call),
+    // before the call is passed on: how a test changes the world between a
+    // caller's look and what it does next (a folder relinked between a
+    // listing and a wipe, an entry swapped between a check and a change), at
+    // a known point, never by timing. Later actions run first.
+    using Action = std::function<void(const QString& path)>;
+    void before(Operation operation, PathMatcher matcher, Action action, int times = 1);
     // Every entry directly inside a folder.
     static PathMatcher inFolder(const QString& folder);
     static PathMatcher exactly(const QString& path);
@@ -80,6 +88,7 @@ public:
     FsStatus openContainingDirectory(const QString& path, Directory* out) override;
     FsStatus openRootDirectory(const QString& path, Directory* out) override;
     FsStatus openDirectoryBelow(const Directory& root, const QByteArray& relative, Directory* out) override;
+    FsStatus openKnownFolderBelow(const Directory& anchor, const QByteArray& relative, Directory* out) override;
     FsStatus openSubDirectory(const Directory& parent, const QByteArray& name, Directory* out) override;
     FsStatus openParentDirectory(const Directory& dir, Directory* out) override;
     FsStatus listDirectory(const Directory& dir, QList<DirEntry>* out) override;
@@ -116,11 +125,19 @@ private:
         FsStatus status;
         int remaining;
     };
+    struct Hook
+    {
+        Operation operation;
+        PathMatcher matcher;
+        Action action;
+        int remaining;
+    };
     class File;
 
     FileSystem& m_inner;
     mutable QMutex m_mutex;
     QList<Rule> m_rules;
+    QList<Hook> m_hooks;
     std::map<Operation, int> m_calls;
     bool m_recording = false;
     QList<Call> m_recorded;

@@ -108,7 +108,7 @@ FsStatus openRawBelowRoot(FileSystem& fs, const QString& root, const QByteArray&
         *out = std::move(top);
         return status;
     }
-    return fs.openDirectoryBelow(top, components.join('/'), out);
+    return fs.openKnownFolderBelow(top, components.join('/'), out);
 }
 
 // Text that cannot become the same bytes again (an unpaired surrogate turns
@@ -150,6 +150,54 @@ QString joinBelowRoot(const QString& root, const QString& relative)
     if (relative.isEmpty())
         return root;
     return root.endsWith('/') ? root + relative : root + '/' + relative;
+}
+
+FsStatus changedSinceListed()
+{
+    return FsStatus::refused(win::ERROR_CANT_ACCESS_FILE, QStringLiteral("changed since it was listed"));
+}
+
+namespace {
+
+// The first folder on the way from `listed` down `components` that is now a
+// link or lies on another mount, else the last one: which folder changed,
+// for the line that tells it. Asked only once something did.
+QString firstChangedFolder(FileSystem& fs, const Directory& listed, const QList<QByteArray>& components)
+{
+    Directory reached;
+    for (const QByteArray& component : components) {
+        const Directory& from = reached.isOpen() ? reached : listed;
+        Directory next;
+        if (!fs.openSubDirectory(from, component, &next).ok() || !onSameMount(listed, next))
+            return from.childPath(component);
+        reached = std::move(next);
+    }
+    return reached.isOpen() ? reached.path() : listed.path();
+}
+
+}  // namespace
+
+FsStatus reopenListedFolder(FileSystem& fs, const Directory& listed, const QByteArray& relative,
+                            const FolderIdentity& identity, Directory* out, QString* changed)
+{
+    *out = Directory();
+    if (changed)
+        changed->clear();
+    QList<QByteArray> components;
+    FsStatus status = splitRelativePath(relative, &components);
+    if (!status.ok())
+        return status;
+    status = fs.openDirectoryBelow(listed, components.join('/'), out);
+    // A listing enters no link and no mount: one met now came after it.
+    const bool relinked =
+        status.error == win::ERROR_CANT_RESOLVE_FILENAME || status.error == win::ERROR_NOT_SAME_DEVICE;
+    const bool replaced = status.ok() && identity.isSet() && !identity.matches(*out);
+    if (!relinked && !replaced)
+        return status;
+    *out = Directory();
+    if (changed)
+        *changed = firstChangedFolder(fs, listed, components);
+    return changedSinceListed();
 }
 
 }  // namespace platform

@@ -13,7 +13,9 @@
 // - no call follows a symbolic link at the entry it acts on;
 // - only a regular file with one link is opened for overwriting, and
 //   nothing mounted or bound over a name (D53) is opened for overwriting or
-//   has its mode changed;
+//   has its mode changed; a mode is changed only through the descriptor
+//   its checks were made on, never by name after them (D60), and a file
+//   with other links keeps its mode;
 // - a read-only entry (owner-write bit missing) is not deleted, as on Windows,
 //   unless it is one name of a file that has others (the attribute is the
 //   file's, kept under its other names);
@@ -96,11 +98,22 @@ public:
     // from it with openAnchoredRoot (AnchoredRoot.h), never this way.
     virtual FsStatus openRootDirectory(const QString& path, Directory* out) = 0;
     // A folder below an open one by a relative path of raw names ("a/b"),
-    // none of which may be a link (ERROR_CANT_RESOLVE_FILENAME): for paths
-    // the program builds itself (D45). An absolute path or a ".." component
-    // is refused (ERROR_INVALID_PARAMETER); an empty path gives the folder
-    // itself. See splitRelativePath.
+    // none of which may be a link (ERROR_CANT_RESOLVE_FILENAME, "a symbolic
+    // link: <path>") or lie on another mount than `root` (a file system or a
+    // bind mount placed there, of the same disk too: ERROR_NOT_SAME_DEVICE,
+    // "a mount point: <path>", D53, D59): for paths the program builds below
+    // a folder it works in, and for what a listing found there (D45). An
+    // absolute path or a ".." component is refused (ERROR_INVALID_PARAMETER);
+    // an empty path gives the folder itself. See splitRelativePath.
     virtual FsStatus openDirectoryBelow(const Directory& root, const QByteArray& relative, Directory* out) = 0;
+    // The same for the way from a drive's root down to a folder the program
+    // knows (a temporary folder, Recent, a cache, a profile; see
+    // AnchoredRoot.h): no component may be a link, but a mount on the way,
+    // or at the folder itself, is crossed: it is that folder as this machine
+    // was set up (a tmpfs Temp, a home on a disk of its own, an
+    // administrator's bind mount). What lies below the folder is then
+    // reached with openDirectoryBelow.
+    virtual FsStatus openKnownFolderBelow(const Directory& anchor, const QByteArray& relative, Directory* out) = 0;
     // A sub-folder, not followed when it is a link.
     virtual FsStatus openSubDirectory(const Directory& parent, const QByteArray& name, Directory* out) = 0;
     // The folder that holds an open one (its ".."), for a walk going back up
@@ -137,8 +150,11 @@ public:
     virtual FsStatus openStreamForOverwrite(const Directory& dir, const QByteArray& name, const QString& stream,
                                             std::unique_ptr<OverwriteFile>* out) = 0;
 
-    // Sets or clears the read-only attribute (the owner-write bit). Links are
-    // refused.
+    // Sets or clears the read-only attribute (the owner-write bit), checked
+    // and changed on one descriptor of the entry (D60): a link is refused,
+    // and so is a file with other hard links (ERROR_ACCESS_DENIED,
+    // "hard-linked": the attribute is the file's, D3) and what is bound over
+    // the name from another mount, whatever the caller saw of it before.
     virtual FsStatus setReadOnly(const Directory& dir, const QByteArray& name, bool readOnly) = 0;
     // DeleteFileW: anything but a folder; a read-only entry is refused with
     // ERROR_ACCESS_DENIED, except a name of a file with other hard links,
@@ -212,7 +228,8 @@ FsStatus splitRelativePath(const QByteArray& relative, QList<QByteArray>* compon
 // the root, a folder the program built too, is opened with openAnchoredRoot
 // (no link from its drive's root down, its last component included), the
 // relative path (text, may be empty for the root itself) with
-// openDirectoryBelow.
+// openKnownFolderBelow: root and relative name one known folder (the
+// Windows folder and "Temp"), which may be a mount point of its own.
 FsStatus openFolderBelowRoot(FileSystem& fs, const QString& root, const QString& relative, Directory* out);
 // The folder that holds the entry a relative path names below a root, as
 // openFolderBelowRoot, and the entry's raw name in *name, left for the
@@ -222,6 +239,21 @@ FsStatus openContainingFolderBelowRoot(FileSystem& fs, const QString& root, cons
                                        QByteArray* name);
 // A relative path joined to its root, for messages.
 QString joinBelowRoot(const QString& root, const QString& relative);
+
+// What is told of a folder that is no longer what a listing found there
+// (relinked, moved, mounted over), so that nothing below it is touched (D59).
+FsStatus changedSinceListed();
+// Opens again a folder that a listing of `listed` found `relative` (raw)
+// below it, through the listed folder's own descriptor, and checks that it
+// is still the folder listed (`identity`; not set: not compared): no link
+// and no mount on the way (openDirectoryBelow), and the same device, inode
+// and mount. When it is not, the status is changedSinceListed() and
+// *changed (when given) names the folder that changed: the first on the way
+// that is now a link or a mount point, else the folder itself. A folder
+// gone meanwhile is not found (nothing there to wipe); other failures come
+// as they are.
+FsStatus reopenListedFolder(FileSystem& fs, const Directory& listed, const QByteArray& relative,
+                            const FolderIdentity& identity, Directory* out, QString* changed = nullptr);
 
 // Removes an entry and, for a folder, everything below it, without following
 // links and without leaving the folder's file system; read-only entries have

@@ -20,20 +20,13 @@ struct FolderWalk::Level
     Directory dir;    // open only inside the window (never for the root, the caller's)
     QByteArray name;  // in the folder above
     // What it is, checked whenever it is opened again.
-    quint64 device = 0;
-    quint64 inode = 0;
-    quint64 mountId = 0;
+    FolderIdentity identity;
     int pathLength = 0;  // of the walk's path at this level
     QList<DirEntry> entries;
     int next = 0;
     bool held = false;
     bool toldTooDeep = false;  // for it or a folder above it
     bool lost = false;         // could not be opened again: the rest of its entries stay unvisited
-
-    bool is(const Directory& other) const
-    {
-        return other.device() == device && other.inode() == inode && other.mountId() == mountId;
-    }
 };
 
 FolderWalk::FolderWalk(FileSystem& fs) : m_fs(fs) {}
@@ -110,9 +103,7 @@ bool FolderWalk::enter(const DirEntry& entry)
     // what that line names.
     level.toldTooDeep = m_levels.back().toldTooDeep;
     level.name = entry.name;
-    level.device = sub.device();
-    level.inode = sub.inode();
-    level.mountId = sub.mountId();
+    level.identity = sub.identity();
     level.dir = std::move(sub);
     if (!m_path.isEmpty())
         m_path += '/';
@@ -132,7 +123,7 @@ FsStatus FolderWalk::reopenFromRoot(int depth)
         const Level& level = m_levels[size_t(k)];
         Directory next;
         FsStatus status = m_fs.openSubDirectory(k == 1 ? *m_root : reached, level.name, &next);
-        if (status.ok() && !level.is(next))
+        if (status.ok() && !level.identity.matches(next))
             status = replaced();
         if (!status.ok())
             return status;
@@ -159,7 +150,7 @@ FsStatus FolderWalk::climb()
     Level& level = m_levels.back();
     if (child.dir.isOpen()) {
         Directory parent;
-        if (m_fs.openParentDirectory(child.dir, &parent).ok() && level.is(parent)) {
+        if (m_fs.openParentDirectory(child.dir, &parent).ok() && level.identity.matches(parent)) {
             level.dir = std::move(parent);
             m_lowestOpen = up;
             return FsStatus::success();

@@ -5,6 +5,7 @@
 
 #include "platform/LinuxFileSystem.h"
 
+#include "platform/LinuxEntries.h"
 #include "platform/LinuxOverwriteFile.h"
 #include "platform/LinuxStreamFile.h"
 #include "platform/VolumeFacts.h"
@@ -84,9 +85,8 @@ EntryInfo toEntryInfo(const struct statx& sx)
     return info;
 }
 
-// lstat of an entry (the descriptor itself with an empty name), with the
-// mount it lies on (D53): a mount point gives what is mounted there. -1 with
-// errno set.
+}  // namespace
+
 int statEntry(int dirFd, const QByteArray& name, EntryInfo* out)
 {
     const int flags = (name.isEmpty() ? AT_EMPTY_PATH : AT_SYMLINK_NOFOLLOW) | AT_NO_AUTOMOUNT;
@@ -108,6 +108,8 @@ int statEntry(int dirFd, const QByteArray& name, EntryInfo* out)
     }
     return 0;
 }
+
+namespace {
 
 // A name handed to an *at() call must be one component.
 bool validName(const QByteArray& name)
@@ -177,16 +179,19 @@ int openChecked(const Directory& dir, const QByteArray& name, int flags, bool si
 // names, or one bound there from another mount (D53), is left as it is.
 void grantOwnerReadWrite(const Directory& dir, const QByteArray& name)
 {
-    struct stat st;
-    EntryInfo info;
-    if (!validName(name) || statEntry(dir.fd(), name, &info) != 0 || !onSameMount(dir, info) ||
-        ::fstatat(dir.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return;
     constexpr mode_t kReadWrite = S_IRUSR | S_IWUSR;
-    if (!S_ISREG(st.st_mode) || st.st_nlink > 1 || st.st_uid != ::geteuid() || (st.st_mode & kReadWrite) == kReadWrite)
+    // Looked at by name first, to change nothing: most files have both
+    // rights, and need nothing opened. What is changed is checked again on
+    // the descriptor it is changed through.
+    struct stat st;
+    if (!validName(name) || ::fstatat(dir.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(st.st_mode) || st.st_nlink > 1 || st.st_uid != ::geteuid() || (st.st_mode & kReadWrite) == kReadWrite)
         return;
-    // AT_SYMLINK_NOFOLLOW: a link swapped in meanwhile is refused, not followed.
-    ::fchmodat(dir.fd(), name.constData(), (st.st_mode | kReadWrite) & 07777, AT_SYMLINK_NOFOLLOW);
+    ModeChange grant;
+    grant.mode = [](mode_t mode) { return mode | kReadWrite; };
+    grant.fileOnly = true;
+    grant.ownOnly = true;
+    changeEntryMode(dir, name, grant);
 }
 
 // Why a folder could not be opened with O_DIRECTORY | O_NOFOLLOW: a link in
@@ -240,14 +245,19 @@ FsStatus openFolder(const QString& path, bool followLast, Directory* out)
 // Where openat2 answered ENOSYS or EPERM once, it is not asked again.
 std::atomic<bool> openat2Refused{false};
 
+// Whether the way below a folder may cross a mount: never below a folder
+// the program works in (D53, D59); on the way down to a known folder, as the
+// machine was set up.
+enum class Mounts { Stay, Cross };
+
 // openat2 below a folder with no link in any component and nothing that
-// leaves it. -1 with errno set.
-int openFolderBeneath(int rootFd, const QByteArray& relative)
+// leaves it. -1 with errno set (EXDEV: a mount on the way).
+int openFolderBeneath(int rootFd, const QByteArray& relative, Mounts mounts)
 {
     struct open_how how;
     std::memset(&how, 0, sizeof how);
     how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH;
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH | (mounts == Mounts::Stay ? RESOLVE_NO_XDEV : 0);
     for (int attempt = 0;; ++attempt) {
         const long fd = ::syscall(SYS_openat2, rootFd, relative.constData(), &how, sizeof how);
         if (fd >= 0)
@@ -259,10 +269,11 @@ int openFolderBeneath(int rootFd, const QByteArray& relative)
     }
 }
 
-// The same one component at a time with O_NOFOLLOW; *out is the folder
-// reached, or the first failure (a link in a component's place is told as
-// one).
-FsStatus walkFolderBeneath(const Directory& root, const QList<QByteArray>& components, int* out)
+// The same one component at a time with O_NOFOLLOW, each folder's mount
+// compared with the root's where mounts stay; *out is the folder reached, or
+// the first failure (a link or a mount point in a component's place is told
+// as one, with its path).
+FsStatus walkFolderBeneath(const Directory& root, const QList<QByteArray>& components, Mounts mounts, int* out)
 {
     int fd = ::openat(root.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -280,10 +291,40 @@ FsStatus walkFolderBeneath(const Directory& root, const QList<QByteArray>& compo
         }
         ::close(fd);
         fd = next;
+        EntryInfo info;
+        if (mounts == Mounts::Stay && (statEntry(fd, QByteArray(), &info) != 0 || !onSameMount(root, info))) {
+            ::close(fd);
+            FsStatus status = mountPointStatus();
+            status.detail += QStringLiteral(": ") + root.childPath(reached + component);
+            return status;
+        }
         reached += component + '/';
     }
     *out = fd;
     return FsStatus::success();
+}
+
+// openDirectoryBelow and openKnownFolderBelow, which differ only in `mounts`.
+FsStatus openBelow(const Directory& root, const QByteArray& relative, Mounts mounts, bool componentWalk, Directory* out)
+{
+    *out = Directory();
+    QList<QByteArray> components;
+    FsStatus status = splitRelativePath(relative, &components);
+    if (!status.ok())
+        return status;
+    const QByteArray joined = components.join('/');
+    int fd = -1;
+    if (!components.isEmpty() && !componentWalk && !openat2Refused.load()) {
+        fd = openFolderBeneath(root.fd(), joined, mounts);
+        if (fd < 0 && (errno == ENOSYS || errno == EPERM || errno == E2BIG))
+            openat2Refused = true;
+    }
+    if (fd < 0) {
+        status = walkFolderBeneath(root, components, mounts, &fd);
+        if (!status.ok())
+            return status;
+    }
+    return adoptFolder(fd, components.isEmpty() ? root.path() : root.childPath(joined), out);
 }
 
 }  // namespace
@@ -310,24 +351,12 @@ FsStatus LinuxFileSystem::openRootDirectory(const QString& path, Directory* out)
 
 FsStatus LinuxFileSystem::openDirectoryBelow(const Directory& root, const QByteArray& relative, Directory* out)
 {
-    *out = Directory();
-    QList<QByteArray> components;
-    FsStatus status = splitRelativePath(relative, &components);
-    if (!status.ok())
-        return status;
-    const QByteArray joined = components.join('/');
-    int fd = -1;
-    if (!components.isEmpty() && !m_componentWalk.load() && !openat2Refused.load()) {
-        fd = openFolderBeneath(root.fd(), joined);
-        if (fd < 0 && (errno == ENOSYS || errno == EPERM || errno == E2BIG))
-            openat2Refused = true;
-    }
-    if (fd < 0) {
-        status = walkFolderBeneath(root, components, &fd);
-        if (!status.ok())
-            return status;
-    }
-    return adoptFolder(fd, components.isEmpty() ? root.path() : root.childPath(joined), out);
+    return openBelow(root, relative, Mounts::Stay, m_componentWalk.load(), out);
+}
+
+FsStatus LinuxFileSystem::openKnownFolderBelow(const Directory& anchor, const QByteArray& relative, Directory* out)
+{
+    return openBelow(anchor, relative, Mounts::Cross, m_componentWalk.load(), out);
 }
 
 FsStatus LinuxFileSystem::openSubDirectory(const Directory& parent, const QByteArray& name, Directory* out)
@@ -534,21 +563,9 @@ FsStatus LinuxFileSystem::setReadOnly(const Directory& dir, const QByteArray& na
 {
     if (!validName(name))
         return badName();
-    struct stat st;
-    if (::fstatat(dir.fd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return FsStatus::fromErrno(errno);
-    if (S_ISLNK(st.st_mode))
-        return FsStatus::refused(win::ERROR_ACCESS_DENIED, QStringLiteral("a symbolic link"));
-    // The mode of what is bound over the name is another entry's (D53).
-    EntryInfo info;
-    if (statEntry(dir.fd(), name, &info) != 0)
-        return FsStatus::fromErrno(errno);
-    if (!onSameMount(dir, info))
-        return mountPointStatus();
-    const mode_t mode = readOnly ? (st.st_mode & ~S_IWUSR) : (st.st_mode | S_IWUSR);
-    if (::fchmodat(dir.fd(), name.constData(), mode & 07777, AT_SYMLINK_NOFOLLOW) != 0)
-        return FsStatus::fromErrno(errno);
-    return FsStatus::success();
+    ModeChange change;
+    change.mode = [readOnly](mode_t mode) { return readOnly ? mode & ~S_IWUSR : mode | S_IWUSR; };
+    return changeEntryMode(dir, name, change);
 }
 
 FsStatus LinuxFileSystem::deleteFile(const Directory& dir, const QByteArray& name)

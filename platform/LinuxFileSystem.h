@@ -4,17 +4,21 @@
 // call keeps; here is how:
 // - entries are reached with the *at() calls relative to an open folder and
 //   O_NOFOLLOW / AT_SYMLINK_NOFOLLOW;
+// - a mode is changed through an O_PATH | O_NOFOLLOW descriptor of the
+//   entry, checked with fstat on that descriptor (LinuxEntries.h);
 // - a file to overwrite is checked with lstat, given the owner's read and
-//   write bits (without following a link), opened with
+//   write bits (as a mode change above), opened with
 //   O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC (+ O_DIRECT where the file
 //   system allows it) and checked again with fstat against what was looked at;
 // - streams are "user.*" extended attributes;
 // - renames use renameat2(RENAME_NOREPLACE); where a file system lacks it, a
 //   file is renamed by link and unlink and a folder rename fails;
 // - a folder below a root is opened with openat2 (RESOLVE_NO_SYMLINKS |
-//   RESOLVE_BENEATH), else, where the kernel lacks it or a seccomp filter
-//   refuses it, one component at a time with O_NOFOLLOW. A failure is told
-//   by the component walk in both cases, so both say the same.
+//   RESOLVE_BENEATH, and RESOLVE_NO_XDEV unless it is the way down to a
+//   known folder), else, where the kernel lacks it or a seccomp filter
+//   refuses it, one component at a time with O_NOFOLLOW, each one's mount
+//   compared with the root's. A failure is told by the component walk in
+//   both cases, so both say the same.
 
 #include "platform/FileSystem.h"
 
@@ -34,6 +38,7 @@ public:
 
     FsStatus openRootDirectory(const QString& path, Directory* out) override;
     FsStatus openDirectoryBelow(const Directory& root, const QByteArray& relative, Directory* out) override;
+    FsStatus openKnownFolderBelow(const Directory& anchor, const QByteArray& relative, Directory* out) override;
     FsStatus openDirectory(const QString& path, Directory* out) override;
     FsStatus openContainingDirectory(const QString& path, Directory* out) override;
     FsStatus openSubDirectory(const Directory& parent, const QByteArray& name, Directory* out) override;

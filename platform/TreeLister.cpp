@@ -146,6 +146,7 @@ FsStatus TreeLister::walk(const Directory& folder, const std::function<bool(cons
         ListedEntry entry;
         entry.name = found.name;
         entry.info = found.info;
+        entry.holder = dir.identity();
         EntryType target = found.info.type;
         if (found.info.type == EntryType::Symlink) {
             EntryInfo targetInfo;

@@ -39,6 +39,7 @@ struct ListedEntry
     QByteArray relativePath;    // raw, below the listed folder: "b.txt", "sub/b.txt" (none when counting)
     EntryInfo info;             // the entry itself, as lstat saw it (its type alone when counting)
     bool linkResolves = false;  // a link whose target exists
+    FolderIdentity holder;      // the folder it was listed in, as opened for the listing (D59)
 
     // A real folder (a link to one is no folder here: it is never walked).
     bool isFolder() const { return info.type == EntryType::Directory; }

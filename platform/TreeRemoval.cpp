@@ -47,6 +47,8 @@ bool removeBelow(FileSystem& fs, const Directory& dir, const DirEntry* only, con
         } else {
             // Clearing the attribute of a file with other names would change
             // it under those too; deleteFile removes such a name as it is.
+            // The listing only says whether to ask: setReadOnly checks the
+            // entry again on the descriptor it changes (D60).
             if (entry.info.readOnly && entry.info.type != EntryType::Symlink && entry.info.links <= 1)
                 fs.setReadOnly(folder, entry.name, false);
             removed = fs.deleteFile(folder, entry.name);

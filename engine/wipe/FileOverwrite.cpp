@@ -240,9 +240,13 @@ WipeOutcome wipeEntryContent(const platform::Directory& dir, const QByteArray& n
         return WipeOutcome::HardLinked;
     }
     if (info.readOnly) {
+        // Checked again where it is changed (D60): a file that has other
+        // names by then keeps its mode and its content (D3).
         status = fs.setReadOnly(dir, name, false);
         if (!status.ok()) {
             *reason = status.reason();
+            if (status.detail == QLatin1String("hard-linked"))
+                return WipeOutcome::HardLinked;
             return status.notFound() ? WipeOutcome::Missing : WipeOutcome::Failed;
         }
     }

@@ -123,7 +123,8 @@ bool removeOverwrittenEntry(const platform::Directory& dir, const QByteArray& na
     QByteArray current = name;
     renameRandomlyIn(dir, &current);
     platform::EntryInfo info;
-    // A file with other names keeps its mode: only this name goes (D3).
+    // A file with other names keeps its mode: only this name goes (D3);
+    // setReadOnly checks that again on the descriptor it changes (D60).
     if (fs.entryInfo(dir, current, &info).ok() && info.readOnly && info.type != platform::EntryType::Symlink &&
         info.links <= 1)
         fs.setReadOnly(dir, current, false);
@@ -495,6 +496,12 @@ void wipeAndDeleteFile(const QString& root, const QString& relative, WipeProgres
         report(sink, WipeProgressSink::NotRemoved, path, opened.reason());
         return;
     }
+    removeFileEntry(dir, name, sink, options);
+}
+
+void wipeAndDeleteFile(const platform::Directory& dir, const QByteArray& name, WipeProgressSink* sink,
+                       const WipeOptions& options)
+{
     removeFileEntry(dir, name, sink, options);
 }
 

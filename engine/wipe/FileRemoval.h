@@ -17,9 +17,14 @@
 
 #include "platform/WinError.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <atomic>
+
+namespace platform {
+class Directory;
+}
 
 // Set by the running task: when clear, wipeAndDeleteFile and wipeFolderTree
 // (without force) only delete.
@@ -71,6 +76,11 @@ void wipeAndDeleteFile(const QString& path, WipeProgressSink* sink, const WipeOp
 // overwritten" (when wiping) and "not removed". A link as the last component
 // is removed itself (D1).
 void wipeAndDeleteFile(const QString& root, const QString& relative, WipeProgressSink* sink,
+                       const WipeOptions& options);
+// The same for an entry of a folder the caller holds open (the folder a
+// listing found it in, opened again as listed): reached there by its raw
+// name, never looked up again by path (D59).
+void wipeAndDeleteFile(const platform::Directory& dir, const QByteArray& name, WipeProgressSink* sink,
                        const WipeOptions& options);
 
 // Everything below the folder; the folder itself stays. Wipes when

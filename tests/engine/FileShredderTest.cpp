@@ -2,6 +2,7 @@
 
 #include "EngineTestSupport.h"
 #include "support/BusyProgram.h"
+#include "support/HostileTrees.h"
 #include "support/TestEnvironment.h"
 
 #include "engine/ShredList.h"
@@ -327,22 +328,24 @@ TEST_F(FileShredderItemsTest, RawNamesAreWipedNeverTheirLookalikes)
     EXPECT_EQ(enginetest::contentOf(QFile::decodeName(lookalike)), QByteArray(3000, 'l'));
 }
 
-// A folder of the listing, or the root itself, swapped for a link after the
-// listing: what lies behind the link is left alone, and the entries that
-// could not be reached are told as neither overwritten nor removed (D45,
-// D7); a link that is itself the entry goes (D1). Through openat2 and the
-// component walk alike.
-TEST_F(FileShredderItemsTest, LinkOnTheWayLeavesTheEntryAndSaysSo)
+// A folder of the listing, or the root itself, no longer what was listed
+// when its entries' turn comes: swapped for a link to a folder outside, or
+// for that very folder moved into its place. Nothing it holds is touched,
+// nor logged as wiped, and the folder is told once, itself left as it is
+// (D59). Through openat2 and the component walk alike.
+TEST_F(FileShredderItemsTest, AFolderChangedSinceTheListingIsToldAndNothingInItIsTouched)
 {
     struct Row
     {
         const char* name;
-        const char* swapped;  // below the root, "" for the root itself
-        QStringList unreached;
+        const char* changed;  // below the root, "" for the root itself
+        bool link;            // else the outside folder itself takes its place
     };
     const Row rows[] = {
-        {"FolderBelowTheRoot", "sub", {"sub/f.txt"}},
-        {"TheRoot", "", {"sub/f.txt", "sub"}},
+        {"FolderBelowTheRootALink", "sub", true},
+        {"TheRootALink", "", true},
+        {"FolderBelowTheRootReplaced", "sub", false},
+        {"TheRootReplaced", "", false},
     };
     for (const bool componentWalk : {false, true}) {
         for (const Row& row : rows) {
@@ -353,30 +356,32 @@ TEST_F(FileShredderItemsTest, LinkOnTheWayLeavesTheEntryAndSaysSo)
             ASSERT_TRUE(enginetest::writeFile(in("sub/f.txt"), "own"));
             ASSERT_TRUE(enginetest::writeFile(outside + "/f.txt", "outside"));
             ASSERT_TRUE(enginetest::writeFile(outside + "/sub/f.txt", "outside too"));
+            const QStringList before = qortest::treeState(outside);
             const QList<ShredItem> items = listForShredding(root, QDir::Files | QDir::Dirs, true);
             ASSERT_EQ(items.size(), 2);
-            const QString swapped = QString::fromLatin1(row.swapped);
-            swapForLink(swapped.isEmpty() ? root : in(swapped), outside);
+            const QString changed = *row.changed ? in(QString::fromLatin1(row.changed)) : root;
+            QString outsideNow = outside;
+            if (row.link) {
+                swapForLink(changed, outside);
+            } else {
+                const QString aside = *row.changed ? changed + ".real" : root + ".real";
+                ASSERT_TRUE(QFile::rename(changed, aside));
+                ASSERT_TRUE(QFile::rename(outside, changed));
+                outsideNow = changed;
+            }
 
             wipetest::ScopedFaultyFileSystem faulty;
             faulty.real.setComponentWalk(componentWalk);
             WorkerRecorder worker;
             FileShredder shredder(&window);
             EXPECT_FALSE(shredder.wipeItems(worker.thread(), items));  // not wiped
-            QStringList told;
-            for (const QString& line : worker.lines) {
-                if (!line.startsWith("2|wiped: "))
-                    told << line.section(" (", 0, 0);
-            }
-            QStringList expected;
-            for (const QString& relative : row.unreached)
-                expected << "2|not overwritten: " + in(relative) << "2|not removed: " + in(relative);
-            EXPECT_EQ(told, expected) << worker.lines.join('\n').toStdString();
-            EXPECT_EQ(enginetest::contentOf(outside + "/f.txt"), "outside");
-            EXPECT_EQ(enginetest::contentOf(outside + "/sub/f.txt"), "outside too");
-            // The swapped link itself went only where it was an entry.
-            EXPECT_EQ(QFileInfo(swapped.isEmpty() ? root : in(swapped)).isSymLink(), swapped.isEmpty());
-            QFile::remove(swapped.isEmpty() ? root : in(swapped));
+            EXPECT_EQ(worker.lines, QStringList{"2|not removed: " + changed + " (changed since it was listed)"});
+            EXPECT_EQ(qortest::treeState(outsideNow), before);
+            EXPECT_EQ(QFileInfo(changed).isSymLink(), row.link);
+            if (row.link)
+                QFile::remove(changed);
+            else
+                ASSERT_TRUE(QDir(changed).removeRecursively());
         }
     }
 }

@@ -11,6 +11,7 @@
 #include "platform/RegistrySettings.h"
 
 #include "EngineTestSupport.h"
+#include "support/HostileTrees.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -353,26 +354,55 @@ public:
     std::function<void()> hook;
 };
 
-// Between the listing and the wipe of "d/y.tmp", "d" is swapped for a link
-// to a folder outside holding a "y.tmp": that file is not reached (D45).
-TEST(SystemTemporaryFiles, AFolderSwappedForALinkAfterTheListingLeadsNowhere)
+// Between the listing and the wipe of "d/y.tmp", the listed folder "d" is
+// no longer what was listed: swapped for a link to a folder outside holding
+// a "y.tmp", replaced by that folder itself, or mounted over by it (a bind
+// mount of the same disk; needs root). Nothing it holds is reached: the
+// outside stays byte for byte, and "d" is told once as changed since it was
+// listed (D59). x.tmp, listed beside it, goes.
+class TempFolderChanged : public ::testing::TestWithParam<const char*>
 {
+};
+
+TEST_P(TempFolderChanged, NothingInItIsReachedAndItIsToldOnce)
+{
+    const QString how = QString::fromLatin1(GetParam());
+    if (how == "MountedOver" && !qortest::ScopedMounts::unavailable().isEmpty())
+        GTEST_SKIP() << qortest::ScopedMounts::unavailable().toStdString();
     wipetest::ScopedWipeSwitch wipe(true);
     TraceWorld world;
-    ASSERT_NO_FATAL_FAILURE(world.build({"%WIN%/Temp/x.tmp", "%WIN%/Temp/d/y.tmp", "%OUT%/y.tmp"}));
+    ASSERT_NO_FATAL_FAILURE(world.build(
+        {"%WIN%/Temp/x.tmp", "%WIN%/Temp/d/y.tmp", "%WIN%/Temp/d/e/z.tmp", "%OUT%/y.tmp", "%OUT%/e/z.tmp"}));
     const QString d = world.expand("%WIN%/Temp/d");
+    const QString outside = world.expand("%OUT%");
+    const QStringList before = qortest::treeState(outside);
+    QString outsideNow = outside;
+    qortest::ScopedMounts mounts;
     HookSink sink;
     sink.when = "/x.tmp";
     sink.hook = [&] {
+        if (how == "MountedOver") {
+            ASSERT_TRUE(mounts.bind(outside, d)) << mounts.error.toStdString();
+            return;
+        }
         ASSERT_TRUE(QFile::rename(d, world.expand("%WIN%/Temp/moved")));
-        ASSERT_EQ(::symlink(QFile::encodeName(world.expand("%OUT%")).constData(), QFile::encodeName(d).constData()), 0);
+        if (how == "Link") {
+            ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(d).constData()), 0);
+        } else {
+            ASSERT_TRUE(QFile::rename(outside, d));
+            outsideNow = d;
+        }
     };
     clean("System Temporary Files", &sink);
-    EXPECT_EQ(qortest::readFile(world.expand("%OUT%/y.tmp")), QByteArray("%OUT%/y.tmp"));
+    EXPECT_EQ(qortest::treeState(outsideNow), before);
     EXPECT_FALSE(world.present("%WIN%/Temp/x.tmp"));
-    EXPECT_TRUE(sink.problems.contains("not removed: " + d + "/y.tmp")) << sink.problems.join('\n').toStdString();
-    EXPECT_FALSE(sink.files.contains(world.expand("%OUT%/y.tmp")));
+    EXPECT_EQ(sink.problems, QStringList{"not removed: " + d});
+    EXPECT_EQ(sink.reasons, QStringList{"changed since it was listed"});
+    EXPECT_EQ(sink.files, QStringList{world.expand("%WIN%/Temp/x.tmp")});
 }
+
+INSTANTIATE_TEST_SUITE_P(SystemTemporaryFiles, TempFolderChanged, ::testing::Values("Link", "Replaced", "MountedOver"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST(SystemTemporaryFiles, ATempThatIsALinkIsNeitherListedNorEmptied)
 {

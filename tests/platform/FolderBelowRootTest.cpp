@@ -1,6 +1,7 @@
 #include "platform/AnchoredRoot.h"
 #include "platform/LinuxFileSystem.h"
 
+#include "support/HostileTrees.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,31 @@ TEST_P(FolderBelowRoot, ARootReachedThroughALinkIsStillThatFolder)
     struct stat st;
     ASSERT_EQ(::fstat(below.fd(), &st), 0);
     EXPECT_EQ(st.st_ino, inodeOf(root + "/a/b"));
+}
+
+// A folder of the same disk bound over root/a (another mount, the same
+// device): below a folder the program works in, the way stops at it and
+// names it (D53, D59); on the way down to a known folder it is crossed, as
+// the machine was set up.
+TEST_P(FolderBelowRoot, AMountOnTheWayIsCrossedOnlyOnTheWayToAKnownFolder)
+{
+    qortest::ScopedMounts mounts;
+    ASSERT_TRUE(QDir().mkpath(outside + "/b"));
+    if (!mounts.bind(outside, root + "/a"))
+        GTEST_SKIP() << mounts.error.toStdString();
+    for (const char* relative : {"a", "a/b"}) {
+        SCOPED_TRACE(relative);
+        Directory below;
+        FsStatus status = fs.openDirectoryBelow(top, relative, &below);
+        EXPECT_EQ(status.error, win::ERROR_NOT_SAME_DEVICE);
+        EXPECT_EQ(status.reason(), "a mount point: " + root + "/a");
+        EXPECT_FALSE(below.isOpen());
+        status = fs.openKnownFolderBelow(top, relative, &below);
+        ASSERT_TRUE(status.ok()) << status.reason().toStdString();
+        struct stat st;
+        ASSERT_EQ(::fstat(below.fd(), &st), 0);
+        EXPECT_EQ(st.st_ino, inodeOf(outside + (QByteArray(relative) == "a" ? "" : "/b")));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Openat2AndComponentWalk, FolderBelowRoot, ::testing::Bool(),

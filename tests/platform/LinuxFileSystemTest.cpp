@@ -1,3 +1,4 @@
+#include "platform/LinuxEntries.h"
 #include "platform/LinuxFileSystem.h"
 
 #include "support/HostileTrees.h"
@@ -150,6 +151,65 @@ TEST_F(LinuxFiles, DeleteRefusesReadOnlyFilesAndFoldersAndRemovesLinksThemselves
     ASSERT_EQ(::symlink("outside.txt", native(base + "/link2").constData()), 0);
     EXPECT_FALSE(fs.setReadOnly(dir, "link2", true).ok());
     EXPECT_TRUE(QFileInfo(base + "/outside.txt").isWritable());
+}
+
+// A mode change acts on the very entry its checks were made on (D60): the
+// entry swapped, after those checks and before the change, for a hard link
+// of a read-only file elsewhere leaves that file's mode as it was, and the
+// file that was checked gets the change; a file that has other names when
+// it is checked keeps its mode (D3). Through fchmodat2 and through /proc.
+TEST_F(LinuxFiles, AModeChangeActsOnTheEntryItChecked)
+{
+    const QString keep = base + "/keep.txt";
+    ASSERT_TRUE(qortest::writeFile(keep, "keep"));
+    ASSERT_EQ(::chmod(native(keep).constData(), 0444), 0);
+    const auto modeOf = [](const QString& path) {
+        struct stat st;
+        return ::lstat(native(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+    };
+    struct Row
+    {
+        const char* name;
+        const char* entry;
+        mode_t mode;     // of the entry before
+        mode_t changed;  // of the entry checked, after
+        std::function<FsStatus()> call;
+    };
+    const Row rows[] = {
+        {"setReadOnly", "ro2.txt", 0444, 0644, [&] { return fs.setReadOnly(dir, "ro2.txt", false); }},
+        {"openForOverwrite", "wo.txt", 0200, 0600,
+         [&] {
+             std::unique_ptr<platform::OverwriteFile> file;
+             return fs.openForOverwrite(dir, "wo.txt", &file);
+         }},
+    };
+    for (const bool throughProc : {false, true}) {
+        platform::setModeChangeThroughProc(throughProc);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (throughProc ? ", /proc" : ", fchmodat2"));
+            const QString entry = base + "/" + row.entry;
+            QFile::remove(entry + ".aside");
+            ASSERT_TRUE(qortest::writeFile(entry, "own"));
+            ASSERT_EQ(::chmod(native(entry).constData(), row.mode), 0);
+            platform::setBeforeModeChange([&](const QString& path) {
+                EXPECT_EQ(path, entry);
+                ASSERT_TRUE(QFile::rename(entry, entry + ".aside"));
+                ASSERT_EQ(::link(native(keep).constData(), native(entry).constData()), 0);
+            });
+            row.call();
+            platform::setBeforeModeChange(nullptr);
+            EXPECT_EQ(modeOf(keep), mode_t(0444));
+            EXPECT_EQ(modeOf(entry + ".aside"), row.changed);
+            ASSERT_TRUE(QFile::remove(entry));
+        }
+    }
+    platform::setModeChangeThroughProc(false);
+
+    ASSERT_EQ(::chmod(native(base + "/twice.txt").constData(), 0444), 0);
+    const FsStatus status = fs.setReadOnly(dir, "twice.txt", false);
+    EXPECT_EQ(status.error, win::ERROR_ACCESS_DENIED);
+    EXPECT_EQ(status.detail, QStringLiteral("hard-linked"));
+    EXPECT_EQ(modeOf(base + "/twice2.txt"), mode_t(0444));
 }
 
 TEST_F(LinuxFiles, RenameNeverReplaces)
