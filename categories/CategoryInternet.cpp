@@ -89,6 +89,7 @@ bool CategoryInternet::run(WipingThread* thread, const RunSnapshot& snapshot)
     // started (D18); the run neither builds the model nor reads it.
     const CoreController* core = CoreController::instance();
     bool any = false;
+    m_toldRunning.clear();
     for (int i = 0; i < core->browserCount(); ++i) {
         WipeInternet* browser = core->browser(i);
         if (!browser)
@@ -118,7 +119,7 @@ bool CategoryInternet::run(WipingThread* thread, const RunSnapshot& snapshot)
 
 void CategoryInternet::cleanBrowser(WipeInternet& browser, WipingThread* thread, int mask, const WipeOptions& options)
 {
-    browser.clean(thread, mask, options);
+    browser.clean(thread, mask, options, &m_toldRunning);
 }
 
 void CategoryInternet::saveStates(const QString& prefix)

@@ -4,6 +4,7 @@
 #include "categories/CategoryInternetModel.h"
 #include "categories/CateroryInternetView.h"
 
+#include <QSet>
 #include <QString>
 
 class WipeInternet;
@@ -36,4 +37,9 @@ protected:
     // One browser's part of a run: WipeInternet::clean. Tests count the
     // calls here.
     virtual void cleanBrowser(WipeInternet& browser, WipingThread* thread, int mask, const WipeOptions& options);
+
+private:
+    // The running browsers this run has told of: each once, however many
+    // entries it has (one per Firefox profile).
+    QSet<QString> m_toldRunning;
 };

@@ -106,28 +106,6 @@ int browserBit(const QString& name)
     return 0;
 }
 
-// A running program's name against a browser's process name: equal ignoring
-// case, or equal to it without its ".exe" (the name a Linux program has).
-bool processNameMatches(const QString& running, const QString& processName)
-{
-    if (running.compare(processName, Qt::CaseInsensitive) == 0)
-        return true;
-    const QLatin1String exe(".exe");
-    return processName.endsWith(exe, Qt::CaseInsensitive) &&
-           running.compare(processName.chopped(exe.size()), Qt::CaseInsensitive) == 0;
-}
-
-bool runsAny(const QStringList& processNames, const QStringList& runningNames)
-{
-    for (const QString& running : runningNames) {
-        for (const QString& processName : processNames) {
-            if (processNameMatches(running, processName))
-                return true;
-        }
-    }
-    return false;
-}
-
 // What OpenProcess and GetModuleBaseName would give: the program file's
 // name, unknown when the program cannot be read (another user's, a kernel
 // thread).
@@ -377,7 +355,7 @@ void TaskScheduler::checkBrowserClosing()
     CoreController* core = CoreController::instance();
     for (int i = 0; i < core->browserCount(); ++i) {
         WipeInternet* browser = core->browser(i);
-        if (browser && runsAny(browser->processNames(), running))
+        if (browser && browser->runsAmong(running))
             browser->setWasRunning(true);
     }
     if (m_startType != AtBrowserClose)
@@ -397,7 +375,7 @@ bool TaskScheduler::browserClosed(const QStringList& runningNames)
     CoreController* core = CoreController::instance();
     for (int i = 0; i < core->browserCount(); ++i) {
         WipeInternet* browser = core->browser(i);
-        if (!browser || !browser->wasRunning() || runsAny(browser->processNames(), runningNames))
+        if (!browser || !browser->wasRunning() || browser->runsAmong(runningNames))
             continue;
         browser->setWasRunning(false);
         if (m_browserType & browserBit(browser->name()))

@@ -124,8 +124,12 @@ bool BrowserDatabase::begin()
 {
     if (!usable())
         return false;
-    // Rows deleted with it off stay readable in free space of the file.
+    // Rows deleted with it off stay readable in free space of the file. The
+    // database's own foreign keys take what its schema hangs on a deleted
+    // row with it, as the browser, which runs with them on, expects (D37);
+    // the setting only takes effect outside a transaction.
     if (sqlite3_exec(m_db, "PRAGMA secure_delete = ON", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(m_db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
         fail();
         return false;

@@ -12,8 +12,10 @@
 //   by a running browser, damaged, unreadable) is told once as
 //   "not removed: <path>" (D7, D22); a lock is waited for only briefly.
 // - Edits run in one transaction with secure delete on, so that deleted
-//   rows do not stay readable in the file (D13), and values are bound, never
-//   written into the statement; what fails midway is rolled back.
+//   rows do not stay readable in the file (D13), and with the database's
+//   foreign keys on, so that its own cascades take what hangs on a deleted
+//   row (D37); values are bound, never written into the statement; what
+//   fails midway is rolled back.
 // - The copies SQLite keeps beside the file go too (D55): a rollback journal
 //   or write-ahead log is overwritten before SQLite deletes or empties it
 //   (WipingSqliteVfs); after the edits are kept the database is vacuumed, so
@@ -83,7 +85,8 @@ public:
     bool select(const char* sql, SqlRowCallback callback, SqlRow* head);
     // Runs a query of a rowid and two values (see KeyedRow).
     bool selectKeyed(const char* sql, QList<KeyedRow>* rows);
-    // Starts the edits (secure delete on, one write transaction).
+    // Starts the edits (secure delete and foreign keys on, one write
+    // transaction).
     bool begin();
     // One statement without values.
     bool edit(const char* sql);

@@ -4,6 +4,8 @@
 #include "engine/CookieExclusions.h"
 #include "engine/wipe/FileRemoval.h"
 
+#include "platform/FileSystem.h"
+
 namespace {
 
 // Host and name are UTF-8 (D42); the text is the one the exclusion dialog
@@ -43,6 +45,28 @@ void runEdits(BrowserDatabase& db, const SqlEdit* edits, std::size_t count)
     db.commit();
 }
 
+// Whether anything stands at the path below the root, a link included
+// (which the wiper then refuses and tells). A folder on the way that cannot
+// be opened counts as there too: the wiper tells why, and nothing else is
+// done in its place.
+bool presentBelow(const QString& root, const QString& relative)
+{
+    platform::FileSystem& fs = platform::fileSystem();
+    platform::Directory folder;
+    QByteArray name;
+    const platform::FsStatus opened = platform::openContainingFolderBelowRoot(fs, root, relative, &folder, &name);
+    if (!opened.ok())
+        return !opened.notFound();
+    platform::EntryInfo info;
+    return !fs.entryInfo(folder, name, &info).notFound();
+}
+
+QString besideFile(const QString& relative, const char* name)
+{
+    const int slash = relative.lastIndexOf(QLatin1Char('/'));
+    return (slash < 0 ? QString() : relative.left(slash + 1)) + QLatin1String(name);
+}
+
 }  // namespace
 
 void runBrowserKindRow(const BrowserKindRow& row, const QString& root, const QString& relative, const BrowserRun& run,
@@ -60,6 +84,15 @@ void runBrowserKindRow(const BrowserKindRow& row, const QString& root, const QSt
             runEdits(db, row.edits, row.editCount);
             break;
         }
+        case BrowserAction::WipeFileElseEdits:
+            if (presentBelow(root, relative)) {
+                wipeAndDeleteFile(root, relative, run.sink, run.options);
+            } else if (row.elseDatabase) {
+                BrowserDatabase db(root, besideFile(relative, row.elseDatabase), run.sink,
+                                   BrowserDatabase::Access::ReadWrite, run.options);
+                runEdits(db, row.edits, row.editCount);
+            }
+            break;
         case BrowserAction::Cookies:
             if (row.cookies && exclusions) {
                 BrowserDatabase db(root, relative, run.sink, BrowserDatabase::Access::ReadWrite, run.options);
@@ -69,17 +102,19 @@ void runBrowserKindRow(const BrowserKindRow& row, const QString& root, const QSt
     }
 }
 
-const BrowserKindRow* startKindRow(const BrowserKindRow* rows, std::size_t count, int bit, const QString& browser,
-                                   const QString& exclusionPrefix, const BrowserRun& run,
-                                   CookieExclusions* exclusions)
+QList<const BrowserKindRow*> startKindRows(const BrowserKindRow* rows, std::size_t count, int bit,
+                                           const QString& browser, const QString& exclusionPrefix,
+                                           const BrowserRun& run, CookieExclusions* exclusions)
 {
-    const BrowserKindRow* row = nullptr;
+    QList<const BrowserKindRow*> kind;
+    bool cookies = false;
     for (std::size_t i = 0; i < count; ++i) {
-        if (rows[i].bit == bit)
-            row = &rows[i];
+        if (rows[i].bit == bit) {
+            kind.append(&rows[i]);
+            cookies = cookies || rows[i].action == BrowserAction::Cookies;
+        }
     }
-    if (!row)
-        return nullptr;
-    const bool cookies = row->action == BrowserAction::Cookies;
-    return startBrowserKind(run, browser, bit, cookies ? exclusionPrefix : QString(), exclusions) ? row : nullptr;
+    if (kind.isEmpty() || !startBrowserKind(run, browser, bit, cookies ? exclusionPrefix : QString(), exclusions))
+        return {};
+    return kind;
 }

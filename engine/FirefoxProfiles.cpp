@@ -72,5 +72,5 @@ FirefoxProfileList listFirefoxProfiles(platform::KnownFolder folder)
 
 QString firefoxCacheFolder(const FirefoxProfile& local)
 {
-    return local.desktop ? local.relative : local.below(QStringLiteral("Cache"));
+    return local.below(local.desktop ? QStringLiteral("cache2") : QStringLiteral("Cache"));
 }

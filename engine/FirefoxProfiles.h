@@ -54,5 +54,7 @@ FirefoxProfileList listFirefoxProfiles(platform::KnownFolder folder);
 
 // Where a profile's cache lies below the root, for a folder listed from the
 // local application data: its "Cache" folder in the Windows form; on the
-// desktop the folder itself, which holds nothing but the cache.
+// desktop its "cache2", the HTTP cache. The start-up cache and the
+// safe-browsing lists beside it are left: a running Firefox reads them as
+// they are and does not survive their loss (D63).
 QString firefoxCacheFolder(const FirefoxProfile& local);

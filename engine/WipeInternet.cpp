@@ -7,8 +7,10 @@
 #include "engine/DirectLogSink.h"
 #include "engine/ProgramIcon.h"
 #include "engine/wipe/FileRemoval.h"
+#include "engine/wipe/WipeProgressSink.h"
 
 #include "platform/KnownFolders.h"
+#include "platform/Processes.h"
 
 #include <QFileInfo>
 
@@ -54,6 +56,20 @@ int browserColumn(const QString& name)
             return i;
     }
     return -1;
+}
+
+// The file names of the programs that run, whoever runs them: another
+// user's browser may be the one that has this profile open. Empty when the
+// list cannot be read; a browser is then taken as closed, as nothing can
+// tell otherwise.
+QStringList runningProgramNames()
+{
+    QStringList names;
+    for (const platform::ProcessEntry& entry : platform::processList()) {
+        if (!entry.exeName.isEmpty())
+            names << entry.exeName;
+    }
+    return names;
 }
 
 using KindCleaner = void (*)(int bit, const BrowserRun& run);
@@ -128,7 +144,21 @@ QString WipeInternet::kindMessage(const QString& browserName, int bit)
     return QStringLiteral("%1 %2 (%3)").arg(verb, kindName(bit), browserName);
 }
 
-bool WipeInternet::clean(WipingThread* thread, int mask, const WipeOptions& options)
+bool WipeInternet::runsAmong(const QStringList& runningNames) const
+{
+    const QLatin1String exe(".exe");
+    for (const QString& running : runningNames) {
+        for (const QString& processName : m_processNames) {
+            if (running.compare(processName, Qt::CaseInsensitive) == 0 ||
+                (processName.endsWith(exe, Qt::CaseInsensitive) &&
+                 running.compare(processName.chopped(exe.size()), Qt::CaseInsensitive) == 0))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool WipeInternet::clean(WipingThread* thread, int mask, const WipeOptions& options, QSet<QString>* toldRunning)
 {
     Util::instance()->processEvents();
     // The entry is read again: the browser the run cleans is the one its
@@ -146,6 +176,15 @@ bool WipeInternet::clean(WipingThread* thread, int mask, const WipeOptions& opti
     run.thread = thread;
     run.sink = thread ? static_cast<WipeProgressSink*>(thread) : &direct;
     run.options = options;
+    if ((mask & 0x3F) && !run.isStopRequested() && runsAmong(runningProgramNames())) {
+        if (!toldRunning || !toldRunning->contains(entryName)) {
+            run.sink->reportProblem(QString::fromLatin1(WipeProgressSink::NotRemoved),
+                                    entryName + QStringLiteral(" is running"), QStringLiteral("close it first"));
+            if (toldRunning)
+                toldRunning->insert(entryName);
+        }
+        return true;
+    }
     for (int bit = 0; bit < 6; ++bit) {
         if ((mask & (1 << bit)) && !run.isStopRequested())
             kCleaners[column](bit, run);

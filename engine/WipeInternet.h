@@ -9,6 +9,7 @@
 #include "engine/wipe/WipeOptions.h"
 
 #include <QIcon>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +43,10 @@ public:
     // icon when the program path names no file ending with ".exe" and is
     // no desktop browser's host path.
     const QIcon& icon() const { return m_icon; }
+    // Whether one of the process names is among `runningNames` (the file
+    // names of running programs): equal ignoring case, or equal to it
+    // without its ".exe" (the name a Linux program has).
+    bool runsAmong(const QStringList& runningNames) const;
     // Set when the scheduler saw one of the process names running, cleared
     // when it saw them all gone; false at construction.
     bool wasRunning() const { return m_wasRunning; }
@@ -54,7 +59,15 @@ public:
     // is asked; `thread` is the running worker, or null for a run without
     // one. Files are wiped with `options` while wipeBeforeDelete is set.
     // Always true.
-    bool clean(WipingThread* thread, int mask, const WipeOptions& options = WipeOptions());
+    //
+    // A browser that runs is left alone (D63): nothing on Linux keeps its
+    // files from changing under it, and it does not survive that. When one
+    // of its programs runs (the layer's process list), no kind runs and the
+    // log says "not removed: <browser> is running (close it first)"
+    // instead, once per run: `toldRunning` holds the browsers a run has
+    // told of so far (null: this call is the run).
+    bool clean(WipingThread* thread, int mask, const WipeOptions& options = WipeOptions(),
+               QSet<QString>* toldRunning = nullptr);
 
     // The kind's line: the verb (by browser and kind; "Wiping" or "Deleting"
     // by wipeBeforeDelete where both serve), the kind's name and the browser

@@ -52,7 +52,7 @@ struct BrowserPlaceRow
     // stand-in world.
     KnownFolder decidingFolder;
     const char* decidingPath;
-    DesktopPlace places[3];
+    DesktopPlace places[4];
 };
 
 const BrowserPlaceRow kRows[] = {
@@ -61,6 +61,8 @@ const BrowserPlaceRow kRows[] = {
      KnownFolder::RoamingAppData,
      "Mozilla/Firefox/Profiles",
      {{Base::Home, ".mozilla/firefox"},
+      // Where a Firefox that finds no ~/.mozilla makes its profiles today.
+      {Base::Config, "mozilla/firefox"},
       {Base::Home, "snap/firefox/common/.mozilla/firefox"},
       {Base::Home, ".var/app/org.mozilla.firefox/.mozilla/firefox"}}},
     {KnownFolder::LocalAppData,
@@ -74,12 +76,12 @@ const BrowserPlaceRow kRows[] = {
      "Google/Chrome/User Data/Default/Cache",
      KnownFolder::LocalAppData,
      "Google/Chrome/User Data",
-     {{Base::Cache, "google-chrome/Default/Cache"}, {}, {}}},
+     {{Base::Cache, "google-chrome/Default/Cache"}, {}, {}, {}}},
     {KnownFolder::LocalAppData,
      "Google/Chrome/User Data",
      KnownFolder::LocalAppData,
      "Google/Chrome/User Data",
-     {{Base::Config, "google-chrome"}, {}, {}}},
+     {{Base::Config, "google-chrome"}, {}, {}, {}}},
 };
 
 // The rest of `relative` below `prefix` ("" for the prefix itself), or a

@@ -8,9 +8,11 @@
 // profile, and every test that builds one); otherwise the answer is the
 // Linux folder of the same browser:
 //
-//   <roaming>/Mozilla/Firefox/Profiles      ~/.mozilla/firefox, and the same
-//                                           tree of the Snap and Flatpak
-//                                           installs
+//   <roaming>/Mozilla/Firefox/Profiles      ~/.mozilla/firefox,
+//                                           $XDG_CONFIG_HOME/mozilla/firefox
+//                                           (where a Firefox without
+//                                           ~/.mozilla keeps them), and the
+//                                           Snap and Flatpak installs' trees
 //   <local>/Mozilla/Firefox/Profiles        $XDG_CACHE_HOME/mozilla/firefox
 //                                           (the profiles' caches), and the
 //                                           Snap and Flatpak caches
@@ -57,7 +59,7 @@ struct BrowserFolder
 // table above): the Windows-form folder itself when its browser's
 // Windows-form folder is present under QOR_ROOT (a link there counts as
 // present and is refused when opened), else the Linux folders of the same
-// browser, the rest of `relative` below each (Firefox has three trees).
+// browser, the rest of `relative` below each (Firefox has four trees).
 // Any other path is answered with the Windows-form folder alone. A known
 // folder that is unknown gives the Linux folders (Firefox and Chrome) or
 // nothing (any other path).

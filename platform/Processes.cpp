@@ -26,7 +26,7 @@ QString readLink(const QString& path)
 QMutex g_sourceMutex;
 ProcessListSource g_source;
 
-QList<ProcessEntry> procProcessList()
+QList<ProcessEntry> listProc()
 {
     QList<ProcessEntry> list;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -58,6 +58,14 @@ QList<ProcessEntry> procProcessList()
 
 }  // namespace
 
+std::optional<QList<ProcessEntry>> procProcessList()
+{
+    QList<ProcessEntry> list = listProc();
+    if (list.isEmpty())
+        return std::nullopt;
+    return list;
+}
+
 QList<ProcessEntry> processList(bool* ok)
 {
     ProcessListSource source;
@@ -70,8 +78,6 @@ QList<ProcessEntry> processList(bool* ok)
         list = source();
     } else {
         list = procProcessList();
-        if (list->isEmpty())
-            list.reset();
     }
     if (ok)
         *ok = list.has_value();

@@ -25,6 +25,10 @@ struct ProcessEntry
 // could not be read (a system always has at least this process).
 QList<ProcessEntry> processList(bool* ok = nullptr);
 
+// The listing of /proc itself, whatever source is set; nullopt when /proc
+// could not be read. A test's source may build on it.
+std::optional<QList<ProcessEntry>> procProcessList();
+
 // Tests put in their own listing: the source gives the list, or nullopt for
 // a listing that fails. A null source restores /proc;
 // resetSystemFactOverrides() does too.

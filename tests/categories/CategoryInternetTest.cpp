@@ -16,6 +16,7 @@
 #include "engine/WipeInternet.h"
 #include "engine/wipe/WipeTestSupport.h"
 #include "platform/KnownFolders.h"
+#include "support/BusyProgram.h"
 
 #include <QStandardItemModel>
 
@@ -328,6 +329,35 @@ TEST_F(InternetCategoryFixture, RunWithoutWorkerWritesTheCleanersLinesBetweenIts
                              "",
                              "  Internet cleaning finished successfully",
                          }));
+}
+
+// A browser whose program runs is told once per run, whichever number of
+// entries it has (one per Firefox profile); the other browsers are cleaned.
+TEST_F(InternetCategoryFixture, ARunningBrowserIsToldOncePerRunAndTheOthersAreCleaned)
+{
+    wipetest::ScopedWipeSwitch setting(false);
+    qortest::BusyProgram firefox(world.path() + "/bin/firefox-esr");
+    ASSERT_TRUE(firefox.running()) << firefox.error.toStdString();
+    discover({"Mozilla Firefox", "Google Chrome", "Mozilla Firefox"});
+    category->realClean = true;
+    const RunSnapshot snapshot = snapshotOf(
+        {browserRow("Google Chrome", {0, 0, 0, 0, 2, 0}), browserRow("Mozilla Firefox", {0, 0, 0, 0, 2, 0})});
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        LogLines log;
+        EXPECT_TRUE(category->run(nullptr, snapshot));
+        EXPECT_EQ(log.lines, QStringList({
+                                 "",
+                                 "  Internet cleaning: started",
+                                 "",
+                                 "    not removed: Mozilla Firefox is running (close it first)",
+                                 "",
+                                 "    " + WipeInternet::kindMessage(QStringLiteral("Google Chrome"), 4),
+                                 "",
+                                 "",
+                                 "  Internet cleaning finished successfully",
+                             }));
+    }
 }
 
 namespace {

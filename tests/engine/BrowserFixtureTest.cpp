@@ -22,20 +22,22 @@ struct DatabaseRow
 };
 
 const DatabaseRow kDatabases[] = {
-    {"Roaming/Mozilla/Firefox/Profiles/abcd1234.default/places.sqlite", "11", "wal", "SELECT count(*) FROM moz_places",
-     "14"},
+    {"Roaming/Mozilla/Firefox/Profiles/abcd1234.default/places.sqlite", "86", "wal", "SELECT count(*) FROM moz_places",
+     "16"},
     {"Roaming/Mozilla/Firefox/Profiles/abcd1234.default/cookies.sqlite", "4", "wal", "SELECT count(*) FROM moz_cookies",
      "11"},
     {"Roaming/Mozilla/Firefox/Profiles/abcd1234.default/formhistory.sqlite", "3", "delete",
      "SELECT count(*) FROM moz_formhistory", "5"},
-    {"Roaming/Mozilla/Firefox/Profiles/abcd1234.default/downloads.sqlite", "8", "delete",
-     "SELECT count(*) FROM moz_downloads", "2"},
     {"Roaming/Mozilla/Firefox/Profiles/efgh5678.work/places.sqlite", "11", "wal", "SELECT count(*) FROM moz_places",
      "4"},
     {"Roaming/Mozilla/Firefox/Profiles/efgh5678.work/cookies.sqlite", "4", "wal", "SELECT count(*) FROM moz_cookies",
      "3"},
+    {"Roaming/Mozilla/Firefox/Profiles/efgh5678.work/downloads.sqlite", "8", "delete",
+     "SELECT count(*) FROM moz_downloads", "1"},
     {"Local/Google/Chrome/User Data/Default/History", "0", "delete", "SELECT value FROM meta WHERE key = 'version'",
-     "22"},
+     "70"},
+    {"Local/Google/Chrome/User Data/Default/Top Sites", "0", "delete", "SELECT value FROM meta WHERE key = 'version'",
+     "5"},
     {"Local/Google/Chrome/User Data/Default/Cookies", "0", "delete", "SELECT value FROM meta WHERE key = 'version'",
      "5"},
     {"Local/Google/Chrome/User Data/Default/Web Data", "0", "delete", "SELECT value FROM meta WHERE key = 'version'",
@@ -62,7 +64,7 @@ TEST_F(BrowserFixture, SecondChromeProfileIsTheDefaultByteForByte)
     const QStringList files = filesBelow(defaultProfile);
     EXPECT_EQ(files,
               QStringList({"Bookmarks", "Cache/data_0", "Cache/data_1", "Cache/data_2", "Cache/data_3",
-                           "Cache/f_000001", "Cache/f_000002", "Cache/index", "Cookies", "History", "Web Data"}));
+                           "Cache/f_000001", "Cache/f_000002", "Cache/index", "Cookies", "History", "Top Sites", "Web Data"}));
     EXPECT_EQ(filesBelow(chromeProfile("Profile 1")), files);
     for (const QString& file : files)
         EXPECT_EQ(qortest::readFile(chromeProfile("Profile 1") + '/' + file),

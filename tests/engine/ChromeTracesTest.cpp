@@ -13,6 +13,8 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
 #include <unistd.h>
 
 namespace {
@@ -28,9 +30,24 @@ protected:
     QString database(const char* name) const { return chromeProfile() + '/' + QString::fromUtf8(name); }
 };
 
-// Every table of History but meta.
-const char* const kHistoryTables[] = {"urls",     "visits",        "visit_source", "keyword_search_terms",
-                                      "segments", "segment_usage", "downloads",    "presentation"};
+// The tables of History that hold the pages, the visits and the downloads,
+// and what hangs on them.
+const char* const kHistoryTables[] = {"urls",
+                                      "visits",
+                                      "visit_source",
+                                      "keyword_search_terms",
+                                      "segments",
+                                      "segment_usage",
+                                      "visited_links",
+                                      "content_annotations",
+                                      "context_annotations",
+                                      "clusters",
+                                      "clusters_and_visits",
+                                      "cluster_keywords",
+                                      "cluster_visit_duplicates",
+                                      "downloads",
+                                      "downloads_url_chains",
+                                      "downloads_slices"};
 
 TEST_F(ChromeTraces, AllKindsEmptyTheDefaultProfileOnly)
 {
@@ -54,6 +71,7 @@ TEST_F(ChromeTraces, AllKindsEmptyTheDefaultProfileOnly)
         EXPECT_EQ(query(database("History"), QByteArray("SELECT count(*) FROM ") + table), "0");
     }
     EXPECT_EQ(query(database("History"), "SELECT count(*) > 0 FROM meta"), "1");
+    EXPECT_EQ(query(database("Top Sites"), "SELECT count(*) FROM top_sites"), "0");
     EXPECT_EQ(query(database("Web Data"),
                     "SELECT (SELECT count(*) FROM autofill), "
                     "(SELECT count(*) FROM autofill_dates), "
@@ -72,7 +90,8 @@ TEST_F(ChromeTraces, AllKindsEmptyTheDefaultProfileOnly)
 }
 
 // The local app data folder made a link to where it went: nothing behind it
-// is opened, changed or removed, and every kind says so (D52).
+// is opened, changed or removed, and every kind says so for each file it
+// works on (the history for History and Top Sites) (D52).
 TEST_F(ChromeTraces, AUserDataFolderReachedThroughALinkIsToldAndLeftAlone)
 {
     const QString moved = env.path() + "/outside";
@@ -83,7 +102,7 @@ TEST_F(ChromeTraces, AUserDataFolderReachedThroughALinkIsToldAndLeftAlone)
     const QStringList lines = clean("Google Chrome", 0x3F);
 
     EXPECT_EQ(qortest::describeTree(moved), before);
-    EXPECT_EQ(lines.filter("not removed: " + chromeProfile()).size(), 6) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter("not removed: " + chromeProfile()).size(), 7) << lines.join('\n').toStdString();
 }
 
 TEST_F(ChromeTraces, EnteredAddressesClearTheSearchTermsAndTypedCountsOnly)
@@ -103,17 +122,54 @@ TEST_F(ChromeTraces, HistoryKeepsTheDownloads)
     EXPECT_EQ(query(database("History"), "SELECT count(*) FROM downloads"), "3");
 }
 
-// The download chains go with the downloads where the table exists.
-TEST_F(ChromeTraces, DownloadHistoryTakesTheUrlChainsToo)
+// The history takes what Chrome keeps of the visited pages beside the pages
+// and visits themselves: the links seen visited, the pages' annotations,
+// the clusters of visits, and the most visited pages in Top Sites.
+TEST_F(ChromeTraces, HistoryTakesWhatHangsOnThePagesAndTopSites)
+{
+    const QStringList lines = clean("Google Chrome", 16);
+
+    EXPECT_EQ(lines, QStringList({line("Wiping History (Google Chrome)")}));
+    EXPECT_EQ(query(database("History"),
+                    "SELECT (SELECT count(*) FROM visited_links), (SELECT count(*) FROM content_annotations), "
+                    "(SELECT count(*) FROM context_annotations), (SELECT count(*) FROM clusters), "
+                    "(SELECT count(*) FROM clusters_and_visits), (SELECT count(*) FROM cluster_keywords), "
+                    "(SELECT count(*) FROM cluster_visit_duplicates)"),
+              "0|0|0|0|0|0|0");
+    EXPECT_EQ(query(database("Top Sites"), "SELECT count(*) FROM top_sites"), "0");
+    // A page's title, nowhere in the files any more.
+    const std::pair<const char*, const char*> titles[] = {{"History", "World news"}, {"Top Sites", "Example Home"}};
+    for (const auto& [name, title] : titles) {
+        EXPECT_EQ(query(database(name), "PRAGMA integrity_check"), "ok") << name;
+        EXPECT_FALSE(browsertest::databaseFiles(database(name)).contains(title)) << name;
+    }
+}
+
+// A History from before those tables, and no Top Sites: the kind empties
+// what there is and has nothing to tell.
+TEST_F(ChromeTraces, AnOlderHistoryWithoutTheSideTablesIsCleanedAllTheSame)
 {
     ASSERT_TRUE(execute(database("History"),
-                        "CREATE TABLE downloads_url_chains (id INTEGER, chain_index INTEGER, "
-                        "url TEXT); INSERT INTO downloads_url_chains VALUES (1, 0, 'x')"));
+                        "DROP TABLE visited_links; DROP TABLE content_annotations; DROP TABLE context_annotations; "
+                        "DROP TABLE clusters; DROP TABLE clusters_and_visits; DROP TABLE cluster_keywords; "
+                        "DROP TABLE cluster_visit_duplicates"));
+    ASSERT_TRUE(QFile::remove(database("Top Sites")));
+
+    const QStringList lines = clean("Google Chrome", 16);
+
+    EXPECT_EQ(lines, QStringList({line("Wiping History (Google Chrome)")}));
+    EXPECT_EQ(query(database("History"), "SELECT (SELECT count(*) FROM urls), (SELECT count(*) FROM visits)"), "0|0");
+    EXPECT_FALSE(QFileInfo::exists(database("Top Sites")));
+}
+
+// The download chains and slices go with the downloads.
+TEST_F(ChromeTraces, DownloadHistoryTakesTheUrlChainsToo)
+{
     clean("Google Chrome", 2);
     EXPECT_EQ(query(database("History"),
-                    "SELECT (SELECT count(*) FROM downloads), "
-                    "(SELECT count(*) FROM downloads_url_chains), (SELECT count(*) FROM urls)"),
-              "0|0|6");
+                    "SELECT (SELECT count(*) FROM downloads), (SELECT count(*) FROM downloads_url_chains), "
+                    "(SELECT count(*) FROM downloads_slices), (SELECT count(*) FROM urls)"),
+              "0|0|0|6");
 }
 
 // A browser that holds History: its rows stay, each kind that needs it says

@@ -1,8 +1,9 @@
 // The desktop's own Firefox and Chrome: a home that holds them where Linux
 // keeps them (the same databases as the stand-in fixtures), and no
 // Windows-form folder. Discovery finds them, the cleaners clean them, the
-// exclusion dialog's lists read them; a stand-in profile still wins; a link
-// on the way is told and the outside left whole.
+// exclusion dialog's lists read them, wherever Firefox keeps its profiles;
+// a stand-in profile still wins; a link on the way is told and the outside
+// left whole; the cache kind takes the HTTP cache only.
 
 #include "BrowserFixture.h"
 
@@ -16,6 +17,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <map>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -40,7 +45,13 @@ protected:
         ASSERT_TRUE(QDir().mkpath(cache() + "/mozilla/firefox"));
         for (const char* p : {kDefault, kWork}) {
             ASSERT_TRUE(QDir().rename(profiles + p, firefoxProfile(p)));
-            ASSERT_TRUE(QDir().rename(caches + p, firefoxCache(p)));
+            // The HTTP cache and, beside it, what a running Firefox reads as
+            // it is.
+            ASSERT_TRUE(QDir().mkpath(firefoxCache(p)));
+            ASSERT_TRUE(QDir().rename(caches + p + "/Cache", firefoxCache(p) + "/cache2"));
+            ASSERT_TRUE(qortest::writeFile(firefoxCache(p) + "/startupCache/startupCache.8.little", "XPCOMSTARTUP"));
+            ASSERT_TRUE(qortest::writeFile(firefoxCache(p) + "/startupCache/webext.sc.lz4", "mozLz40"));
+            ASSERT_TRUE(qortest::writeFile(firefoxCache(p) + "/safebrowsing/google4/goog-phish-proto.vlpset", "set"));
         }
         ASSERT_TRUE(QDir().rename(roaming() + "/Mozilla/Firefox/profiles.ini", firefox() + "/profiles.ini"));
         // What lies beside the profiles and is no profile.
@@ -62,9 +73,11 @@ protected:
     }
 
     QString home() const { return env.path() + "/home"; }
-    QString config() const { return env.path() + "/config"; }
+    // $XDG_CONFIG_HOME, where Chrome keeps its profiles.
+    virtual QString config() const { return env.path() + "/config"; }
     QString cache() const { return env.path() + "/cache"; }
-    QString firefox() const { return home() + "/.mozilla/firefox"; }
+    // Where Firefox keeps its profiles.
+    virtual QString firefox() const { return home() + "/.mozilla/firefox"; }
     QString firefoxProfile(const char* p) const { return firefox() + '/' + QString::fromUtf8(p); }
     QString firefoxCache(const char* p) const { return cache() + "/mozilla/firefox/" + QString::fromUtf8(p); }
     QString chrome() const { return config() + "/google-chrome"; }
@@ -90,7 +103,42 @@ protected:
     }
 };
 
-TEST_F(DesktopBrowsers, DiscoveryFindsEachFirefoxProfileAndChrome)
+// Where Firefox keeps its profiles: ~/.mozilla/firefox, or, where a Firefox
+// found no ~/.mozilla, below $XDG_CONFIG_HOME, set or not.
+struct FirefoxPlace
+{
+    const char* name;
+    const char* profiles;  // below the test's world
+    const char* config;    // the config folder below the test's world (Chrome's profiles lie there too)
+    bool configSet;        // $XDG_CONFIG_HOME set to it, or unset (its default below the home)
+};
+
+void PrintTo(const FirefoxPlace& place, std::ostream* os)
+{
+    *os << place.name;
+}
+
+class DesktopFirefoxPlaces : public DesktopBrowsers, public ::testing::WithParamInterface<FirefoxPlace>
+{
+protected:
+    void SetUp() override
+    {
+        if (!GetParam().configSet)
+            env.setVar("XDG_CONFIG_HOME", QString());
+        DesktopBrowsers::SetUp();
+    }
+    QString config() const override { return env.path() + '/' + QString::fromUtf8(GetParam().config); }
+    QString firefox() const override { return env.path() + '/' + QString::fromUtf8(GetParam().profiles); }
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, DesktopFirefoxPlaces,
+    ::testing::Values(FirefoxPlace{"DotMozilla", "home/.mozilla/firefox", "config", true},
+                      FirefoxPlace{"XdgConfigHome", "config/mozilla/firefox", "config", true},
+                      FirefoxPlace{"DefaultXdgConfigHome", "home/.config/mozilla/firefox", "home/.config", false}),
+    [](const ::testing::TestParamInfo<FirefoxPlace>& info) { return std::string(info.param.name); });
+
+TEST_P(DesktopFirefoxPlaces, DiscoveryFindsEachFirefoxProfileAndChrome)
 {
     // Chrome's program on PATH gives the entry its path.
     const QString program = env.path() + "/bin/google-chrome";
@@ -124,7 +172,7 @@ TEST_F(DesktopBrowsers, DiscoveryFindsALeftChromeProfileAndNothingWhereNothingIs
     EXPECT_EQ(discover(), QStringList());
 }
 
-TEST_F(DesktopBrowsers, AFullRunCleansBothBrowsersAndLeavesWhatIsNoProfile)
+TEST_P(DesktopFirefoxPlaces, AFullRunCleansBothBrowsersAndLeavesWhatIsNoProfile)
 {
     setExclusions("ff", 2, {{0, ".example.com  (SID)"}, {1, QString::fromUtf8(".news.example  (café)")}});
     setExclusions("gc", 2, {{0, ".example.com  (SID)"}, {1, QString::fromUtf8(".news.example  (café)")}});
@@ -132,6 +180,11 @@ TEST_F(DesktopBrowsers, AFullRunCleansBothBrowsersAndLeavesWhatIsNoProfile)
     const std::string pendingPings = qortest::describeTree(firefox() + "/Pending Pings");
     const std::string chromeOther = qortest::describeTree(chrome() + "/Profile 1");
     const QByteArray ini = qortest::readFile(firefox() + "/profiles.ini");
+    std::map<std::string, std::string> startupCaches;
+    for (const char* p : {kDefault, kWork}) {
+        for (const char* kept : {"/startupCache", "/safebrowsing"})
+            startupCaches[std::string(p) + kept] = qortest::describeTree(firefoxCache(p) + kept);
+    }
     wipetest::ScopedWipeSwitch wipe(true);
 
     const QStringList firefoxLines = clean("Mozilla Firefox", 0x3F);
@@ -147,7 +200,7 @@ TEST_F(DesktopBrowsers, AFullRunCleansBothBrowsersAndLeavesWhatIsNoProfile)
     EXPECT_EQ(query(firefoxProfile(kWork) + "/cookies.sqlite", "SELECT host, name FROM moz_cookies"),
               ".example.com|SID");
     EXPECT_EQ(query(firefoxProfile(kDefault) + "/places.sqlite", "SELECT id FROM moz_places ORDER BY id"),
-              "1,4,5,7,10,14");
+              "1,4,5,7,10,14,15");
     EXPECT_EQ(query(firefoxProfile(kWork) + "/places.sqlite",
                     "SELECT id, typed, visit_count, frecency, last_visit_date FROM moz_places"),
               "1|0|0|-1|NULL");
@@ -157,11 +210,13 @@ TEST_F(DesktopBrowsers, AFullRunCleansBothBrowsersAndLeavesWhatIsNoProfile)
         EXPECT_FALSE(QFileInfo::exists(firefoxProfile(p) + "/downloads.sqlite"));
         EXPECT_FALSE(QFileInfo::exists(firefoxProfile(p) + "/formhistory.sqlite"));
         EXPECT_TRUE(QFileInfo::exists(firefoxProfile(p) + "/prefs.js"));
-        // The profile's cache folder is all cache: emptied, kept.
-        EXPECT_TRUE(QFileInfo(firefoxCache(p)).isDir());
-        EXPECT_EQ(filesBelow(firefoxCache(p)), QStringList());
-        EXPECT_EQ(QDir(firefoxCache(p)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        // The HTTP cache is emptied and kept; the start-up cache and the
+        // safe-browsing lists stay as they are.
+        EXPECT_TRUE(QFileInfo(firefoxCache(p) + "/cache2").isDir());
+        EXPECT_EQ(QDir(firefoxCache(p) + "/cache2").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                   QStringList());
+        for (const char* kept : {"/startupCache", "/safebrowsing"})
+            EXPECT_EQ(qortest::describeTree(firefoxCache(p) + kept), startupCaches[std::string(p) + kept]) << kept;
     }
     EXPECT_EQ(qortest::describeTree(firefox() + "/Crash Reports"), crashReports);
     EXPECT_EQ(qortest::describeTree(firefox() + "/Pending Pings"), pendingPings);
@@ -182,7 +237,7 @@ TEST_F(DesktopBrowsers, AFullRunCleansBothBrowsersAndLeavesWhatIsNoProfile)
 
 // The exclusion dialog lists the cookies of the profiles the cleaner
 // cleans, here the desktop's.
-TEST_F(DesktopBrowsers, TheExclusionListsReadTheDesktopsProfiles)
+TEST_P(DesktopFirefoxPlaces, TheExclusionListsReadTheDesktopsProfiles)
 {
     const CookieListing firefoxCookies = listFirefoxCookies();
     EXPECT_TRUE(firefoxCookies.unreadable.isEmpty()) << firefoxCookies.unreadable.join('\n').toStdString();

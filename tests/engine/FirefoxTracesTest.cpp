@@ -65,13 +65,13 @@ TEST_P(FirefoxAllKinds, LeaveTheKeptCookiesAndTheBookmarkedPlaces)
                         "SELECT id, typed, visit_count, frecency, last_visit_date FROM moz_places "
                         "WHERE id IN (1, 4, 7, 10) ORDER BY id"),
                   "1|0|0|-1|NULL,4|0|0|-1|NULL,7|0|0|-1|NULL,10|0|0|-1|NULL");
-        EXPECT_EQ(query(places(kDefault), "SELECT id FROM moz_places ORDER BY id"), "1,4,5,7,10,14");
+        EXPECT_EQ(query(places(kDefault), "SELECT id FROM moz_places ORDER BY id"), "1,4,5,7,10,14,15");
         // The hidden bookmarked places are not reset.
         const QString hidden =
             "SELECT id, typed, visit_count, frecency, last_visit_date FROM moz_places "
             "WHERE id IN (5, 14) ORDER BY id";
         EXPECT_EQ(query(places(kDefault), hidden.toUtf8()), query(originalOf(places(kDefault)), hidden.toUtf8()));
-        EXPECT_EQ(query(places(kDefault), "SELECT count(*) FROM moz_bookmarks"), "15");
+        EXPECT_EQ(query(places(kDefault), "SELECT count(*) FROM moz_bookmarks"), "17");
         EXPECT_EQ(query(places(kWork), "SELECT id, typed, visit_count, frecency, last_visit_date FROM moz_places"),
                   "1|0|0|-1|NULL");
         for (const char* profile : {kDefault, kWork}) {
@@ -135,21 +135,21 @@ TEST_P(FirefoxSingleKind, TakesItsPlacesWithTheirVisitsAndInputHistory)
     // Typed and bookmarked: stays, no longer typed; typed and not: untouched
     // by the history.
     EXPECT_EQ(query(places(kDefault), "SELECT typed FROM moz_places WHERE id = 1"), row.mask == 4 ? "0" : "1");
-    EXPECT_EQ(query(places(kDefault), "SELECT count(*) FROM moz_bookmarks"), "15");
+    EXPECT_EQ(query(places(kDefault), "SELECT count(*) FROM moz_bookmarks"), "17");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FirefoxSingleKind,
                          ::testing::Values(
                              // The orphans are the history's, not the typed addresses'.
-                             SingleKindRow{"EnteredAddresses", 4, "1,2,4,5,6,7,8,10,11,12,13,14",
-                                           "1,2,4,6,7,8,11,12,13,99", "1,2,8,98", "1,2,4", "1,2,4"},
-                             SingleKindRow{"History", 16, "1,3,4,5,7,9,10,14", "3,9", "3", "1,3", "3"}));
+                             SingleKindRow{"EnteredAddresses", 4, "1,2,4,5,6,7,8,10,11,12,13,14,15,16",
+                                           "1,2,4,6,7,8,11,12,13,15,16,99", "1,2,8,98", "1,2,4", "1,2,4"},
+                             SingleKindRow{"History", 16, "1,3,4,5,7,9,10,14,15", "3,9", "3", "1,3", "3"}));
 
 // The visits the typed addresses leave: all but those of 3 and 9.
 TEST_F(FirefoxTraces, EnteredAddressesKeepTheOtherVisits)
 {
     clean("Mozilla Firefox", 4);
-    EXPECT_EQ(query(places(kDefault), "SELECT count(*) FROM moz_historyvisits"), "15");
+    EXPECT_EQ(query(places(kDefault), "SELECT count(*) FROM moz_historyvisits"), "18");
 }
 
 // With a bookmark table that cannot be read, no place is known to be kept:
@@ -285,7 +285,7 @@ TEST_F(FirefoxTraces, AProfileNameThatIsNotUtf8IsToldAndLeft)
     EXPECT_EQ(query(QByteArray(odd + "/cookies.sqlite"), "SELECT count(*) FROM moz_cookies"), "3");
     EXPECT_EQ(::access(QByteArray(odd + "/downloads.sqlite").constData(), F_OK), 0);
     EXPECT_EQ(query(cookies(kDefault), "SELECT name FROM moz_cookies"), "orphan");
-    EXPECT_FALSE(QFileInfo::exists(firefoxProfile(kDefault) + "/downloads.sqlite"));
+    EXPECT_EQ(query(places(kDefault), "SELECT count(*) FROM moz_historyvisits WHERE visit_type = 7"), "0");
     // Back under a name the temporary folder's removal can handle.
     ::rename(odd.constData(), QFile::encodeName(firefoxProfile(kWork)).constData());
 }

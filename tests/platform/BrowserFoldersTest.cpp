@@ -81,16 +81,18 @@ const char* const kFlatpak = "H|.var/app/org.mozilla.firefox/.mozilla/firefox";
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrowserFolderMap,
     ::testing::Values(
-        FolderCase{"Firefox profiles on the desktop, three installs",
+        // The XDG one is where a Firefox that finds no ~/.mozilla makes them.
+        FolderCase{"Firefox profiles on the desktop, four places",
                    "",
                    KnownFolder::RoamingAppData,
                    "Mozilla/Firefox/Profiles",
-                   {"H|.mozilla/firefox", kSnap, kFlatpak}},
+                   {"H|.mozilla/firefox", "C|mozilla/firefox", kSnap, kFlatpak}},
         FolderCase{"a file of a desktop profile",
                    "",
                    KnownFolder::RoamingAppData,
                    "Mozilla/Firefox/Profiles/p/cookies.sqlite",
-                   {"H|.mozilla/firefox/p/cookies.sqlite", "H|snap/firefox/common/.mozilla/firefox/p/cookies.sqlite",
+                   {"H|.mozilla/firefox/p/cookies.sqlite", "C|mozilla/firefox/p/cookies.sqlite",
+                    "H|snap/firefox/common/.mozilla/firefox/p/cookies.sqlite",
                     "H|.var/app/org.mozilla.firefox/.mozilla/firefox/p/cookies.sqlite"}},
         FolderCase{"Firefox caches on the desktop",
                    "",

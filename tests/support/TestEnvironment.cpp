@@ -2,6 +2,7 @@
 
 #include "platform/AtomicReplace.h"
 #include "platform/KnownFolders.h"
+#include "platform/Processes.h"
 #include "platform/SystemFacts.h"
 
 #include <QCryptographicHash>
@@ -35,6 +36,45 @@ static void setEnv(const char* name, const std::optional<std::string>& value)
         ::unsetenv(name);
 }
 
+namespace {
+
+// The parent of a process, 0 when it cannot be read (gone meanwhile).
+qint64 parentOf(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 1).simplified().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() : 0;
+}
+
+// Programs that run on the machine outside the test (a browser someone uses,
+// another test program's stand-in browser) are not part of a test's world:
+// the process list shows this process and the processes it started.
+void showOwnProcessesOnly()
+{
+    platform::setProcessListSource([]() -> std::optional<QList<platform::ProcessEntry>> {
+        const std::optional<QList<platform::ProcessEntry>> all = platform::procProcessList();
+        if (!all)
+            return std::nullopt;
+        const qint64 self = platform::currentProcessId();
+        QList<platform::ProcessEntry> own;
+        for (const platform::ProcessEntry& entry : *all) {
+            qint64 pid = entry.pid;
+            // A bounded walk up: a parent that is gone ends it.
+            for (int depth = 0; depth < 64 && pid > 1 && pid != self; ++depth)
+                pid = parentOf(pid);
+            if (pid == self)
+                own.append(entry);
+        }
+        return own;
+    });
+}
+
+}  // namespace
+
 ScopedTestEnvironment::ScopedTestEnvironment()
     : m_dir(std::make_unique<QTemporaryDir>()), m_saved(std::make_unique<Saved>())
 {
@@ -61,6 +101,7 @@ ScopedTestEnvironment::ScopedTestEnvironment()
     ::unsetenv("QOR_DRIVES");
     platform::resetKnownFolders();
     platform::resetSystemFactOverrides();
+    showOwnProcessesOnly();
     // A test that stops before turning its write fault off must not pass it
     // on to the next one.
     platform::setAtomicReplaceFailAfterBytesForTest(-1);
@@ -72,6 +113,7 @@ ScopedTestEnvironment::~ScopedTestEnvironment()
         setEnv(name.c_str(), value);
     platform::resetKnownFolders();
     platform::resetSystemFactOverrides();
+    showOwnProcessesOnly();
     // A test that stops before turning its write fault off must not pass it
     // on to the next one.
     platform::setAtomicReplaceFailAfterBytesForTest(-1);

@@ -10,8 +10,10 @@ namespace qortest {
 
 // A private world for one test: QOR_ROOT, HOME and the XDG folders point into
 // a fresh temporary folder, and the system facts are pinned (not elevated,
-// Windows 7, no WOW64) unless a test sets them itself. The previous values
-// come back when the object goes away.
+// Windows 7, no WOW64) unless a test sets them itself; the process list
+// shows this process and the processes it started, not the machine's other
+// programs (a browser someone runs). The previous values come back when the
+// object goes away.
 class ScopedTestEnvironment
 {
 public:
