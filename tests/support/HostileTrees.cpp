@@ -21,6 +21,7 @@ namespace qortest {
 namespace {
 
 bool ownMountNamespace = false;
+QString noNamespaceWhy;  // why ownMountNamespace is false, as root
 
 QString errnoText()
 {
@@ -67,8 +68,23 @@ void describe(const QString& path, const QString& relative, QStringList* lines)
 
 void enterOwnMountNamespace()
 {
-    ownMountNamespace = ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0 &&
-                        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    if (::geteuid() != 0)
+        return;
+    if (::unshare(CLONE_NEWNS) != 0) {
+        noNamespaceWhy =
+            QStringLiteral("the test process has no mount namespace of its own (unshare: %1)").arg(errnoText());
+        return;
+    }
+    // In a chroot whose root folder is no mount point of its own, nothing
+    // can be made private below it: mounts made there could reach outside.
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        noNamespaceWhy = QStringLiteral(
+                             "the test process cannot keep its mounts to itself: the root folder is not a mount point "
+                             "(a chroot?) (%1)")
+                             .arg(errnoText());
+        return;
+    }
+    ownMountNamespace = true;
 }
 
 QString ScopedMounts::unavailable()
@@ -76,7 +92,7 @@ QString ScopedMounts::unavailable()
     if (::geteuid() != 0)
         return QStringLiteral("mounts need root");
     if (!ownMountNamespace)
-        return QStringLiteral("the test process has no mount namespace of its own to mount in");
+        return noNamespaceWhy;
     return QString();
 }
 

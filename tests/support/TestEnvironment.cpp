@@ -26,6 +26,7 @@ namespace qortest {
 struct ScopedTestEnvironment::Saved
 {
     std::map<std::string, std::optional<std::string>> vars;
+    QString programFile;  // the override of an outer environment
 };
 
 static void setEnv(const char* name, const std::optional<std::string>& value)
@@ -85,6 +86,11 @@ ScopedTestEnvironment::ScopedTestEnvironment()
     QDir().mkpath(base + "/cache");
     QDir().mkpath(base + "/runtime");
     QFile::setPermissions(base + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The program's own file as an autostart entry names it: the test binary
+    // may run where the kernel names its file by a path this system lacks (a
+    // chroot), so no test depends on that.
+    writeFile(base + "/program/Fendrel", QByteArray());
+    m_saved->programFile = platform::setProgramFileOverride(base + "/program/Fendrel");
     setVar("HOME", base + "/home");
     setVar("XDG_DATA_HOME", base + "/data");
     setVar("XDG_CONFIG_HOME", base + "/config");
@@ -111,6 +117,7 @@ ScopedTestEnvironment::~ScopedTestEnvironment()
 {
     for (auto& [name, value] : m_saved->vars)
         setEnv(name.c_str(), value);
+    platform::setProgramFileOverride(m_saved->programFile);
     platform::resetKnownFolders();
     platform::resetSystemFactOverrides();
     showOwnProcessesOnly();
