@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <cerrno>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace qortest {
@@ -211,8 +211,24 @@ bool makeFolderChain(const QString& top, int levels, const QByteArray& name, con
 
 bool removeTreeOfAnyDepth(const QString& path)
 {
-    // rm goes down through descriptors, whatever the paths' length.
-    return QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), QStringLiteral("--"), path}) == 0;
+    // rm goes down through descriptors, whatever the paths' length. It is
+    // started with a plain fork: QProcess clones the process's memory for
+    // the child, which ThreadSanitizer cannot follow, and it then ends the
+    // test process at the next thread it starts.
+    const QByteArray target = QFile::encodeName(path);
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        ::execl("/bin/rm", "rm", "-rf", "--", target.constData(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 ScopedDescriptorLimit::ScopedDescriptorLimit(int spare)

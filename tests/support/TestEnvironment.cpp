@@ -29,6 +29,27 @@ struct ScopedTestEnvironment::Saved
     QString programFile;  // the override of an outer environment
 };
 
+namespace {
+
+std::function<void()>& worldChangeHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void beforeWorldChange()
+{
+    if (worldChangeHook())
+        worldChangeHook()();
+}
+
+}  // namespace
+
+void ScopedTestEnvironment::setWorldChangeHook(std::function<void()> hook)
+{
+    worldChangeHook() = std::move(hook);
+}
+
 static void setEnv(const char* name, const std::optional<std::string>& value)
 {
     if (value)
@@ -79,6 +100,7 @@ void showOwnProcessesOnly()
 ScopedTestEnvironment::ScopedTestEnvironment()
     : m_dir(std::make_unique<QTemporaryDir>()), m_saved(std::make_unique<Saved>())
 {
+    beforeWorldChange();
     const QString base = m_dir->path();
     QDir().mkpath(base + "/home");
     QDir().mkpath(base + "/data");
@@ -115,6 +137,7 @@ ScopedTestEnvironment::ScopedTestEnvironment()
 
 ScopedTestEnvironment::~ScopedTestEnvironment()
 {
+    beforeWorldChange();
     for (auto& [name, value] : m_saved->vars)
         setEnv(name.c_str(), value);
     platform::setProgramFileOverride(m_saved->programFile);
@@ -131,6 +154,7 @@ QString ScopedTestEnvironment::root() const { return m_dir->path() + "/C"; }
 
 void ScopedTestEnvironment::setVar(const char* name, const QString& value)
 {
+    beforeWorldChange();
     if (m_saved->vars.find(name) == m_saved->vars.end()) {
         const char* old = ::getenv(name);
         m_saved->vars[name] = old ? std::optional<std::string>(old) : std::nullopt;
