@@ -40,21 +40,26 @@ asan: deps
 	cd $(ASAN_DIR) && ASAN_OPTIONS="$(ASAN_OPTIONS)" UBSAN_OPTIONS="$(UBSAN_OPTIONS)" LSAN_OPTIONS="$(LSAN_OPTIONS)" \
 	  ctest --output-on-failure -j $(JOBS)
 
-# The shell extension's whole suite under ThreadSanitizer: menu commands on
-# two threads at once, headless and as Qt dialogs, and the host program (its
-# children are instrumented too). Not part of CI (a second full build); run
-# it after changes to the extension's threads. tests/shellext/tsan.supp lists
+# The code with threads of its own under ThreadSanitizer: the shell
+# extension's whole suite (menu commands on two threads at once, headless and
+# as Qt dialogs, and the host program, whose children are instrumented too),
+# the categories' suite (the System counts' thread, rescans that overtake a
+# count) and the real program ended by a signal during a run and while it
+# counts. Not part of CI (a second full build); run it after changes to
+# those threads. tests/shellext/tsan.supp and tests/categories/tsan.supp list
 # what is suppressed, each with its reason.
 TSAN_DIR ?= build-tsan
 TSAN_FLAGS = -fsanitize=thread -fno-omit-frame-pointer
-TSAN_RUN = TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/shellext/tsan.supp"
+TSAN_RUN = TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/$(1)/tsan.supp"
 tsan: deps
 	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOR_BUILD_BENCH=OFF \
 	  -DCMAKE_CXX_FLAGS="$(TSAN_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
 	  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" $(CMAKE_FLAGS)
-	cmake --build $(TSAN_DIR) -j $(JOBS) --target test_shellext test_shellext_gui
-	$(TSAN_RUN) ./$(TSAN_DIR)/tests/shellext/test_shellext
-	$(TSAN_RUN) ./$(TSAN_DIR)/tests/shellext/test_shellext_gui
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target test_shellext test_shellext_gui test_categories test_app
+	$(call TSAN_RUN,shellext) ./$(TSAN_DIR)/tests/shellext/test_shellext
+	$(call TSAN_RUN,shellext) ./$(TSAN_DIR)/tests/shellext/test_shellext_gui
+	$(call TSAN_RUN,categories) ./$(TSAN_DIR)/tests/test_categories
+	$(call TSAN_RUN,categories) ./$(TSAN_DIR)/tests/test_app --gtest_filter='QuitWhileCounting.*:QuitDuringRun.*'
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR)

@@ -10,7 +10,6 @@
 #include "platform/SessionEndBlock.h"
 #include "platform/SystemFacts.h"
 
-#include <QCoreApplication>
 #include <QTimeZone>
 
 namespace {
@@ -29,6 +28,18 @@ const int kLateFiringSecs = 5 * 60;
 const char* const kRunKey = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const char* const kRunValue = "Hallowmere";
 const char* const kUnknownProcess = "<unknown>";
+
+const char* const kAutorunTitle = QT_TRANSLATE_NOOP("TaskScheduler", "Schedule");
+const char* const kAutorunNotWritten = QT_TRANSLATE_NOOP(
+    "TaskScheduler",
+    "The scheduled task will not start with your session: %1.\n\nThe schedule itself is kept. Start the program "
+    "from its own file and apply the schedule again.");
+const char* const kNoProgramFile =
+    QT_TRANSLATE_NOOP("TaskScheduler",
+                      "the program's own file cannot be found (it was moved or replaced, or this "
+                      "system sees it under another path)");
+const char* const kQuoteInPath = QT_TRANSLATE_NOOP(
+    "TaskScheduler", "the program's path holds a double quote, which the autostart entry cannot hold");
 
 enum StartType { AtDate = 0, AtEvent = 1, AtBrowserClose = 2, Periodically = 3 };
 enum EventType { UserLogon = 0, SystemStartup = 1, UserLogoff = 2, SystemShutdown = 3 };
@@ -182,9 +193,14 @@ void TaskScheduler::setAutorun(bool on)
         run.remove(name);
         return;
     }
-    const QString command = autorunCommand(QCoreApplication::applicationFilePath());
+    const QString program = platform::programFile();
+    const QString command = autorunCommand(program);
     if (command.isEmpty()) {
-        qWarning("scheduler: the program's path holds a double quote; no autostart entry is written");
+        // A Run value without a program would start nothing at the next
+        // logon, and no one would know why the task never ran.
+        const QString why = tr(program.isEmpty() ? kNoProgramFile : kQuoteInPath);
+        qWarning("scheduler: no autostart entry is written: %s", qUtf8Printable(why));
+        Controller::showWarning(tr(kAutorunTitle), tr(kAutorunNotWritten).arg(why));
         return;
     }
     run.setValue(name, command);
@@ -194,7 +210,7 @@ QString TaskScheduler::autorunCommand(const QString& programPath)
 {
     // The quoted form has no escape for a quote inside the path: the entry
     // would start another program, without "-autorun".
-    if (programPath.contains(QLatin1Char('"')))
+    if (programPath.isEmpty() || programPath.contains(QLatin1Char('"')))
         return QString();
     return QStringLiteral("\"%1\" -autorun").arg(programPath);
 }

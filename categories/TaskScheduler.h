@@ -95,11 +95,14 @@ public:
                      bool periodWeekAtStartup, int periodWeekMask, int periodMonthDay, const QTime& periodMonthTime,
                      bool periodMonthAtStartup);
     // Writes (on) or removes (off) the per-user Run value "Hallowmere":
-    // the program's full path in quotes, a blank and "-autorun" (D31).
-    // Failures are not reported.
+    // the program's full path in quotes, a blank and "-autorun" (D31). When
+    // the program's own file cannot be named (platform::programFile) or the
+    // entry cannot hold its path, nothing is written and the person is told
+    // (Controller::showWarning); other failures are not reported.
     void setAutorun(bool on);
     // The Run value's data for the program at `programPath`: the path in
-    // double quotes and " -autorun"; empty when the path holds a quote.
+    // double quotes and " -autorun"; empty when the path is empty or holds a
+    // quote.
     static QString autorunCommand(const QString& programPath);
     // The browser part of a tick: marks the found browsers seen running and,
     // for a browser-closing schedule, fires when a chosen one has closed. A

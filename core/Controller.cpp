@@ -62,6 +62,12 @@ void Controller::deleteInstance()
     delete g_controller;
 }
 
+void Controller::showWarning(const QString& title, const QString& text)
+{
+    if (g_controller && g_controller->m_ui)
+        g_controller->m_ui->showWarning(title, text);
+}
+
 Controller::Controller(QApplication* app, UserInterface* ui) : QObject(nullptr), m_app(app), m_ui(ui) {}
 
 Controller::~Controller()

@@ -29,6 +29,9 @@ public:
     static Controller* instance();
     // Deletes the controller when there is one: the ways out of the program.
     static void deleteInstance();
+    // Tells the person something went wrong: a message box over the main
+    // window where the controller has a user interface, else nothing.
+    static void showWarning(const QString& title, const QString& text);
     // How a failed save of the settings file reaches the person: always in
     // the log and on standard error; with Tell the first failure of the
     // process also in a message box. LogOnly where no one can answer one: a

@@ -85,6 +85,11 @@ void CoreController::destroyForTest()
     g_coreController = nullptr;
 }
 
+CoreController* CoreController::existingForTest()
+{
+    return g_coreController;
+}
+
 CoreController::CoreController()
 {
     Controller* controller = Controller::instance();

@@ -106,6 +106,8 @@ public:
 
     // Tests: the next instance() discovers afresh.
     static void destroyForTest();
+    // Tests: the controller when there is one; never creates it.
+    static CoreController* existingForTest();
     // Tests: adds a browser entry of that name to the settings store and its
     // object after the controller's last one (null without a store or when
     // either is full), or forgets every object (the store's entries stay).

@@ -81,19 +81,25 @@ void SystemItemCounts::work()
         SystemInfo::listEntries(job.name, &entries, stopped);
         if (m_stopping)
             return;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_done.push_back(Done{job.item, job.ticket, std::move(entries)});
+        }
         // Queued to this object: dropped with it, never run on a dead item.
-        QMetaObject::invokeMethod(
-            this,
-            [this, item = job.item, ticket = job.ticket, entries = std::move(entries)] {
-                deliver(item, ticket, entries);
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "deliverDone", Qt::QueuedConnection);
     }
 }
 
-void SystemItemCounts::deliver(SystemInfo* item, quint64 ticket, const QStringList& entries)
+void SystemItemCounts::deliverDone()
 {
-    --m_waiting;
-    if (item->takeCount(ticket, entries))
-        emit counted(item);
+    std::deque<Done> done;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        done.swap(m_done);
+    }
+    for (const Done& list : done) {
+        --m_waiting;
+        if (list.item->takeCount(list.ticket, list.entries))
+            emit counted(list.item);
+    }
 }

@@ -6,6 +6,10 @@
 // there in turn; its list is handed to the item on the GUI thread, which then
 // tells `counted`. The thread only reads the file system and the registry
 // (the platform layer's own locks cover those); it never touches an item.
+// Its lists reach the GUI thread under a lock of this class; the queued call
+// that follows each only says that one is there, so nothing the two threads
+// share rests on Qt's event queue, whose locking a ThreadSanitizer build
+// cannot see.
 
 #include <QObject>
 #include <QString>
@@ -50,6 +54,10 @@ signals:
     // The item's entries are a fresh list (on the GUI thread).
     void counted(SystemInfo* item);
 
+private slots:
+    // GUI thread: hands every list that is done to its item.
+    void deliverDone();
+
 private:
     struct Job
     {
@@ -57,13 +65,20 @@ private:
         QString name;
         quint64 ticket;
     };
+    struct Done
+    {
+        SystemInfo* item;
+        quint64 ticket;
+        QStringList entries;
+    };
 
     void work();
-    void deliver(SystemInfo* item, quint64 ticket, const QStringList& entries);
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Job> m_jobs;
+    // Lists made and not yet handed over.
+    std::deque<Done> m_done;
     std::thread m_thread;
     std::atomic<bool> m_stopping{false};
     bool m_stopped = false;

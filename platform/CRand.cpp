@@ -97,10 +97,12 @@ quint32 crtRandState()
 // BW part, hence GCC's x86-64-v4; Clang names the base set), for AVX2 and
 // for SSE4.1 (the first with a 32-bit vector multiply: three times the plain
 // SSE2 build), chosen at load time by what the processor has; elsewhere the
-// compiler's default vectors serve.
-#if defined(__x86_64__) && defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+// compiler's default vectors serve. Sanitizer builds keep to the default:
+// the load-time choice runs before a sanitizer's runtime is set up, and
+// ThreadSanitizer's hooks in it crash the program at its start.
+#if defined(__x86_64__) && defined(__clang__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 #define QOR_FILL_CLONES __attribute__((target_clones("avx512f", "avx2", "sse4.1", "default")))
-#elif defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
+#elif defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 #define QOR_FILL_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "arch=x86-64-v2", "default")))
 #else
 #define QOR_FILL_CLONES

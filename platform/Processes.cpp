@@ -6,6 +6,8 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <utility>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,6 +99,7 @@ QString currentProgramPath() { return programPathOf(currentProcessId()); }
 namespace {
 QMutex g_folderMutex;
 QString g_programFolder;
+QString g_programFile;
 }  // namespace
 
 QString programFolder()
@@ -114,6 +117,27 @@ void setProgramFolderOverride(const QString& folder)
 {
     QMutexLocker lock(&g_folderMutex);
     g_programFolder = folder;
+}
+
+QString programFile()
+{
+    QString program;
+    {
+        QMutexLocker lock(&g_folderMutex);
+        program = g_programFile;
+    }
+    if (program.isEmpty())
+        program = currentProgramPath();
+    struct stat st;
+    if (program.isEmpty() || ::stat(QFile::encodeName(program).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return QString();
+    return program;
+}
+
+QString setProgramFileOverride(const QString& path)
+{
+    QMutexLocker lock(&g_folderMutex);
+    return std::exchange(g_programFile, path);
 }
 
 QString programPathOf(qint64 pid)

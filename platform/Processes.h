@@ -43,6 +43,15 @@ QString currentProgramPath();
 // restores the real one.
 QString programFolder();
 void setProgramFolderOverride(const QString& folder);
+// The running program's own file where this system can open it now, for an
+// entry that is to start it again later (the autostart entry):
+// currentProgramPath when a regular file lies there, else empty: the file
+// was moved or removed, or the program runs in a root of its own (a chroot)
+// while the kernel names its file by the path outside. Tests set another
+// path (the same check applies to it); an empty text restores the real one.
+// The override that was in force is given back.
+QString programFile();
+QString setProgramFileOverride(const QString& path);
 // The full program path of another process, links resolved and without the
 // " (deleted)" that marks a replaced program file; empty when the process is
 // gone or its program cannot be read (another user's, without the rights).

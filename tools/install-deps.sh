@@ -5,7 +5,9 @@
 # One real (not virtual) package name per word: dpkg-query only reports real
 # packages as installed, so a virtual name would make every run install again.
 # The sanitizer build needs nothing more: gcc's libasan and libubsan come
-# with build-essential.
+# with build-essential. dbus-daemon gives the session-end tests a private
+# bus (a minimal system lacks it); libxkbcommon-dev is what Qt's CMake files
+# look for on every configure.
 set -euo pipefail
 
 packages=(
@@ -16,6 +18,7 @@ packages=(
   libgl-dev fonts-dejavu-core
   e2fsprogs mount ntfs-3g
   libglib2.0-bin desktop-file-utils
+  dbus-daemon libxkbcommon-dev
 )
 
 # One dpkg-query for all: a package it does not know is simply not listed.

@@ -23,10 +23,15 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 
 namespace {
+
+// Set by the job below once it runs on its worker: a hook that waits for the
+// run waits for this, not only for the controller's mark, which comes first.
+std::atomic<bool> g_workerStarted{false};
 
 // The manual task, with a job that runs until it is stopped, polling as the
 // wipers do; the rest is the real task's.
@@ -38,6 +43,7 @@ public:
     bool run(WipingThread* thread) override
     {
         TestHooks::print(QStringLiteral("worker started"));
+        g_workerStarted = true;
         while (thread && !thread->isStopRequested())
             QThread::msleep(10);
         TestHooks::print(QStringLiteral("worker stopped"));
@@ -279,7 +285,7 @@ void TestHooks::afterStart(bool autorun)
             [] {
                 const Controller* controller = Controller::instance();
                 return controller && controller->isStartupDone() && TaskController::instance()->tasksLoaded() &&
-                       (!runAsked() || controller->isRunning());
+                       (!runAsked() || (controller->isRunning() && g_workerStarted));
             },
             [] {
                 const bool logOff = sessionEndAsked() == "logoff";

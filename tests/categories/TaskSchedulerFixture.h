@@ -70,8 +70,10 @@ public:
     MainWindowView* mainWindow(bool) override { return &window; }
     SplashView* createSplash(const QString&) override { return nullptr; }
     void runTips(int, const QString&, const QString&) override {}
+    void showWarning(const QString& title, const QString& text) override { warnings << title + ": " + text; }
 
     SchedulerWindow window;
+    QStringList warnings;
 };
 
 class SchedulerFixture : public ::testing::Test

@@ -6,6 +6,7 @@
 #include "TaskSchedulerFixture.h"
 
 #include "platform/AutostartEntries.h"
+#include "platform/Processes.h"
 #include "platform/Registry.h"
 #include "platform/RegistrySettings.h"
 
@@ -223,7 +224,8 @@ TEST_F(SchedulerRun, ApplyingSystemStartupRecordsTheLastRunAsNow)
 
 TEST_F(SchedulerRun, SchedulingWritesTheRunValueAndItsAutostartEntryAndOffRemovesBoth)
 {
-    const QString program = QCoreApplication::applicationFilePath();
+    const QString program = platform::programFile();
+    ASSERT_FALSE(program.isEmpty());
     const QString entry = env.path() + "/config/autostart/Hallowmere.desktop";
     platform::RegistrySettings run(QString::fromLatin1(kRunKey));
 
@@ -240,12 +242,30 @@ TEST_F(SchedulerRun, SchedulingWritesTheRunValueAndItsAutostartEntryAndOffRemove
     EXPECT_FALSE(QFileInfo::exists(entry));
 }
 
+// A program whose own file cannot be named now (moved, replaced by nothing,
+// or seen by the kernel under a path outside a chroot) gets no Run value
+// that would start nothing, and the person learns why.
+TEST_F(SchedulerRun, AProgramFileThatCannotBeFoundGetsNoRunValueAndThePersonIsTold)
+{
+    platform::setProgramFileOverride(env.path() + "/moved-away/Fendrel");
+    const QString entry = env.path() + "/config/autostart/Hallowmere.desktop";
+    platform::RegistrySettings run(QString::fromLatin1(kRunKey));
+
+    apply(scheduled(), true);
+    EXPECT_FALSE(run.contains(QStringLiteral("Hallowmere")));
+    EXPECT_FALSE(QFileInfo::exists(entry));
+    ASSERT_EQ(ui.warnings.size(), 1);
+    EXPECT_TRUE(ui.warnings.first().contains("the program's own file cannot be found")) << qPrintable(ui.warnings.first());
+    EXPECT_TRUE(scheduled().isScheduled());
+}
+
 // The quoted form cannot carry a quote inside the path: such a path gets
 // no Run value rather than one that starts another program.
 TEST(SchedulerAutorunCommand, QuotesThePathOrGivesNothing)
 {
     EXPECT_EQ(TaskScheduler::autorunCommand("/opt/my apps/Fendrel"), "\"/opt/my apps/Fendrel\" -autorun");
     EXPECT_EQ(TaskScheduler::autorunCommand("/opt/a\"b/Fendrel"), QString());
+    EXPECT_EQ(TaskScheduler::autorunCommand(QString()), QString());
 }
 
 TEST_F(SchedulerRun, OffWithoutARunValueCreatesNothing)

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <cerrno>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace qortest {
@@ -21,6 +21,7 @@ namespace qortest {
 namespace {
 
 bool ownMountNamespace = false;
+QString noNamespaceWhy;  // why ownMountNamespace is false, as root
 
 QString errnoText()
 {
@@ -67,8 +68,23 @@ void describe(const QString& path, const QString& relative, QStringList* lines)
 
 void enterOwnMountNamespace()
 {
-    ownMountNamespace = ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0 &&
-                        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    if (::geteuid() != 0)
+        return;
+    if (::unshare(CLONE_NEWNS) != 0) {
+        noNamespaceWhy =
+            QStringLiteral("the test process has no mount namespace of its own (unshare: %1)").arg(errnoText());
+        return;
+    }
+    // In a chroot whose root folder is no mount point of its own, nothing
+    // can be made private below it: mounts made there could reach outside.
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        noNamespaceWhy = QStringLiteral(
+                             "the test process cannot keep its mounts to itself: the root folder is not a mount point "
+                             "(a chroot?) (%1)")
+                             .arg(errnoText());
+        return;
+    }
+    ownMountNamespace = true;
 }
 
 QString ScopedMounts::unavailable()
@@ -76,7 +92,7 @@ QString ScopedMounts::unavailable()
     if (::geteuid() != 0)
         return QStringLiteral("mounts need root");
     if (!ownMountNamespace)
-        return QStringLiteral("the test process has no mount namespace of its own to mount in");
+        return noNamespaceWhy;
     return QString();
 }
 
@@ -195,8 +211,24 @@ bool makeFolderChain(const QString& top, int levels, const QByteArray& name, con
 
 bool removeTreeOfAnyDepth(const QString& path)
 {
-    // rm goes down through descriptors, whatever the paths' length.
-    return QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), QStringLiteral("--"), path}) == 0;
+    // rm goes down through descriptors, whatever the paths' length. It is
+    // started with a plain fork: QProcess clones the process's memory for
+    // the child, which ThreadSanitizer cannot follow, and it then ends the
+    // test process at the next thread it starts.
+    const QByteArray target = QFile::encodeName(path);
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        ::execl("/bin/rm", "rm", "-rf", "--", target.constData(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 ScopedDescriptorLimit::ScopedDescriptorLimit(int spare)

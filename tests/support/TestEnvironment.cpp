@@ -26,7 +26,29 @@ namespace qortest {
 struct ScopedTestEnvironment::Saved
 {
     std::map<std::string, std::optional<std::string>> vars;
+    QString programFile;  // the override of an outer environment
 };
+
+namespace {
+
+std::function<void()>& worldChangeHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void beforeWorldChange()
+{
+    if (worldChangeHook())
+        worldChangeHook()();
+}
+
+}  // namespace
+
+void ScopedTestEnvironment::setWorldChangeHook(std::function<void()> hook)
+{
+    worldChangeHook() = std::move(hook);
+}
 
 static void setEnv(const char* name, const std::optional<std::string>& value)
 {
@@ -78,6 +100,7 @@ void showOwnProcessesOnly()
 ScopedTestEnvironment::ScopedTestEnvironment()
     : m_dir(std::make_unique<QTemporaryDir>()), m_saved(std::make_unique<Saved>())
 {
+    beforeWorldChange();
     const QString base = m_dir->path();
     QDir().mkpath(base + "/home");
     QDir().mkpath(base + "/data");
@@ -85,6 +108,11 @@ ScopedTestEnvironment::ScopedTestEnvironment()
     QDir().mkpath(base + "/cache");
     QDir().mkpath(base + "/runtime");
     QFile::setPermissions(base + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The program's own file as an autostart entry names it: the test binary
+    // may run where the kernel names its file by a path this system lacks (a
+    // chroot), so no test depends on that.
+    writeFile(base + "/program/Fendrel", QByteArray());
+    m_saved->programFile = platform::setProgramFileOverride(base + "/program/Fendrel");
     setVar("HOME", base + "/home");
     setVar("XDG_DATA_HOME", base + "/data");
     setVar("XDG_CONFIG_HOME", base + "/config");
@@ -109,8 +137,10 @@ ScopedTestEnvironment::ScopedTestEnvironment()
 
 ScopedTestEnvironment::~ScopedTestEnvironment()
 {
+    beforeWorldChange();
     for (auto& [name, value] : m_saved->vars)
         setEnv(name.c_str(), value);
+    platform::setProgramFileOverride(m_saved->programFile);
     platform::resetKnownFolders();
     platform::resetSystemFactOverrides();
     showOwnProcessesOnly();
@@ -124,6 +154,7 @@ QString ScopedTestEnvironment::root() const { return m_dir->path() + "/C"; }
 
 void ScopedTestEnvironment::setVar(const char* name, const QString& value)
 {
+    beforeWorldChange();
     if (m_saved->vars.find(name) == m_saved->vars.end()) {
         const char* old = ::getenv(name);
         m_saved->vars[name] = old ? std::optional<std::string>(old) : std::nullopt;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,11 @@ namespace qortest {
 class ScopedTestEnvironment
 {
 public:
+    // Runs before a world is set up and before it is taken down (and its
+    // variables put back): a test binary whose own threads read the world
+    // (the System counts read the environment) lets them finish first.
+    static void setWorldChangeHook(std::function<void()> hook);
+
     ScopedTestEnvironment();
     ~ScopedTestEnvironment();
     ScopedTestEnvironment(const ScopedTestEnvironment&) = delete;
