@@ -379,6 +379,36 @@ INSTANTIATE_TEST_SUITE_P(
                 "[Settings]\nffCount=2\nff0=\" a\"\nff1=\"b;c\"\n"}),
     [](const ::testing::TestParamInfo<SaveRow>& info) { return std::string(info.param.name); });
 
+// The exclusions live in the settings file, which the settings' own save
+// never rewrites when QSettings cannot read it whole: the exclusions refuse
+// such a file too, rather than report entries saved that no reader finds (a
+// UTF-16 file cut inside a character got new lines one byte out of step).
+TEST(CookieExclusionSaveRefused, AFileTheSettingsCannotReadWholeIsLeftAsItWas)
+{
+    struct Row
+    {
+        const char* name;
+        QByteArray bytes;
+    };
+    const QByteArray utf16 = QByteArray("\xFF\xFE", 2) + utf16le("[Settings]\r\nffCount=1\r\nff0=a\r\n");
+    const Row rows[] = {
+        {"Utf16CutInsideACharacter", utf16 + 'x'},
+        {"Utf16", utf16},
+        {"LineWithoutEquals", "[Settings]\nffCount=1\nff0=a\nNoEquals\n"},
+        {"Latin1Bytes", "[Settings]\nffCount=1\nff0=Z\xFCrich\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        qortest::ScopedTestEnvironment env;
+        const QString ini = iniFilePathToRead();
+        ASSERT_TRUE(qortest::writeFile(ini, row.bytes));
+        QString whyNot;
+        EXPECT_FALSE(CookieExclusions::save(QStringLiteral("ff"), {QStringLiteral("kept")}, nullptr, &whyNot));
+        EXPECT_TRUE(whyNot.contains(ini)) << whyNot.toStdString();
+        EXPECT_EQ(qortest::readFile(ini), row.bytes);
+    }
+}
+
 TEST(CookieExclusionRoundTrip, EveryEntryReadsBackAsSavedAlsoAfterQSettingsRewroteTheFile)
 {
     qortest::ScopedTestEnvironment env;
