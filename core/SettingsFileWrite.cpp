@@ -155,6 +155,15 @@ bool rewriteSettingsFile(const QString& path, const std::function<void(QSettings
     return true;
 }
 
+bool readSettingsFileToRewrite(const QString& path, QByteArray* data, SettingsWriteError* error)
+{
+    if (!readCurrent(path, data, error))
+        return false;
+    if (const QString refusal = settingsFileRefusal(path, *data); !refusal.isEmpty())
+        return fail(error, SettingsFault::Refused, refusal);
+    return true;
+}
+
 void removeSettingsFileLeftovers(const QString& path)
 {
     if (path.isEmpty())

@@ -41,6 +41,15 @@ struct SettingsWriteError
 bool rewriteSettingsFile(const QString& path, const std::function<void(QSettings&)>& edit,
                          SettingsWriteError* error = nullptr);
 
+// The bytes of the settings file at `path` for a writer that rewrites it
+// other than through QSettings (the cookie exclusions): false, with the
+// cause, for a file the settings' own save leaves as it is (a link, not a
+// file, read-only for its owner, unreadable, or one QSettings cannot read
+// whole, which is checked in memory). A missing file is no bytes. The caller
+// holds the lock of the file's folder (platform/FolderLock.h), as the save
+// does.
+bool readSettingsFileToRewrite(const QString& path, QByteArray* data, SettingsWriteError* error = nullptr);
+
 // Removes what killed writers of the file at `path` left beside it: the
 // scratch copies and temporary files of its replaces, and of earlier
 // versions the check copies (".check-XXXXXX.ini") and a lock file whose

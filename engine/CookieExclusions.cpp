@@ -1,7 +1,7 @@
 #include "engine/CookieExclusions.h"
 
 #include "core/IniFilePath.h"
-#include "core/SettingsFileCheck.h"
+#include "core/SettingsFileWrite.h"
 #include "platform/AtomicReplace.h"
 #include "platform/FolderLock.h"
 #include "platform/ProfileIni.h"
@@ -154,22 +154,18 @@ bool CookieExclusions::save(const QString& prefix, const QStringList& entries, Q
     // Makes the private folder when it is missing.
     if (iniFilePath().isEmpty())
         return fail(QStringLiteral("the folder of the settings file is unknown"));
-    // The lock the settings' own save takes.
+    // The lock the settings' own save takes (SettingsFileWrite.h).
     platform::FolderLock lock(QFileInfo(ini).absolutePath());
     if (const int error = lock.lock(kLockTimeoutMs); error != 0)
         return fail(QStringLiteral("%1 is being written by another program (%2)")
                         .arg(ini, QString::fromLocal8Bit(std::strerror(error))));
+    // What the settings' own save leaves as it is, this leaves too: entries
+    // written into a file QSettings cannot read whole would not read back as
+    // saved, and a read-only file is the person's choice.
     QByteArray text;
-    if (exists) {
-        QFile file(ini);
-        if (!info.isFile() || !file.open(QIODevice::ReadOnly))
-            return fail(QStringLiteral("%1 cannot be read (%2)").arg(ini, file.errorString()));
-        text = file.readAll();
-    }
-    // What the settings' own save refuses, this refuses too: entries written
-    // into a file QSettings cannot read whole would not read back as saved.
-    if (const QString refusal = settingsFileRefusal(ini, text); !refusal.isEmpty())
-        return fail(refusal);
+    SettingsWriteError refused;
+    if (!readSettingsFileToRewrite(ini, &text, &refused))
+        return fail(refused.reason);
     const QByteArray before = text;
     const QString countKey = prefix + QStringLiteral("Count");
     const qint64 old = platform::profileIntInText(text, kSection, countKey, 0);

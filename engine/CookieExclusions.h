@@ -35,8 +35,9 @@ struct CookieExclusions
     // line end, a backslash or a double quote in it, a leading "@", enclosing
     // single quotes) is left out and added to `notSaved`. False, with the
     // reason in `whyNot`, when there is no INI path or the file cannot be
-    // read or written, or is one the settings' own save refuses
-    // (SettingsFileCheck.h): nothing changes then.
+    // written, or is one the settings' own save leaves as it is (one it
+    // cannot read whole, a read-only one: SettingsFileWrite.h): nothing
+    // changes then.
     static bool save(const QString& prefix, const QStringList& entries, QStringList* notSaved = nullptr,
                      QString* whyNot = nullptr);
 
