@@ -11,6 +11,7 @@
 // Writes hold the lock of the file's folder (platform/FolderLock.h), as the
 // cookie exclusions' writer does, so that two writers never cross.
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>

@@ -1,5 +1,7 @@
 #include "platform/MemoryFile.h"
 
+#include <QFile>
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -11,25 +13,9 @@ namespace platform {
 
 namespace {
 
-// Seconds since the epoch, counted up from one: a 1970 date no real file of
-// this process's making has.
+// Seconds since the epoch, counted up from one: every file gets a time no
+// earlier one had.
 std::atomic<long> g_nextTime{1};
-
-bool writeAll(int fd, const QByteArray& data)
-{
-    const char* p = data.constData();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= n;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -42,7 +28,11 @@ MemoryFile::MemoryFile(const QByteArray& data)
     }
     const long seconds = g_nextTime.fetch_add(1);
     const timespec times[2] = {{seconds, 0}, {seconds, 0}};
-    if (!writeAll(m_fd, data) || ::futimens(m_fd, times) != 0 || ::lseek(m_fd, 0, SEEK_SET) < 0) {
+    QFile file;
+    const bool written = file.open(m_fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) &&
+                         file.write(data) == data.size() && file.flush();
+    file.close();
+    if (!written || ::futimens(m_fd, times) != 0 || ::lseek(m_fd, 0, SEEK_SET) < 0) {
         m_error = errno != 0 ? errno : EIO;
         ::close(m_fd);
         m_fd = -1;
