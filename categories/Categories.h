@@ -42,7 +42,8 @@ public:
     // in the snapshot is on. `thread` may be null (a run on the GUI thread).
     bool run(WipingThread* thread, const RunSnapshot& snapshot);
     // Writes the wipe list, the four categories' tick keys and
-    // "<prefix>StateWL" (1 while this task's wipe-list switch is not off).
+    // "<prefix>StateWL" (1 while this task's wipe-list switch is not off),
+    // all with the save that follows (one replace of the file for all).
     void saveStates(const QString& prefix);
     // Reads one category's tick keys (0 to 3) and "Task<taskNumber>StateWL",
     // which turns this task's wipe-list switch on (non-zero) or off.

@@ -31,8 +31,9 @@ public:
     CategoryTickMask(int category, const QStringList& keySuffixes, bool childRows, BitOf bitOf, RowTest counts,
                      RowTest loadable);
 
-    // Writes every key under prefix + suffix: the bits of the rows that are
-    // checked (check state 2), 0 when none is. Without a model nothing.
+    // Writes every key under prefix + suffix with the save that follows: the
+    // bits of the rows that are checked (check state 2), 0 when none is.
+    // Without a model nothing.
     void save(const QStandardItemModel* model, const QString& prefix) const;
     // Reads the keys of "Task<taskNumber>", unless `ticksLoaded` already
     // holds. For task 0 or 1 with a model: checks every loadable row whose

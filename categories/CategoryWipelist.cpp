@@ -6,10 +6,9 @@
 #include "core/IniText.h"
 #include "core/MainWindowView.h"
 #include "core/RunSnapshot.h"
-#include "core/SettingsFileCheck.h"
+#include "core/SettingsStore.h"
 #include "core/TaskController.h"
 #include "core/WipingThread.h"
-#include "platform/PrivateFiles.h"
 
 #include <QAbstractButton>
 #include <QFileDialog>
@@ -184,42 +183,33 @@ void CategoryWipelist::saveList(const QString& prefix)
     // keeps what it holds, byte for byte.
     if (!filesModel)
         return;
-    const QString path = iniFilePath();
-    // QSettings would lose what it could not read; it would create a new file
-    // with the umask's mode.
-    if (path.isEmpty() || !settingsFileRefusal(path).isEmpty() || !platform::createPrivateFileIfMissing(path))
-        return;
-    QSettings ini(path, QSettings::IniFormat);
-    ini.beginGroup(kGroupTasks);
-    const QStringList keys = ini.childKeys();
-
-    WrittenCounts written;
-    const QStringList files = fileList();
-    for (int i = 0; i < files.size(); ++i)
-        ini.setValue(prefix + QStringLiteral("File") + QString::number(i), files.at(i));
-    ini.setValue(prefix + QStringLiteral("FilesCount"), QString::number(files.size()));
-    written.files = int(files.size());
-    const QList<WipeListEntry> entries = folderEntries();
-    ini.setValue(prefix + QStringLiteral("MasksCount"), QString::number(entries.size()));
-    for (int i = 0; i < entries.size(); ++i) {
-        const WipeListEntry& entry = entries.at(i);
-        const QString head = prefix + QStringLiteral("Folder") + QString::number(i);
-        ini.setValue(head, entry.folder);
-        for (int k = 0; k < entry.keepMasks.size(); ++k)
-            ini.setValue(head + QStringLiteral("KeepMask") + QString::number(k), entry.keepMasks.at(k));
-        for (int w = 0; w < entry.wipeMasks.size(); ++w)
-            ini.setValue(head + QStringLiteral("WipeMask") + QString::number(w), entry.wipeMasks.at(w));
-        const bool flags[] = {entry.flag1, entry.flag2, entry.flag3};
-        for (int f = 0; f < 3; ++f)
-            ini.setValue(head + QStringLiteral("Flag") + QString::number(f + 1),
-                         flags[f] ? QStringLiteral("1") : QStringLiteral("0"));
-        ini.setValue(head + QStringLiteral("WipeCount"), QString::number(entry.wipeMasks.size()));
-        ini.setValue(head + QStringLiteral("KeepCount"), QString::number(entry.keepMasks.size()));
-        written.masks.append({int(entry.wipeMasks.size()), int(entry.keepMasks.size())});
-    }
-    removeKeysBeyond(ini, keys, prefix, written);
-    ini.endGroup();
-    ini.sync();
+    // The list as it stands now joins the save that asked for it.
+    SettingsStore::addTasksEdit([prefix, files = fileList(), entries = folderEntries()](QSettings& ini) {
+        const QStringList keys = ini.childKeys();
+        WrittenCounts written;
+        for (int i = 0; i < files.size(); ++i)
+            ini.setValue(prefix + QStringLiteral("File") + QString::number(i), files.at(i));
+        ini.setValue(prefix + QStringLiteral("FilesCount"), QString::number(files.size()));
+        written.files = int(files.size());
+        ini.setValue(prefix + QStringLiteral("MasksCount"), QString::number(entries.size()));
+        for (int i = 0; i < entries.size(); ++i) {
+            const WipeListEntry& entry = entries.at(i);
+            const QString head = prefix + QStringLiteral("Folder") + QString::number(i);
+            ini.setValue(head, entry.folder);
+            for (int k = 0; k < entry.keepMasks.size(); ++k)
+                ini.setValue(head + QStringLiteral("KeepMask") + QString::number(k), entry.keepMasks.at(k));
+            for (int w = 0; w < entry.wipeMasks.size(); ++w)
+                ini.setValue(head + QStringLiteral("WipeMask") + QString::number(w), entry.wipeMasks.at(w));
+            const bool flags[] = {entry.flag1, entry.flag2, entry.flag3};
+            for (int f = 0; f < 3; ++f)
+                ini.setValue(head + QStringLiteral("Flag") + QString::number(f + 1),
+                             flags[f] ? QStringLiteral("1") : QStringLiteral("0"));
+            ini.setValue(head + QStringLiteral("WipeCount"), QString::number(entry.wipeMasks.size()));
+            ini.setValue(head + QStringLiteral("KeepCount"), QString::number(entry.keepMasks.size()));
+            written.masks.append({int(entry.wipeMasks.size()), int(entry.keepMasks.size())});
+        }
+        removeKeysBeyond(ini, keys, prefix, written);
+    });
 }
 
 void CategoryWipelist::loadList(WipingThread* thread)

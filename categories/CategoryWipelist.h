@@ -33,8 +33,9 @@ public:
     // list was loaded into it on the GUI thread, D18): the files, then the
     // folder entries' matches, through the shredder.
     bool run(WipingThread* thread, const RunSnapshot& snapshot);
-    // Writes the lists under `prefix` ("Task<n>"); a model that was never
-    // built is not written, so a list never shown or run keeps its keys.
+    // Writes the lists under `prefix` ("Task<n>") with the save that follows
+    // (SettingsStore::addTasksEdit); a model that was never built is not
+    // written, so a list never shown or run keeps its keys.
     void saveList(const QString& prefix);
     // Reads the list from the INI file into the models.
     void loadList(WipingThread* thread);

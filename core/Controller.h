@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SettingsFileWrite.h"
+
 #include <QModelIndex>
 #include <QObject>
 #include <QString>
@@ -41,6 +43,10 @@ public:
     // when the file was written; a refused or failed save is never taken
     // for a saved one.
     static bool saveSettings(SaveNotice notice = SaveNotice::Tell);
+    // Writes the edits of group "Tasks" that wait for a save (a task's
+    // ticks and wipe list, SettingsStore::addTasksEdit) in one replace, for
+    // a save request that changes nothing else; reported as saveSettings.
+    static bool writeTasksEdits(SaveNotice notice = SaveNotice::Tell);
     // The end of the program on the operating system's quit request
     // (SIGTERM, SIGINT, SIGHUP): a running worker is stopped and waited for
     // and its run ended, then, when the start-up had finished, the settings
@@ -167,6 +173,9 @@ private:
     // Writes the store into the settings file; a failure is reported as
     // `notice` says.
     static bool writeSettingsStore(SaveNotice notice);
+    // The log line, standard error and, as `notice` says, the message box
+    // of a failed save, with what to do about its cause.
+    static void tellSaveFailure(const QString& reason, SettingsFault fault, SaveNotice notice);
     void disconnectWorker();
     // The session-end run itself: the current task on this thread, the run's
     // flags cleared, the progress bar hidden, the settings saved.

@@ -1,43 +1,15 @@
 #include "core/SettingsFileCheck.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "platform/MemoryFile.h"
+
 #include <QSettings>
 #include <QStringDecoder>
-#include <QTemporaryFile>
+#include <QStringList>
 
-namespace {
+#include <cstring>
 
-// Whether QSettings reads `data` without a format error. It is asked about a
-// copy under a name of its own: QSettings keeps what it parsed of a file for
-// the whole process and tells a format error only to the object that parsed
-// it (the start-up's read, long gone). The copy is owner-only, in the
-// settings file's own folder, and removed at once.
-bool readsWithoutFormatError(const QString& path, const QByteArray& data, QString* failure)
+QString settingsTextRefusal(const QString& path, const QByteArray& data)
 {
-    QTemporaryFile copy(QFileInfo(path).absolutePath() + QStringLiteral("/.check-XXXXXX.ini"));
-    if (!copy.open() || copy.write(data) != data.size() || !copy.flush()) {
-        *failure = QStringLiteral("%1 cannot be checked (%2)").arg(path, copy.errorString());
-        return false;
-    }
-    QSettings ini(copy.fileName(), QSettings::IniFormat);
-    // Sections are parsed when first asked for.
-    [[maybe_unused]] const QStringList keys = ini.allKeys();
-    return ini.status() != QSettings::FormatError;
-}
-
-}  // namespace
-
-QString settingsFileRefusal(const QString& path)
-{
-    QFile file(path);
-    if (!file.exists())
-        return QString();
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("%1 cannot be read (%2)").arg(path, file.errorString());
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return QStringLiteral("%1 cannot be read (%2)").arg(path, file.errorString());
     if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF"))
         return QStringLiteral("%1 is UTF-16 text, which the settings are not written in").arg(path);
     if (data.startsWith("\xEF\xBB\xBF"))
@@ -46,9 +18,31 @@ QString settingsFileRefusal(const QString& path)
     [[maybe_unused]] const QString text = utf8(data);
     if (utf8.hasError())
         return QStringLiteral("%1 holds text that is not UTF-8").arg(path);
-    QString failure;
-    if (!readsWithoutFormatError(path, data, &failure))
-        return failure.isEmpty() ? QStringLiteral("%1 holds a line the settings reader does not understand").arg(path)
-                                 : failure;
     return QString();
+}
+
+QString settingsFormatRefusal(const QString& path, QSettings& ini)
+{
+    // QSettings tells a format error only to the object that parsed the
+    // section, and parses a section when first asked for it.
+    [[maybe_unused]] const QStringList keys = ini.allKeys();
+    if (ini.status() == QSettings::FormatError)
+        return QStringLiteral("%1 holds a line the settings reader does not understand").arg(path);
+    return QString();
+}
+
+QString settingsFileRefusal(const QString& path, const QByteArray& data)
+{
+    if (const QString refusal = settingsTextRefusal(path, data); !refusal.isEmpty())
+        return refusal;
+    if (data.isEmpty())
+        return QString();
+    // QSettings reads only files by name; these bytes are given one that
+    // leads to memory, which goes with the object.
+    const platform::MemoryFile copy(data);
+    if (copy.error() != 0)
+        return QStringLiteral("%1 cannot be checked (%2)")
+            .arg(path, QString::fromLocal8Bit(std::strerror(copy.error())));
+    QSettings ini(copy.path(), QSettings::IniFormat);
+    return settingsFormatRefusal(path, ini);
 }

@@ -3,11 +3,11 @@
 #include "core/GlobalTables.h"
 #include "core/IniFilePath.h"
 #include "core/IniText.h"
-#include "core/SettingsFileCheck.h"
+#include "core/SettingsFileWrite.h"
 #include "core/SystemUtils.h"
-#include "platform/PrivateFiles.h"
 
 #include <QFileInfo>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QVariant>
@@ -177,6 +177,7 @@ void SettingsStore::load()
     const QString path = iniFilePath();
     if (path.isEmpty())
         return;
+    removeSettingsFileLeftovers(path);
     const QFileInfo file(path);
     if (!file.exists())
         return;
@@ -227,55 +228,87 @@ void SettingsStore::load()
     ini.endGroup();
 }
 
-bool SettingsStore::save(QString* error) const
+namespace {
+
+// The edits of group "Tasks" that wait for the next save. GUI thread, like
+// every save; the mutex only keeps a stray caller from tearing the list.
+QMutex g_tasksEditsMutex;
+QList<std::function<void(QSettings&)>> g_tasksEdits;
+
+QList<std::function<void(QSettings&)>> waitingTasksEdits()
 {
-    const auto fail = [error](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
-    };
-    const QString path = iniFilePath();
-    if (path.isEmpty())
-        return fail(QStringLiteral("the folder of the settings file is unknown"));
-    if (const QString refusal = settingsFileRefusal(path); !refusal.isEmpty())
-        return fail(refusal);
-    // QSettings would create a new file with the umask's mode.
-    if (!platform::createPrivateFileIfMissing(path))
-        return fail(QStringLiteral("%1 cannot be created").arg(path));
+    const QMutexLocker locker(&g_tasksEditsMutex);
+    return g_tasksEdits;
+}
 
-    QSettings ini(path, QSettings::IniFormat);
-    ini.beginGroup(kGroupSettings);
-    ini.setValue(QStringLiteral("ShowTips1"), m_showTips1 ? QStringLiteral("2") : QStringLiteral("1"));
-    ini.setValue(QStringLiteral("ShowTips2"), m_showTips2 ? QStringLiteral("2") : QStringLiteral("1"));
-    ini.setValue(QStringLiteral("PasswordRequired"), m_passwordRequired ? QStringLiteral("1") : QStringLiteral("0"));
-    ini.setValue(QStringLiteral("Password"), m_password);
-    for (int id = FIRST_SETTING_ID; id <= LAST_SETTING_ID; ++id)
-        ini.setValue(settingName(SettingId(id)), QString::number(m_values[size_t(id - FIRST_SETTING_ID)]));
-    if (!m_windowGeometry.isEmpty())
-        ini.setValue(kWinGeo, encodeGeometry(m_windowGeometry));
-    ini.endGroup();
+// Drops the first `count` edits, which a save has written; edits added
+// meanwhile stay for the next.
+void dropWrittenTasksEdits(qsizetype count)
+{
+    const QMutexLocker locker(&g_tasksEditsMutex);
+    g_tasksEdits.remove(0, std::min(count, g_tasksEdits.size()));
+}
 
-    // Records go in key order, so the manual task ("Task0") is position 1 and
-    // the scheduled task position 2, where load finds their default names.
-    ini.beginGroup(kGroupTasks);
-    int n = 0;
-    for (const QString& key : taskKeys()) {
-        ++n;
-        const TaskRecord& record = m_tasks[key];
-        ini.setValue(taskKey(n, QLatin1String("KeyName")), key);
-        for (int id = FIRST_TASK_FIELD; id <= LAST_TASK_FIELD; ++id) {
-            const TaskFieldInfo* info = taskFieldInfo(TaskField(id));
-            ini.setValue(taskKey(n, info->keySuffix),
-                         info->isText ? record.text(info->id) : QString::number(record.number(info->id)));
+bool writeWithTasksEdits(const std::function<void(QSettings&)>& storeEdit, QString* error, SettingsFault* fault)
+{
+    const auto edits = waitingTasksEdits();
+    SettingsWriteError failure;
+    const bool written = rewriteSettingsFile(
+        iniFilePath(),
+        [&](QSettings& ini) {
+            if (storeEdit)
+                storeEdit(ini);
+            ini.beginGroup(kGroupTasks);
+            for (const auto& edit : edits)
+                edit(ini);
+            ini.endGroup();
+        },
+        &failure);
+    if (written)
+        dropWrittenTasksEdits(edits.size());
+    if (error)
+        *error = failure.reason;
+    if (fault)
+        *fault = failure.fault;
+    return written;
+}
+
+}  // namespace
+
+bool SettingsStore::save(QString* error, SettingsFault* fault) const
+{
+    const auto writeStore = [this](QSettings& ini) {
+        ini.beginGroup(kGroupSettings);
+        ini.setValue(QStringLiteral("ShowTips1"), m_showTips1 ? QStringLiteral("2") : QStringLiteral("1"));
+        ini.setValue(QStringLiteral("ShowTips2"), m_showTips2 ? QStringLiteral("2") : QStringLiteral("1"));
+        ini.setValue(QStringLiteral("PasswordRequired"),
+                     m_passwordRequired ? QStringLiteral("1") : QStringLiteral("0"));
+        ini.setValue(QStringLiteral("Password"), m_password);
+        for (int id = FIRST_SETTING_ID; id <= LAST_SETTING_ID; ++id)
+            ini.setValue(settingName(SettingId(id)), QString::number(m_values[size_t(id - FIRST_SETTING_ID)]));
+        if (!m_windowGeometry.isEmpty())
+            ini.setValue(kWinGeo, encodeGeometry(m_windowGeometry));
+        ini.endGroup();
+
+        // Records go in key order, so the manual task ("Task0") is position 1
+        // and the scheduled task position 2, where load finds their default
+        // names.
+        ini.beginGroup(kGroupTasks);
+        int n = 0;
+        for (const QString& key : taskKeys()) {
+            ++n;
+            const TaskRecord& record = m_tasks[key];
+            ini.setValue(taskKey(n, QLatin1String("KeyName")), key);
+            for (int id = FIRST_TASK_FIELD; id <= LAST_TASK_FIELD; ++id) {
+                const TaskFieldInfo* info = taskFieldInfo(TaskField(id));
+                ini.setValue(taskKey(n, info->keySuffix),
+                             info->isText ? record.text(info->id) : QString::number(record.number(info->id)));
+            }
         }
-    }
-    ini.setValue(kTaskCount, QString::number(n));
-    ini.endGroup();
-
-    ini.sync();
-    if (ini.status() != QSettings::NoError)
-        return fail(QStringLiteral("%1 cannot be written").arg(path));
-    return true;
+        ini.setValue(kTaskCount, QString::number(n));
+        ini.endGroup();
+    };
+    return writeWithTasksEdits(writeStore, error, fault);
 }
 
 unsigned int SettingsStore::readTasksValue(const QString& key)
@@ -290,15 +323,26 @@ unsigned int SettingsStore::readTasksValue(const QString& key)
     return ok ? value : 0;
 }
 
-bool SettingsStore::writeTasksValue(const QString& key, unsigned int value)
+void SettingsStore::writeTasksValue(const QString& key, unsigned int value)
 {
-    const QString path = iniFilePath();
-    if (path.isEmpty() || !settingsFileRefusal(path).isEmpty() || !platform::createPrivateFileIfMissing(path))
-        return false;
-    QSettings ini(path, QSettings::IniFormat);
-    ini.beginGroup(kGroupTasks);
-    ini.setValue(key, QString::number(value));
-    ini.endGroup();
-    ini.sync();
-    return ini.status() == QSettings::NoError;
+    addTasksEdit([key, text = QString::number(value)](QSettings& tasks) { tasks.setValue(key, text); });
+}
+
+void SettingsStore::addTasksEdit(std::function<void(QSettings& tasks)> edit)
+{
+    const QMutexLocker locker(&g_tasksEditsMutex);
+    g_tasksEdits.append(std::move(edit));
+}
+
+bool SettingsStore::saveTasksEdits(QString* error, SettingsFault* fault)
+{
+    if (waitingTasksEdits().isEmpty())
+        return true;
+    return writeWithTasksEdits(nullptr, error, fault);
+}
+
+void SettingsStore::discardTasksEditsForTest()
+{
+    const QMutexLocker locker(&g_tasksEditsMutex);
+    g_tasksEdits.clear();
 }

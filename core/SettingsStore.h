@@ -5,13 +5,14 @@
 // the main window's geometry, the first-run flag, the stored task records
 // and the browsers found at start-up. Loaded once from the settings file,
 // changed on the GUI thread only, saved at the program's exits. Only load,
-// save and the two Tasks-value functions touch the file.
+// save, readTasksValue and saveTasksEdits touch the file.
 //
 // Values are kept as stored: option values and task fields are range-checked
 // by the code that uses them, not here.
 
 #include "core/BrowserEntry.h"
 #include "core/SettingId.h"
+#include "core/SettingsFileWrite.h"
 #include "core/TaskField.h"
 #include "core/TaskRecord.h"
 
@@ -23,6 +24,9 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
+
+class QSettings;
 
 class SettingsStore
 {
@@ -77,22 +81,36 @@ public:
 
     // Reads the settings file into the store. Without an application-data
     // folder or a file, the store keeps its defaults and stays on first run.
+    // What a killed save left beside the file goes first.
     void load();
-    // Writes the store (all but the browser list) into the settings file.
-    // Keys not written again keep their values in the file. False, with the
-    // reason in *error, when it was not written: a file QSettings could not
-    // read whole is refused (SettingsFileCheck.h) and the previous file is
-    // left as it was.
-    bool save(QString* error = nullptr) const;
+    // Writes the store (all but the browser list) and the waiting edits of
+    // group "Tasks" (below) into the settings file, in one replace
+    // (SettingsFileWrite.h). Keys not written again keep their values in the
+    // file. False, with the reason in *error and its kind in *fault, when it
+    // was not written: the previous file is then left as it was (a file
+    // QSettings could not read whole is refused) and the edits wait for the
+    // next save.
+    bool save(QString* error = nullptr, SettingsFault* fault = nullptr) const;
 
     // A value of group "Tasks", straight from the file: 0 when the key is
     // missing, not an unsigned number, or there is no file path. Safe from
     // any thread (each call uses its own QSettings).
     static unsigned int readTasksValue(const QString& key);
-    // Writes value as unsigned decimal text under key in group "Tasks",
-    // straight to the file. False when it could not be written or the file
-    // is refused as save refuses it.
-    static bool writeTasksValue(const QString& key, unsigned int value);
+    // Sets value as unsigned decimal text under key in group "Tasks". Like
+    // every edit other parts make in group "Tasks" (a category's saved
+    // ticks, the wipe list), it joins the save that follows, so that one save
+    // replaces the file once, however many keys it holds. GUI thread.
+    static void writeTasksValue(const QString& key, unsigned int value);
+    // An edit of group "Tasks" for the next save; `edit` gets the file's
+    // QSettings inside that group. Edits apply in the order given.
+    static void addTasksEdit(std::function<void(QSettings& tasks)> edit);
+    // Writes the waiting edits alone, in one replace, for a save request
+    // that changes nothing else (the schedule dialog's Apply). True when
+    // there were none; false as save.
+    static bool saveTasksEdits(QString* error = nullptr, SettingsFault* fault = nullptr);
+    // Tests: drops the waiting edits, so that one a refused save kept does
+    // not reach the next test's file.
+    static void discardTasksEditsForTest();
 
     // The file positions n whose "Task%dKeyName" load reads: those of keys
     // (the names in group "Tasks") with 1 <= n <= taskCount, ascending. Only

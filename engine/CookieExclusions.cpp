@@ -1,20 +1,22 @@
 #include "engine/CookieExclusions.h"
 
 #include "core/IniFilePath.h"
+#include "core/SettingsFileWrite.h"
 #include "platform/AtomicReplace.h"
+#include "platform/FolderLock.h"
 #include "platform/ProfileIni.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QMap>
 
+#include <cstring>
 #include <utility>
 
 namespace {
 
 const QString kSection = QStringLiteral("Settings");
-// The profile writers' lock, which QSettings shares.
+// How long a save waits for another writer of the file.
 constexpr int kLockTimeoutMs = 5000;
 
 // The index of an entry key ("ff0", "FF12"; no padding, any case, as a
@@ -123,11 +125,16 @@ bool CookieExclusions::keeps(const QString& text) const
     return !text.isEmpty() && m_kept.contains(text);
 }
 
-bool CookieExclusions::save(const QString& prefix, const QStringList& entries, QStringList* notSaved)
+bool CookieExclusions::save(const QString& prefix, const QStringList& entries, QStringList* notSaved, QString* whyNot)
 {
+    const auto fail = [whyNot](const QString& why) {
+        if (whyNot)
+            *whyNot = why;
+        return false;
+    };
     const QString ini = iniFilePathToRead();
     if (ini.isEmpty())
-        return false;
+        return fail(QStringLiteral("the folder of the settings file is unknown"));
     QStringList kept;
     for (const QString& entry : entries) {
         if (!storable(entry)) {
@@ -146,17 +153,19 @@ bool CookieExclusions::save(const QString& prefix, const QStringList& entries, Q
         return true;
     // Makes the private folder when it is missing.
     if (iniFilePath().isEmpty())
-        return false;
-    QLockFile lock(ini + QStringLiteral(".lock"));
-    if (!lock.tryLock(kLockTimeoutMs))
-        return false;
+        return fail(QStringLiteral("the folder of the settings file is unknown"));
+    // The lock the settings' own save takes (SettingsFileWrite.h).
+    platform::FolderLock lock(QFileInfo(ini).absolutePath());
+    if (const int error = lock.lock(kLockTimeoutMs); error != 0)
+        return fail(QStringLiteral("%1 is being written by another program (%2)")
+                        .arg(ini, QString::fromLocal8Bit(std::strerror(error))));
+    // What the settings' own save leaves as it is, this leaves too: entries
+    // written into a file QSettings cannot read whole would not read back as
+    // saved, and a read-only file is the person's choice.
     QByteArray text;
-    if (exists) {
-        QFile file(ini);
-        if (!info.isFile() || !file.open(QIODevice::ReadOnly))
-            return false;
-        text = file.readAll();
-    }
+    SettingsWriteError refused;
+    if (!readSettingsFileToRewrite(ini, &text, &refused))
+        return fail(refused.reason);
     const QByteArray before = text;
     const QString countKey = prefix + QStringLiteral("Count");
     const qint64 old = platform::profileIntInText(text, kSection, countKey, 0);
@@ -174,6 +183,10 @@ bool CookieExclusions::save(const QString& prefix, const QStringList& entries, Q
     for (qint64 i = 0; i < n && ok; ++i)
         ok = platform::editProfileText(&text, kSection, prefix + QString::number(i), storedForm(kept.at(i)));
     if (!ok)
-        return false;
-    return text == before || platform::replaceFileAtomically(ini, text) == 0;
+        return fail(QStringLiteral("%1 cannot hold these entries").arg(ini));
+    if (text == before)
+        return true;
+    if (const int error = platform::replaceFileAtomically(ini, text); error != 0)
+        return fail(QStringLiteral("%1 cannot be written (%2)").arg(ini, QString::fromLocal8Bit(std::strerror(error))));
+    return true;
 }

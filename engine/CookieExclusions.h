@@ -33,10 +33,13 @@ struct CookieExclusions
     // read and through the settings store's QSettings alike, which rewrites
     // the whole file; an entry that no stored form carries through both (a
     // line end, a backslash or a double quote in it, a leading "@", enclosing
-    // single quotes) is left out and added to `notSaved`. False when there is
-    // no INI path or the file cannot be read or written (nothing changes
-    // then).
-    static bool save(const QString& prefix, const QStringList& entries, QStringList* notSaved = nullptr);
+    // single quotes) is left out and added to `notSaved`. False, with the
+    // reason in `whyNot`, when there is no INI path or the file cannot be
+    // written, or is one the settings' own save leaves as it is (one it
+    // cannot read whole, a read-only one: SettingsFileWrite.h): nothing
+    // changes then.
+    static bool save(const QString& prefix, const QStringList& entries, QStringList* notSaved = nullptr,
+                     QString* whyNot = nullptr);
 
 private:
     // The entries as a set, so that a clean of many cookies against many

@@ -22,20 +22,36 @@ const char kSuffixAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuv
 
 bool isSuffixChar(char c) { return c != '\0' && std::strchr(kSuffixAlphabet, c) != nullptr; }
 
+bool isSuffix(const char* text)
+{
+    if (std::strlen(text) != size_t(kSuffixChars))
+        return false;
+    for (int i = 0; i < kSuffixChars; ++i) {
+        if (!isSuffixChar(text[i]))
+            return false;
+    }
+    return true;
+}
+
 // "<prefix><target>." followed by exactly the suffix: "<prefix>a." must not
-// take the temporary files of a target named "a.b".
+// take the temporary files of a target named "a.b". A scratch copy that
+// QSettings rewrote gets its companions beside it, under its own name: the
+// lock file (".lock", and ".lock.rmlock" while a stale one goes) and its own
+// temporary file ("." and six letters).
 bool isLeftoverOf(const char* entry, const QByteArray& stem)
 {
     if (std::strncmp(entry, stem.constData(), size_t(stem.size())) != 0)
         return false;
     const char* suffix = entry + stem.size();
-    if (std::strlen(suffix) != size_t(kSuffixChars))
+    const size_t length = std::strlen(suffix);
+    if (length < size_t(kSuffixChars))
         return false;
-    for (int i = 0; i < kSuffixChars; ++i) {
-        if (!isSuffixChar(suffix[i]))
-            return false;
-    }
-    return true;
+    const QByteArray own(suffix, kSuffixChars);
+    if (!isSuffix(own.constData()))
+        return false;
+    const char* tail = suffix + kSuffixChars;
+    return *tail == '\0' || std::strcmp(tail, ".lock") == 0 || std::strcmp(tail, ".lock.rmlock") == 0 ||
+           (*tail == '.' && isSuffix(tail + 1));
 }
 
 void removeLeftovers(int dirFd, const QByteArray& stem)
@@ -126,16 +142,61 @@ QString atomicReplacePrefix() { return QString::fromLatin1(kPrefix); }
 
 void setAtomicReplaceFailAfterBytesForTest(qint64 bytes) { failAfterBytes.store(bytes < 0 ? -1 : bytes); }
 
-int replaceFileAtomically(const QString& path, const QByteArray& data, mode_t newFileMode, int* keptFd)
+namespace {
+
+// The folder of path, opened, and the name in it; -1 with errno set.
+int openParent(const QString& path, QByteArray* name)
 {
     const QFileInfo info(path);
-    const QByteArray name = QFile::encodeName(info.fileName());
-    if (name.isEmpty())
-        return EINVAL;
-    Fd dir(::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    *name = QFile::encodeName(info.fileName());
+    if (name->isEmpty() || *name == "." || *name == "..") {
+        errno = EINVAL;
+        return -1;
+    }
+    return ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+QByteArray stemOf(const QByteArray& name)
+{
+    return QByteArray(kPrefix) + name + '.';
+}
+
+}  // namespace
+
+int replaceFileAtomically(const QString& path, const QByteArray& data, mode_t newFileMode, int* keptFd)
+{
+    QByteArray name;
+    Fd dir(openParent(path, &name));
     if (dir.get() < 0)
         return errno;
     return replaceFileAtomicallyAt(dir.get(), name, data, newFileMode, keptFd);
+}
+
+int writeReplaceScratch(const QString& path, const QByteArray& data, QString* scratchPath)
+{
+    QByteArray name;
+    Fd dir(openParent(path, &name));
+    if (dir.get() < 0)
+        return errno;
+    QByteArray tmpName;
+    Fd tmp(createTemporary(dir.get(), stemOf(name), &tmpName));
+    if (tmp.get() < 0)
+        return errno;
+    if (!writeAll(tmp.get(), data)) {
+        const int error = errno;
+        ::unlinkat(dir.get(), tmpName.constData(), 0);
+        return error;
+    }
+    *scratchPath = QFileInfo(path).absolutePath() + QLatin1Char('/') + QFile::decodeName(tmpName);
+    return 0;
+}
+
+void removeReplaceLeftovers(const QString& path)
+{
+    QByteArray name;
+    Fd dir(openParent(path, &name));
+    if (dir.get() >= 0)
+        removeLeftovers(dir.get(), stemOf(name));
 }
 
 int replaceFileAtomicallyAt(int dirFd, const QByteArray& name, const QByteArray& data, mode_t newFileMode, int* keptFd)
@@ -156,7 +217,7 @@ int replaceFileAtomicallyAt(int dirFd, const QByteArray& name, const QByteArray&
         return errno;
     }
 
-    const QByteArray stem = QByteArray(kPrefix) + name + '.';
+    const QByteArray stem = stemOf(name);
     removeLeftovers(dirFd, stem);
     QByteArray tmpName;
     Fd tmp(createTemporary(dirFd, stem, &tmpName));

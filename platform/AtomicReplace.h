@@ -40,6 +40,20 @@ int replaceFileAtomically(const QString& path, const QByteArray& data, mode_t ne
 int replaceFileAtomicallyAt(int dirFd, const QByteArray& name, const QByteArray& data, mode_t newFileMode = 0600,
                             int* keptFd = nullptr);
 
+// A scratch copy of `data` for a writer that rewrites a file only by its
+// name (QSettings) before its result goes in through a replace: an
+// owner-only file beside `path` under a temporary name of the replace, so
+// that the next replace of `path` (or removeReplaceLeftovers) takes it away
+// when a kill leaves it, with the lock and temporary file that writer makes
+// beside it under its name. Returns 0 and its path in *scratchPath, or the
+// errno value of the step that failed (nothing stays then). The caller holds
+// the target's lock and removes the scratch when done.
+int writeReplaceScratch(const QString& path, const QByteArray& data, QString* scratchPath);
+
+// Removes what killed replaces of `path` left beside it (see above); the
+// caller holds the target's lock. Nothing else is touched.
+void removeReplaceLeftovers(const QString& path);
+
 // Tests: from now on every replace fails with EIO once `bytes` bytes of its
 // temporary file are written, as a full disk would stop it half-way; a
 // negative count turns the fault off. Process-wide.

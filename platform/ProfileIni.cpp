@@ -187,6 +187,7 @@ public:
         data.remove(0, bom().size());
         // The size of one character of the encoding: lines end at a whole one.
         const qsizetype unit = isUtf16() ? 2 : 1;
+        m_whole = data.size() % unit == 0;
         const QByteArray lf = encode(QStringLiteral("\n"));
         const QByteArray cr = encode(QStringLiteral("\r"));
         qsizetype start = 0;
@@ -340,6 +341,11 @@ public:
         return true;
     }
 
+    // False for a UTF-16 file cut inside a character: read as far as it
+    // goes, but an edit would write its new lines one byte out of step,
+    // where no reader finds them.
+    bool isWhole() const { return m_whole; }
+
 private:
     bool isUtf16() const { return m_encoding == Encoding::Utf16Le || m_encoding == Encoding::Utf16Be; }
 
@@ -400,6 +406,7 @@ private:
 
     QList<IniLine> m_lines;
     Encoding m_encoding = Encoding::Utf8;
+    bool m_whole = true;
 };
 
 QString resolveProfilePath(const QString& fileName)
@@ -455,6 +462,8 @@ bool writeValue(const QString& fileName, const QString& section, const QString& 
     // There but unreadable: rewriting would lose it.
     if (const int error = doc.read(path); error != 0 && error != ENOENT)
         return failWith(win32ErrorFromErrno(error));
+    if (!doc.isWhole())
+        return failWith(win::ERROR_INVALID_DATA);
     if (!doc.edit(section, key, value))
         return true;
     // A new file is owner-only; an existing one keeps its mode.
@@ -570,6 +579,10 @@ bool editProfileText(QByteArray* text, const QString& section, const QString& ke
     }
     IniDocument doc;
     doc.parse(*text);
+    if (!doc.isWhole()) {
+        win::SetLastError(win::ERROR_INVALID_DATA);
+        return false;
+    }
     if (doc.edit(section, key, value))
         *text = doc.serialize();
     return true;

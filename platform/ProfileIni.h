@@ -63,7 +63,9 @@ UINT GetPrivateProfileIntW(const WCHAR* appName, const WCHAR* keyName, INT defau
 // set and the file as it was: appName null ERROR_INVALID_PARAMETER; a missing
 // folder (it is not created) ERROR_PATH_NOT_FOUND; another writer's lock
 // held past the time-out ERROR_SHARING_VIOLATION; a file that is there but
-// cannot be read, or a failed replace, the error of the step that failed.
+// cannot be read, or a failed replace, the error of the step that failed; a
+// UTF-16 file cut inside a character (an odd number of bytes), which an edit
+// could only make worse, ERROR_INVALID_DATA.
 // What the format cannot hold is refused, not escaped: ERROR_INVALID_PARAMETER,
 // and the file is not touched, for CR or LF in any of the three texts, half
 // of a UTF-16 pair on its own in any of them, "]" in appName, "=" in keyName,

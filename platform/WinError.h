@@ -11,6 +11,9 @@ namespace win {
 using HRESULT = qint32;
 using UINT = quint32;
 
+// A file whose text cannot be read whole (a UTF-16 profile file cut inside
+// a character).
+constexpr LONG ERROR_INVALID_DATA = 13;
 constexpr LONG ERROR_NOT_SAME_DEVICE = 17;
 constexpr LONG ERROR_GEN_FAILURE = 31;
 constexpr LONG ERROR_SHARING_VIOLATION = 32;

@@ -136,9 +136,11 @@ void CookiesDialog::on_pushButton_OK_clicked()
     }
     // What cannot be kept is said, not dropped in silence.
     QStringList notSaved;
-    if (!CookieExclusions::save(prefix, ticked, &notSaved)) {
+    QString whyNot;
+    if (!CookieExclusions::save(prefix, ticked, &notSaved, &whyNot)) {
         QMessageBox::warning(this, tr("Exclusions"),
-                             tr("The exclusions could not be saved in:") + QLatin1Char('\n') + iniFilePathToRead());
+                             tr("The exclusions could not be saved in:") + QLatin1Char('\n') + iniFilePathToRead() +
+                                 QStringLiteral("\n\n") + whyNot + QLatin1Char('.'));
     } else if (!notSaved.isEmpty()) {
         QMessageBox::warning(
             this, tr("Exclusions"),

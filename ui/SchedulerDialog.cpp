@@ -232,4 +232,5 @@ void SchedulerDialog::applySchedule()
     // the scheduled task reaches this dialog; its own prefix keeps another
     // task's ticks out of its keys all the same.
     task->categories()->saveStates(QStringLiteral("Task%1").arg(task->taskNumber()));
+    Controller::writeTasksEdits();
 }

@@ -127,6 +127,7 @@ TEST_F(CategoryFixture, WipeListSwitchIsSavedAsOneOrZero)
         panels[0].states[4] = state == 0 ? 2 : 0;  // another task's switch does not count
         Categories categories(1);
         categories.saveStates(QStringLiteral("Task1"));
+        ASSERT_TRUE(SettingsStore::saveTasksEdits());
         EXPECT_EQ(storedText(QStringLiteral("Task1StateWL")), state != 0 ? QStringLiteral("1") : QStringLiteral("0"));
     }
 }
@@ -161,6 +162,7 @@ TEST_F(CategoryFixture, SavingWritesTheKeysOfBuiltModelsOnly)
 {
     Categories categories(0);
     categories.saveStates(QStringLiteral("Task0"));
+    ASSERT_TRUE(SettingsStore::saveTasksEdits());
     const char* const keys[] = {"Task0StateDrv", "Task0StateInet", "Task0StateSys", "Task0StateApp", "Task0StateApp2"};
     for (const char* key : keys)
         EXPECT_EQ(storedText(QString::fromLatin1(key)), QStringLiteral("-")) << key;
@@ -169,6 +171,7 @@ TEST_F(CategoryFixture, SavingWritesTheKeysOfBuiltModelsOnly)
     for (int index = 0; index < 4; ++index)
         ASSERT_NE(categories.model(index), nullptr);
     categories.saveStates(QStringLiteral("Task0"));
+    ASSERT_TRUE(SettingsStore::saveTasksEdits());
     for (const char* key : keys)
         EXPECT_EQ(storedText(QString::fromLatin1(key)), QStringLiteral("0")) << key;
 }
@@ -178,6 +181,7 @@ TEST_F(CategoryFixture, LoadingGoesToTheIndexedCategoryThenTheWipeListSwitch)
     // Start-up asks model(0..4), then loadStates(task, 0..3).
     SettingsStore::writeTasksValue(QStringLiteral("Task0StateDrv"), 2);
     SettingsStore::writeTasksValue(QStringLiteral("Task0StateWL"), 1);
+    ASSERT_TRUE(SettingsStore::saveTasksEdits());
     Categories categories(0);
     for (int index = 0; index <= 4; ++index)
         categories.model(index);

@@ -257,6 +257,7 @@ TEST_F(AppCategoryFixture, TicksSaveTheBitsOfTheirNamesAndReadBack)
                 model->item(r, 0)->setCheckState(Qt::Checked);
         }
         category->saveStates(QStringLiteral("Task0"));
+        ASSERT_TRUE(SettingsStore::saveTasksEdits());
         EXPECT_EQ(storedText(QStringLiteral("Task0StateApp")), QString::fromLatin1(row.stateApp));
         EXPECT_EQ(storedText(QStringLiteral("Task0StateApp2")), QString::fromLatin1(row.stateApp2));
 
@@ -326,6 +327,7 @@ TEST_F(AppCategoryFixture, SavedBitsTickTheirNamesAndTheSwitchLeavesOutPluginsWi
         switchLog.clear();
         SettingsStore::writeTasksValue(QStringLiteral("Task0StateApp"), row.stateApp);
         SettingsStore::writeTasksValue(QStringLiteral("Task0StateApp2"), row.stateApp2);
+        ASSERT_TRUE(SettingsStore::saveTasksEdits());
         QStandardItemModel* model = build();
         category->loadStates(0);
         EXPECT_EQ(qortest::describeRows(model), row.rows);
@@ -337,6 +339,7 @@ TEST_F(AppCategoryFixture, PluginLeftWithNothingSinceTheBuildNoLongerCounts)
 {
     SettingsStore::writeTasksValue(QStringLiteral("Task0StateApp"), ~8u);
     SettingsStore::writeTasksValue(QStringLiteral("Task0StateApp2"), 1);
+    ASSERT_TRUE(SettingsStore::saveTasksEdits());
     QStandardItemModel* model = build();
     // A run cleaned Adobe Reader's traces; its row stays as it was built.
     loseTraces(QStringLiteral("Adobe Reader"));

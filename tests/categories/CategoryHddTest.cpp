@@ -187,6 +187,7 @@ TEST_F(DriveCategoryFixture, TicksSaveByLetterAndLoadBackToTheSameRows)
         }
         const QStringList saved = qortest::describeRows(model);
         category->saveStates(QStringLiteral("Task0"));
+        ASSERT_TRUE(SettingsStore::saveTasksEdits());
         EXPECT_EQ(storedText(QStringLiteral("Task0StateDrv")), QString::fromLatin1(row.stored));
 
         // A new category reads them into its own rows; every row counts.
@@ -206,6 +207,7 @@ TEST_F(DriveCategoryFixture, TextsBelowCWrapToTheTopBits)
     build();
     qortest::addRows(category->model, {"+", "+Z:  (Net)"});
     category->saveStates(QStringLiteral("Task1"));
+    ASSERT_TRUE(SettingsStore::saveTasksEdits());
     EXPECT_EQ(storedText(QStringLiteral("Task1StateDrv")), QString::number((1u << 29) | (1u << 23)));
 }
 
@@ -214,10 +216,12 @@ TEST_F(DriveCategoryFixture, BitOfAGoneDriveIsDroppedAtTheNextSave)
 {
     makeDrives(QStringLiteral("A"));
     SettingsStore::writeTasksValue(QStringLiteral("Task0StateDrv"), (1u << 30) | (1u << 1));
+    ASSERT_TRUE(SettingsStore::saveTasksEdits());
     build();
     category->loadStates(0);
     EXPECT_EQ(qortest::describeRows(category->model), QStringList({"+A:  (Local Disk)", "C:  (Local Disk)"}));
     category->saveStates(QStringLiteral("Task0"));
+    ASSERT_TRUE(SettingsStore::saveTasksEdits());
     EXPECT_EQ(storedText(QStringLiteral("Task0StateDrv")), QString::number(1u << 30));
 }
 

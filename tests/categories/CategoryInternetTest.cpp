@@ -231,6 +231,7 @@ TEST_F(InternetCategoryFixture, TicksOfTheBuiltRowsSaveSixBitsPerBrowser)
                 ->setCheckState(partly ? Qt::PartiallyChecked : Qt::Checked);
         }
         category->saveStates(QStringLiteral("Task0"));
+        ASSERT_TRUE(SettingsStore::saveTasksEdits());
         EXPECT_EQ(storedText(QStringLiteral("Task0StateInet")), QString::fromLatin1(row.stored));
     }
 }
@@ -239,6 +240,7 @@ TEST_F(InternetCategoryFixture, SavedBitThirteenTicksDownloadHistoryUnderEveryFi
 {
     discover(kFound);
     SettingsStore::writeTasksValue(QStringLiteral("Task0StateInet"), 1u << 13);
+    ASSERT_TRUE(SettingsStore::saveTasksEdits());
     const QStandardItemModel* model = build();
     category->loadStates(0);
     EXPECT_EQ(rowTexts(model),

@@ -137,6 +137,7 @@ TEST_F(SystemCategoryFixture, SavedMaskTicksOnlyWhatTheRightsAllow)
         SCOPED_TRACE(row.name);
         switchLog.clear();
         SettingsStore::writeTasksValue(QStringLiteral("Task0StateSys"), row.mask);
+        ASSERT_TRUE(SettingsStore::saveTasksEdits());
         QStandardItemModel* model = build(row.elevated);
         category->loadStates(0);
         EXPECT_EQ(qortest::describeRows(model), rowsWith(row.elevated, row.ticked));
@@ -152,6 +153,7 @@ TEST_F(SystemCategoryFixture, EachRowSavesTheBitOfItsItemNumber)
         for (int other = 0; other < model->rowCount(); ++other)
             model->item(other, 0)->setCheckState(other == r ? Qt::Checked : Qt::Unchecked);
         category->saveStates(QStringLiteral("Task0"));
+        ASSERT_TRUE(SettingsStore::saveTasksEdits());
         EXPECT_EQ(storedText(QStringLiteral("Task0StateSys")), QString::number(1u << r));
     }
 }

@@ -90,6 +90,7 @@ TEST_P(TickMaskSave, WritesTheBitsOfCheckedRows)
     category->buildEmptyModel();
     qortest::addRows(category->model(), toList(row.rows));
     category->saveStates(QString::fromLatin1(row.prefix));
+    ASSERT_TRUE(SettingsStore::saveTasksEdits());
     for (const QString& expected : toList(row.keys)) {
         const QString key = expected.section(QLatin1Char('='), 0, 0);
         EXPECT_EQ(key + QLatin1Char('=') + storedText(key), expected);
@@ -282,6 +283,7 @@ TEST_F(CategoryFixture, TicksSurviveTheFileWithBitThirtyOne)
     saved.buildEmptyModel();
     qortest::addRows(saved.model(), {QStringLiteral("+B:  (Floppy)"), QStringLiteral("+C:  (Local Disk)")});
     saved.saveStates(QStringLiteral("Task0"));
+    ASSERT_TRUE(SettingsStore::saveTasksEdits());
 
     qortest::AnyCategoryOf<CategoryHdd> loaded;
     loaded.buildEmptyModel();
@@ -308,6 +310,7 @@ TEST_F(CategoryFixture, SecondLoadReadsNothing)
         // neither ticks again nor tells the panel anything.
         const QString key = QStringLiteral("Task0") + QString::fromLatin1(kSuffix[index]);
         SettingsStore::writeTasksValue(key, 0xFFFFFFFFu);
+        ASSERT_TRUE(SettingsStore::saveTasksEdits());
         category->model()->item(0, 0)->setCheckState(Qt::Unchecked);
         if (category->model()->item(0, 0)->rowCount() > 0)
             category->model()->item(0, 0)->child(0, 0)->setCheckState(Qt::Unchecked);
@@ -328,6 +331,7 @@ TEST_F(CategoryFixture, TaskAboveOneTicksNothingAndCanStillLoadLater)
             SettingsStore::writeTasksValue(QString::fromLatin1(task) + QString::fromLatin1(kSuffix[index]),
                                            0xFFFFFFFFu);
             SettingsStore::writeTasksValue(QString::fromLatin1(task) + QStringLiteral("StateApp2"), 0xFFFFFFFFu);
+            ASSERT_TRUE(SettingsStore::saveTasksEdits());
         }
         auto category = qortest::makeCategory(index);
         category->buildEmptyModel();
@@ -349,10 +353,12 @@ TEST_F(CategoryFixture, TaskAboveOneTicksNothingAndCanStillLoadLater)
 TEST_F(CategoryFixture, WithoutModelNothingIsWrittenOrLoaded)
 {
     SettingsStore::writeTasksValue(QStringLiteral("Task0StateWL"), 1);
+    ASSERT_TRUE(SettingsStore::saveTasksEdits());
     for (int index = 0; index < 4; ++index) {
         SCOPED_TRACE(index);
         auto category = qortest::makeCategory(index);
         category->saveStates(QStringLiteral("Task0"));
+        ASSERT_TRUE(SettingsStore::saveTasksEdits());
         EXPECT_EQ(storedText(QStringLiteral("Task0") + QString::fromLatin1(kSuffix[index])), QStringLiteral("-"));
         category->loadStates(0);
         EXPECT_FALSE(category->base().ticksLoaded);

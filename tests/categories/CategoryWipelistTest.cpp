@@ -9,6 +9,7 @@
 #include "categories/CategoryWipelist.h"
 #include "core/ControllerFakes.h"
 #include "core/RunSnapshot.h"
+#include "core/SettingsStore.h"
 #include "platform/ProfileIni.h"
 #include "ui/ModalAnswer.h"
 
@@ -293,6 +294,7 @@ TEST_F(WipelistPage, SaveWritesEveryKeyOfFilesAndEntries)
                          false, -1);
     list->setFolderEntry(WipeListEntry{QStringLiteral("C:\\logs"), {QStringLiteral("*.log")}, {}, true}, false, -1);
     list->saveList(QStringLiteral("Task0"));
+    ASSERT_TRUE(SettingsStore::saveTasksEdits());
 
     const struct
     {
@@ -326,6 +328,7 @@ TEST_F(WipelistPage, ListNeverShownKeepsItsKeysBytes)
     const QByteArray before = qortest::readFile(iniFilePath());
     auto list = makeList(0);
     list->saveList(QStringLiteral("Task0"));
+    ASSERT_TRUE(SettingsStore::saveTasksEdits());
     EXPECT_EQ(qortest::readFile(iniFilePath()), before);
     EXPECT_EQ(list->filesModel, nullptr);
 
@@ -333,6 +336,7 @@ TEST_F(WipelistPage, ListNeverShownKeepsItsKeysBytes)
     other->show();
     other->addFiles({QStringLiteral("/other")});
     other->saveList(QStringLiteral("Task1"));
+    ASSERT_TRUE(SettingsStore::saveTasksEdits());
     for (const QString& line : kStoredList.mid(1))
         EXPECT_EQ(profile(line.section(QLatin1Char('='), 0, 0)), line.section(QLatin1Char('='), 1))
             << line.toStdString();
@@ -389,6 +393,7 @@ TEST_F(WipelistPage, RemovalsLeaveNoKeyBeyondTheSavedCounts)
         list->show();
         row.remove();
         list->saveList(QStringLiteral("Task0"));
+        ASSERT_TRUE(SettingsStore::saveTasksEdits());
         for (const QString& count : row.counts)
             EXPECT_EQ(profile(count.section(QLatin1Char('='), 0, 0)), count.section(QLatin1Char('='), 1))
                 << count.toStdString();

@@ -522,7 +522,9 @@ TEST_F(SettingsFile, AFileQSettingsCannotReadWholeIsNeverRewritten)
         QString reason;
         EXPECT_FALSE(store.save(&reason));
         EXPECT_TRUE(reason.contains(ini) && reason.contains(QLatin1String(row.reason))) << qPrintable(reason);
-        EXPECT_FALSE(SettingsStore::writeTasksValue("Task0StateDrv", 5));
+        SettingsStore::writeTasksValue("Task0StateDrv", 5);
+        EXPECT_FALSE(SettingsStore::saveTasksEdits());
+        SettingsStore::discardTasksEditsForTest();
         EXPECT_EQ(qortest::readFile(ini), row.bytes);
     }
     // What it reads whole it writes.
@@ -539,7 +541,8 @@ TEST_F(SettingsFile, ExistingFileKeepsItsMode)
     ASSERT_EQ(::chmod(QFile::encodeName(ini).constData(), 0640), 0);
     SettingsStore store;
     ASSERT_TRUE(store.save());
-    EXPECT_TRUE(SettingsStore::writeTasksValue("Task0StateSys", 3));
+    SettingsStore::writeTasksValue("Task0StateSys", 3);
+    EXPECT_TRUE(SettingsStore::saveTasksEdits());
     EXPECT_EQ(pathMode(ini), mode_t(0640));
 }
 
@@ -547,11 +550,13 @@ TEST_F(SettingsFile, TasksValuesAreUnsignedDecimals)
 {
     EXPECT_EQ(SettingsStore::readTasksValue("Task0StateDrv"), 0u);
     ::umask(022);
-    ASSERT_TRUE(SettingsStore::writeTasksValue("Task0StateDrv", 0xFFFFFFFFu));
+    SettingsStore::writeTasksValue("Task0StateDrv", 0xFFFFFFFFu);
+    ASSERT_TRUE(SettingsStore::saveTasksEdits());
     EXPECT_EQ(pathMode(ini), mode_t(0600));
     EXPECT_EQ(read("Tasks", "Task0StateDrv"), "4294967295");
     EXPECT_EQ(SettingsStore::readTasksValue("Task0StateDrv"), 0xFFFFFFFFu);
-    ASSERT_TRUE(SettingsStore::writeTasksValue("Task1StateInet", 0x80000000u));
+    SettingsStore::writeTasksValue("Task1StateInet", 0x80000000u);
+    ASSERT_TRUE(SettingsStore::saveTasksEdits());
     EXPECT_EQ(read("Tasks", "Task1StateInet"), "2147483648");
     EXPECT_EQ(SettingsStore::readTasksValue("Task0StateDrv"), 0xFFFFFFFFu);
 
@@ -577,7 +582,9 @@ TEST_F(SettingsFile, NoAppDataFolderReadsDefaultsAndWritesNothing)
     EXPECT_TRUE(store.showTips(1));
     store.setValue(SettingId::WipeCluster, 2);
     EXPECT_FALSE(store.save());
-    EXPECT_FALSE(SettingsStore::writeTasksValue("Task0StateDrv", 5));
+    SettingsStore::writeTasksValue("Task0StateDrv", 5);
+    EXPECT_FALSE(SettingsStore::saveTasksEdits());
+    SettingsStore::discardTasksEditsForTest();
     EXPECT_EQ(SettingsStore::readTasksValue("Task0StateDrv"), 0u);
     EXPECT_EQ(iniFilePath(), "");
     char16_t buffer[260] = {u'#'};
@@ -624,8 +631,13 @@ void checkUnwritableFileStaysIntact()
 
     SettingsStore second;
     second.setValue(SettingId::WipeCluster, 1);
-    EXPECT_FALSE(second.save());
-    EXPECT_FALSE(SettingsStore::writeTasksValue("Task0StateDrv", 5));
+    QString reason;
+    EXPECT_FALSE(second.save(&reason));
+    // The folder is at fault, not the file.
+    EXPECT_TRUE(reason.contains(QStringLiteral("the folder %1 cannot be written").arg(folder))) << qPrintable(reason);
+    SettingsStore::writeTasksValue("Task0StateDrv", 5);
+    EXPECT_FALSE(SettingsStore::saveTasksEdits());
+    SettingsStore::discardTasksEditsForTest();
     ::chmod(QFile::encodeName(folder).constData(), 0700);
     EXPECT_EQ(qortest::readFile(ini), before);
 }

@@ -379,6 +379,43 @@ INSTANTIATE_TEST_SUITE_P(
                 "[Settings]\nffCount=2\nff0=\" a\"\nff1=\"b;c\"\n"}),
     [](const ::testing::TestParamInfo<SaveRow>& info) { return std::string(info.param.name); });
 
+// The exclusions live in the settings file, which the settings' own save
+// never rewrites when QSettings cannot read it whole or its owner may not
+// write it: the exclusions leave such a file as it is too, rather than
+// report entries saved that no reader finds (a UTF-16 file cut inside a
+// character got new lines one byte out of step).
+TEST(CookieExclusionSaveRefused, AFileTheSettingsSaveLeavesIsLeftAsItWas)
+{
+    struct Row
+    {
+        const char* name;
+        QByteArray bytes;
+        mode_t mode;
+    };
+    const QByteArray utf16 = QByteArray("\xFF\xFE", 2) + utf16le("[Settings]\r\nffCount=1\r\nff0=a\r\n");
+    const Row rows[] = {
+        {"Utf16CutInsideACharacter", utf16 + 'x', 0600},
+        {"Utf16", utf16, 0600},
+        {"LineWithoutEquals", "[Settings]\nffCount=1\nff0=a\nNoEquals\n", 0600},
+        {"Latin1Bytes", "[Settings]\nffCount=1\nff0=Z\xFCrich\n", 0600},
+        {"ReadOnly", "[Settings]\nffCount=1\nff0=a\n", 0444},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        qortest::ScopedTestEnvironment env;
+        const QString ini = iniFilePathToRead();
+        ASSERT_TRUE(qortest::writeFile(ini, row.bytes));
+        ASSERT_EQ(::chmod(QFile::encodeName(ini).constData(), row.mode), 0);
+        QString whyNot;
+        EXPECT_FALSE(CookieExclusions::save(QStringLiteral("ff"), {QStringLiteral("kept")}, nullptr, &whyNot));
+        EXPECT_TRUE(whyNot.contains(ini)) << whyNot.toStdString();
+        EXPECT_EQ(qortest::readFile(ini), row.bytes);
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(ini).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, row.mode);
+    }
+}
+
 TEST(CookieExclusionRoundTrip, EveryEntryReadsBackAsSavedAlsoAfterQSettingsRewroteTheFile)
 {
     qortest::ScopedTestEnvironment env;

@@ -412,6 +412,22 @@ TEST(ProfileWrite, KeepsUtf16FilesInTheirOwnByteOrder)
         ASSERT_TRUE(platform::editProfileText(&inMemory, "S", "k", "1"));
         EXPECT_EQ(platform::profileStringInText(inMemory, "S", "k"), "1");
         EXPECT_TRUE(inMemory.startsWith(before));
+
+        // Cut inside a character: still read as far as it goes, but an edit
+        // would put its lines one byte out of step, where no reader finds
+        // them; the write is refused and says so.
+        const QByteArray cut = before + 'x';
+        ASSERT_TRUE(qortest::writeFile(file, cut));
+        EXPECT_EQ(platform::profileString(file, "s", "name"), units(u"Z\u00FCrich \u0A0D"));
+        win::SetLastError(0);
+        EXPECT_FALSE(platform::writeProfileString(file, "S", "k", "1"));
+        EXPECT_EQ(win::GetLastError(), win::DWORD(win::ERROR_INVALID_DATA));
+        EXPECT_EQ(qortest::readFile(file), cut);
+        QByteArray cutInMemory = cut;
+        win::SetLastError(0);
+        EXPECT_FALSE(platform::editProfileText(&cutInMemory, "S", "k", "1"));
+        EXPECT_EQ(win::GetLastError(), win::DWORD(win::ERROR_INVALID_DATA));
+        EXPECT_EQ(cutInMemory, cut);
     }
 }
 
