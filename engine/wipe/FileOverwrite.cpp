@@ -9,7 +9,6 @@
 #include "engine/wipe/WipePatterns.h"
 
 #include "platform/FileSystem.h"
-#include "platform/VolumeReserve.h"
 
 #include <chrono>
 #include <memory>

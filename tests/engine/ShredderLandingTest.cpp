@@ -28,27 +28,13 @@ RunSnapshot withStreams(WipeAlgorithmId id)
     return snapshot;
 }
 
-class ShredderLanding : public ::testing::TestWithParam<LandingCase>
-{
-protected:
-    qortest::ScopedTestEnvironment env;
-    wipetest::LoopVolume volume;
-};
+using ShredderLanding = wipetest::LandingFixture;
 
 // A wipe list with streams on, as a task runs it: what the file system keeps
 // elsewhere is told and the list is not wiped, though the file goes.
 TEST_P(ShredderLanding, TellsWhatItCouldNotOverwriteInPlace)
 {
     const LandingCase& c = GetParam();
-    if (!volume.mount(env.path(), c.type, QString::fromLatin1(c.options), c.megabytes))
-        GTEST_SKIP() << c.type << " could not be mounted here: " << volume.error.toStdString();
-    const QString path = volume.mountPoint + "/secret.bin";
-    const QByteArray marker = wipetest::uniqueMarker("QOR-LANDING");
-    QString error;
-    ASSERT_TRUE(wipetest::makeLandingFile(c, path, marker, wipetest::uniqueMarker("QOR-NOTE"), &error))
-        << error.toStdString();
-    ASSERT_TRUE(wipetest::imageHolds(volume.image, marker.left(24))) << "the marker never reached the image";
-
     WorkerRecorder worker(withStreams(WIPE_DOD_3));
     FileShredder shredder(nullptr);
     EXPECT_EQ(shredder.wipePaths(worker.thread(), {path}), !c.contentTold && !c.streamTold);
@@ -65,13 +51,12 @@ TEST_P(ShredderLanding, TellsWhatItCouldNotOverwriteInPlace)
     expected.sort();
     EXPECT_EQ(lines, expected);
     if (!c.contentTold && c.file != LandingCase::Reflinked) {
-        ASSERT_TRUE(volume.unmount()) << volume.error.toStdString();
-        EXPECT_FALSE(wipetest::imageHolds(volume.image, marker.left(24)));
+        EXPECT_FALSE(markerLeft());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, ShredderLanding, ::testing::ValuesIn(wipetest::kLandingCases),
-                         [](const ::testing::TestParamInfo<LandingCase>& info) { return info.param.name; });
+                         wipetest::landingCaseName);
 
 // On a volume mounted data=journal the run says once that its journal keeps
 // file contents; the files themselves were overwritten in place.
@@ -118,10 +103,7 @@ TEST(ShredderStreams, AStreamLeavesNoCopyOutsideTheJournal)
     if (!volume.mount(env.path(), "ext4", "", 16))
         GTEST_SKIP() << "no ext4 image could be mounted here: " << volume.error.toStdString();
     const QByteArray marker = wipetest::uniqueMarker("QOR-STREAM");
-    QByteArray value;
-    while (value.size() < 900)
-        value += marker;
-    value.truncate(900);
+    const QByteArray value = wipetest::repeated(marker, 900);
     const QString path = volume.mountPoint + "/noted.txt";
     ASSERT_TRUE(enginetest::writeFile(path, "a file with a note"));
     ASSERT_EQ(::setxattr(QFile::encodeName(path).constData(), "user.note", value.constData(), size_t(value.size()), 0),

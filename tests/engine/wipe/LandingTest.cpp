@@ -20,26 +20,15 @@ namespace {
 
 using wipetest::LandingCase;
 
-class FlatWiperLanding : public ::testing::TestWithParam<LandingCase>
+class FlatWiperLanding : public wipetest::LandingFixture
 {
 protected:
-    qortest::ScopedTestEnvironment env;
     wipetest::ScopedWipeSwitch wiping{true};
-    wipetest::LoopVolume volume;
 };
 
 TEST_P(FlatWiperLanding, TellsWhatItCouldNotOverwriteInPlace)
 {
     const LandingCase& c = GetParam();
-    if (!volume.mount(env.path(), c.type, QString::fromLatin1(c.options), c.megabytes))
-        GTEST_SKIP() << c.type << " could not be mounted here: " << volume.error.toStdString();
-    const QString path = volume.mountPoint + "/secret.bin";
-    const QByteArray marker = wipetest::uniqueMarker("QOR-LANDING");
-    QString error;
-    ASSERT_TRUE(wipetest::makeLandingFile(c, path, marker, wipetest::uniqueMarker("QOR-NOTE"), &error))
-        << error.toStdString();
-    ASSERT_TRUE(wipetest::imageHolds(volume.image, marker.left(24))) << "the marker never reached the image";
-
     wipetest::RecordingSink sink;
     wipeAndDeleteFile(path, &sink, WipeOptions{WIPE_DOD_3, false, true});
 
@@ -57,13 +46,12 @@ TEST_P(FlatWiperLanding, TellsWhatItCouldNotOverwriteInPlace)
         EXPECT_EQ(reason, QString::fromLatin1(kCopiesElsewhere));
     // What is called overwritten left nothing on the disk.
     if (!c.contentTold && c.file != LandingCase::Reflinked) {
-        ASSERT_TRUE(volume.unmount()) << volume.error.toStdString();
-        EXPECT_FALSE(wipetest::imageHolds(volume.image, marker.left(24)));
+        EXPECT_FALSE(markerLeft());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, FlatWiperLanding, ::testing::ValuesIn(wipetest::kLandingCases),
-                         [](const ::testing::TestParamInfo<LandingCase>& info) { return info.param.name; });
+                         wipetest::landingCaseName);
 
 // A volume mounted data=journal keeps every file's content in its journal
 // as well: the run says so once, however many files it wipes there.

@@ -270,8 +270,6 @@ QByteArray uniqueMarker(const char* prefix)
     return QByteArray(prefix) + '-' + QUuid::createUuid().toByteArray(QUuid::Id128) + ' ';
 }
 
-namespace {
-
 QByteArray repeated(const QByteArray& marker, int size)
 {
     QByteArray data;
@@ -280,8 +278,6 @@ QByteArray repeated(const QByteArray& marker, int size)
     data.truncate(size);
     return data;
 }
-
-}  // namespace
 
 bool makeLandingFile(const LandingCase& c, const QString& path, const QByteArray& marker,
                      const QByteArray& streamMarker, QString* error)
@@ -315,6 +311,29 @@ bool makeLandingFile(const LandingCase& c, const QString& path, const QByteArray
         *error =
             QStringLiteral("cannot make %1 as the case asks: %2").arg(path, QString::fromLocal8Bit(strerror(errno)));
     return ok;
+}
+
+void LandingFixture::SetUp()
+{
+    const LandingCase& c = GetParam();
+    if (!volume.mount(env.path(), c.type, QString::fromLatin1(c.options), c.megabytes))
+        GTEST_SKIP() << c.type << " could not be mounted here: " << volume.error.toStdString();
+    path = volume.mountPoint + "/secret.bin";
+    marker = uniqueMarker("QOR-LANDING");
+    QString error;
+    ASSERT_TRUE(makeLandingFile(c, path, marker, uniqueMarker("QOR-NOTE"), &error)) << error.toStdString();
+    ASSERT_TRUE(imageHolds(volume.image, marker.left(24))) << "the marker never reached the image";
+}
+
+bool LandingFixture::markerLeft()
+{
+    EXPECT_TRUE(volume.unmount()) << volume.error.toStdString();
+    return imageHolds(volume.image, marker.left(24));
+}
+
+std::string landingCaseName(const ::testing::TestParamInfo<LandingCase>& info)
+{
+    return info.param.name;
 }
 
 }  // namespace wipetest

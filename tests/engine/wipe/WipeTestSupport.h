@@ -7,6 +7,10 @@
 #include "platform/LinuxFileSystem.h"
 #include "platform/OverwriteFile.h"
 
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QList>
 #include <QSet>
@@ -15,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace wipetest {
 
@@ -214,8 +219,29 @@ extern const LandingCase kLandingCases[6];
 // its stream `streamMarker` repeated. False with the reason in *error.
 bool makeLandingFile(const LandingCase& c, const QString& path, const QByteArray& marker,
                      const QByteArray& streamMarker, QString* error);
+// `marker` repeated up to `size` bytes.
+QByteArray repeated(const QByteArray& marker, int size);
 // A marker no other test writes.
 QByteArray uniqueMarker(const char* prefix);
+
+// A test of one landing case: SetUp mounts its volume (the test skips when
+// that cannot be done here) and makes its file at `path`, whose marker has
+// reached the image.
+class LandingFixture : public ::testing::TestWithParam<LandingCase>
+{
+protected:
+    void SetUp() override;
+    // Unmounts the volume and tells whether its image still holds the
+    // file's marker anywhere.
+    bool markerLeft();
+
+    qortest::ScopedTestEnvironment env;
+    LoopVolume volume;
+    QString path;
+    QByteArray marker;
+};
+// The rows' names for INSTANTIATE_TEST_SUITE_P.
+std::string landingCaseName(const ::testing::TestParamInfo<LandingCase>& info);
 
 // Sets the flat wiper's wipeBeforeDelete for one scope, as a task run does.
 class ScopedWipeSwitch
