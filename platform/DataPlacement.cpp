@@ -218,7 +218,12 @@ bool keptPlacement(int fd, const DataPlacement& before)
 bool rewritesStreamsInPlace(int fd)
 {
     bool known = false;
-    return fileSystemMagic(fd, &known) == EXT4_SUPER_MAGIC && known;
+    const quint64 magic = fileSystemMagic(fd, &known);
+    if (!known)
+        return false;
+    // ntfs-3g keeps a stream as a named data attribute and writes a value
+    // of the same size over it.
+    return magic == EXT4_SUPER_MAGIC || (magic == FUSE_SUPER_MAGIC && onNtfsThroughFuse(fd));
 }
 
 }  // namespace platform

@@ -59,8 +59,8 @@ DataPlacement placementOf(int fd);
 // in place anyway, or when it cannot be told.
 bool keptPlacement(int fd, const DataPlacement& before);
 // Whether the file system rewrites a stream (a user extended attribute) of
-// the same size in place: ext4 does; the others write the value anew and
-// free the old one as it was.
+// the same size in place: ext4 and NTFS through ntfs-3g do; the others
+// (XFS, btrfs) write the value anew and free the old one as it was.
 bool rewritesStreamsInPlace(int fd);
 
 }  // namespace platform

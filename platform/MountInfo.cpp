@@ -1,5 +1,7 @@
 #include "platform/MountInfo.h"
 
+#include "platform/NtfsVolume.h"
+
 #include <QFile>
 #include <QList>
 #include <QMutex>
@@ -185,6 +187,17 @@ bool journalsFileData(int fd, QString* mountPoint)
         return false;
     *mountPoint = row.mountPoint;
     return true;
+}
+
+bool onNtfsThroughFuse(int fd)
+{
+    struct statx sx;
+    std::memset(&sx, 0, sizeof sx);
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &sx) != 0 || !(sx.stx_mask & STATX_MNT_ID))
+        return false;
+    MountRow row;
+    return lookUpMountRow(sx.stx_mnt_id, &row) && row.type.startsWith(QLatin1String("fuse")) &&
+           row.source.startsWith(QLatin1Char('/')) && isNtfsDevice(row.source);
 }
 
 bool mountsBelow(const Directory& dir)

@@ -136,7 +136,9 @@ bool mountImage(const QString& type, const QString& image, const QString& mountP
     }
     file.close();
     // Each mkfs quietly, over whatever the image held.
-    QStringList quiet = type.startsWith(QLatin1String("ext")) ? QStringList{"-q", "-F"} : QStringList{"-q", "-f"};
+    QStringList quiet = type.startsWith(QLatin1String("ext")) ? QStringList{"-q", "-F"}
+                        : type == QLatin1String("ntfs")       ? QStringList{"-q", "-F", "-f"}  // quick, on a file
+                                                              : QStringList{"-q", "-f"};
     if (!run(mkfs, quiet << image, error))
         return false;
     const QString all = options.isEmpty() ? QStringLiteral("loop") : QStringLiteral("loop,") + options;
@@ -256,13 +258,15 @@ QList<quint64> copiesOutsideJournal(const QByteArray& raw, const QByteArray& pat
     return blocks;
 }
 
-const LandingCase kLandingCases[6] = {
+const LandingCase kLandingCases[7] = {
     {"Ext4", "ext4", "", 32, LandingCase::Plain, false, false},
     {"Btrfs", "btrfs", "nodiscard", 128, LandingCase::Plain, true, true},
     {"BtrfsInline", "btrfs", "nodiscard", 128, LandingCase::Small, true, true},
     {"BtrfsNoCow", "btrfs", "nodiscard", 128, LandingCase::NoCow, false, true},
     {"Xfs", "xfs", "", 300, LandingCase::Plain, false, true},
     {"XfsReflinked", "xfs", "", 300, LandingCase::Reflinked, true, true},
+    // Through ntfs-3g, whose streams are named data attributes.
+    {"Ntfs", "ntfs", "", 32, LandingCase::Plain, false, false},
 };
 
 QByteArray uniqueMarker(const char* prefix)

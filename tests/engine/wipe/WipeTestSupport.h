@@ -154,7 +154,7 @@ bool run(const QString& program, const QStringList& args, QString* output);
 // A program in the system folders, or an empty text.
 QString systemProgram(const QString& name);
 
-// A file system of `type` ("ext4", "btrfs", "xfs"), made by its mkfs with
+// A file system of `type` ("ext4", "btrfs", "xfs", "ntfs"), made by its mkfs with
 // the defaults on a new sparse image of `bytes` (XFS needs 300 MiB), mounted
 // at `mountPoint` through a loop device with `options` (comma-separated, may
 // be empty). A loop device that another process takes at the same moment
@@ -213,8 +213,9 @@ struct LandingCase
     bool contentTold;  // "not overwritten: <path> (the file system writes copies elsewhere)"
     bool streamTold;   // "not overwritten: <path>:note (...)"
 };
-// ext4, btrfs (nodiscard: freed blocks keep what they held) and XFS.
-extern const LandingCase kLandingCases[6];
+// ext4, btrfs (nodiscard: freed blocks keep what they held), XFS and NTFS
+// (ntfs-3g).
+extern const LandingCase kLandingCases[7];
 // Makes the case's file at `path` (synced), its content `marker` repeated,
 // its stream `streamMarker` repeated. False with the reason in *error.
 bool makeLandingFile(const LandingCase& c, const QString& path, const QByteArray& marker,
