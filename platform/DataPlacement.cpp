@@ -127,12 +127,12 @@ QString dataJournalOf(int fd)
     return journalsFileData(fd, &mountPoint) ? mountPoint : QString();
 }
 
-}  // namespace
-
 bool isCopyOnWriteType(quint64 magic)
 {
     return magic == BTRFS_SUPER_MAGIC || magic == kBcachefsMagic || magic == kZfsMagic || magic == kNilfsMagic;
 }
+
+}  // namespace
 
 DataPlacement::Landing landingOf(quint64 magic, bool noCow, bool told, const QList<PhysicalExtent>& extents)
 {

@@ -37,14 +37,11 @@ struct DataPlacement
     QString journal;
 };
 
-// The file system's type from statfs: btrfs, bcachefs, ZFS and NILFS write
-// copies elsewhere.
-bool isCopyOnWriteType(quint64 magic);
-
-// The landing for a file from the facts about it: its file system's type,
-// whether it is marked NOCOW (FS_NOCOW_FL), and its extents (`told` false
-// when FIEMAP could not list them). A file with no extents at all holds
-// nothing on the disk: whatever the file system, nothing is left there.
+// The landing for a file from the facts about it: its file system's type
+// (statfs; btrfs, bcachefs, ZFS and NILFS copy on write), whether it is
+// marked NOCOW (FS_NOCOW_FL), and its extents (`told` false when FIEMAP
+// could not list them). A file with no extents at all holds nothing on the
+// disk: whatever the file system, nothing is left there.
 DataPlacement::Landing landingOf(quint64 magic, bool noCow, bool told, const QList<PhysicalExtent>& extents);
 
 // Whether every byte of the first `size` bytes that `before` placed on the
