@@ -113,6 +113,7 @@ TEST(ShredderStreams, AStreamLeavesNoCopyOutsideTheJournal)
     QString error;
     if (!wipetest::ext4AttributeBlock(volume.image, "/noted.txt", &where, &error))
         GTEST_SKIP() << error.toStdString();
+    ASSERT_TRUE(where.blockSize > 0 && !where.journal.isEmpty());
     ASSERT_NE(where.block, 0u) << "the attribute is kept in the inode, not in a block of its own";
 
     WorkerRecorder worker(withStreams(WIPE_ZEROS));
