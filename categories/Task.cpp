@@ -13,6 +13,7 @@
 #include "core/TaskField.h"
 #include "core/WipingThread.h"
 #include "engine/wipe/FileRemoval.h"
+#include "engine/wipe/WipeRun.h"
 #include "platform/SystemFacts.h"
 #include "platform/com/Apartment.h"
 
@@ -145,6 +146,8 @@ bool Task::run(WipingThread* thread)
     // An item that could not be overwritten leaves the other categories to
     // run, and the run did not finish successfully (D54).
     const NotOverwrittenTally::Mark mark;
+    // What a run tells once (a volume's journal) is told once in it.
+    const WipeRun wipeRun;
     const bool result = m_categories->run(thread, snapshot) && !mark.rose();
 
     if (view)

@@ -222,6 +222,7 @@ int DiskInfo::wipeFreeSpace(WipingThread* thread, WipeAlgorithmId spaceId, WipeA
     for (int i = 0; !stopped && i < spaceFiles.size(); ++i) {
         const QString path = folder.filePath(spaceFiles.at(i));
         Wiper wiper(&path, &wiperSink);
+        wiper.setFillFiles(true);
         wiper.wipeEntry(folder.directory(), spaceFiles.at(i), spaceId);
         if (stopRequested()) {
             stopped = true;
@@ -273,6 +274,7 @@ int DiskInfo::wipeFreeSpace(WipingThread* thread, WipeAlgorithmId spaceId, WipeA
             for (int j = 0; !stopped && j < mftFiles.size(); ++j) {
                 const QString path = folder.filePath(mftFiles.at(j));
                 Wiper wiper(&path, &wiperSink);
+                wiper.setFillFiles(true);
                 wiper.wipeEntry(folder.directory(), mftFiles.at(j), mftId);
                 stopped = stopRequested();
             }

@@ -119,12 +119,14 @@ bool FileShredder::wipeLogged(WipingThread* thread, const QString& path,
         id = thread->snapshot().wipeOptions.algorithm;
     else if (m_mainWindow)
         id = m_mainWindow->getWidgetValue(QStringLiteral("comboBox_WipingFilesAlgorithm"), SettingKindComboBox);
+    const bool streams = dataStreams(thread);
 
     if (run) {
         run->sinks.emplace_back(run->item, std::make_unique<NotingSink>(run->inner()));
         NotingSink& sink = *run->sinks.back().second;
         Wiper wiper(&path, &sink);
         wiper.setBatch(&run->batch);
+        wiper.setDataStreams(streams);
         wipe(wiper, id);
         t_listRun = run;
         return !sink.notOverwritten;
@@ -132,8 +134,16 @@ bool FileShredder::wipeLogged(WipingThread* thread, const QString& path,
     DirectLogSink directSink(kDirectLogLevel);
     NotingSink sink(thread ? static_cast<WipeProgressSink&>(*thread) : directSink);
     Wiper wiper(&path, &sink);
+    wiper.setDataStreams(streams);
     wipe(wiper, id);
     return !sink.notOverwritten;
+}
+
+bool FileShredder::dataStreams(WipingThread* thread) const
+{
+    if (thread)
+        return thread->snapshot().wipeOptions.dataStreams;
+    return m_mainWindow && m_mainWindow->isWidgetChecked(QStringLiteral("checkBox_WipeDataStream"), false);
 }
 
 bool FileShredder::wipePath(WipingThread* thread, const QString& path)

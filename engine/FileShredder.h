@@ -30,7 +30,8 @@ public:
     // Logs "wiped: <path with every \ turned into />" before it touches the
     // path (through the worker at level 2, else straight to the log at level
     // 0), then wipes it with the run's method (the worker's snapshot, else
-    // the window's "comboBox_WipingFilesAlgorithm"). What could not be done
+    // the window's "comboBox_WipingFilesAlgorithm"), with its streams when
+    // the run's "checkBox_WipeDataStream" is ticked. What could not be done
     // follows in lines of its own at the same level. Without a worker the GUI
     // processes its pending events first. False when something there could
     // not be overwritten (told "not overwritten"), even though it may be
@@ -71,6 +72,9 @@ private:
     bool wipeLogged(WipingThread* thread, const QString& path,
                     const std::function<void(Wiper&, WipeAlgorithmId)>& wipe);
     void setProgress(WipingThread* thread, int value);
+    // Whether files' streams go with them (D55): the run's snapshot, else
+    // the window's "checkBox_WipeDataStream".
+    bool dataStreams(WipingThread* thread) const;
     // Wipes the items of a list; wipePaths and wipeItems in one.
     bool wipeList(WipingThread* thread, const QList<ShredItem>& items, int progressBase, QStringList* notOverwritten);
 

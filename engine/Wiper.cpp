@@ -3,7 +3,9 @@
 #include "engine/wipe/AbstractAlgo.h"
 #include "engine/wipe/FileRemoval.h"
 #include "engine/wipe/GatherSize.h"
+#include "engine/wipe/InPlace.h"
 #include "engine/wipe/ScrubbedBuffer.h"
+#include "engine/wipe/StreamOverwrite.h"
 #include "engine/wipe/SyncBatch.h"
 #include "engine/wipe/WipeAlgorithms.h"
 
@@ -32,6 +34,37 @@ void tell(WipeProgressSink* sink, const char* problem, const QString& path, cons
     if (sink)
         sink->reportProblem(QString::fromLatin1(problem), path, reason);
 }
+
+// Where a file's data lies while its passes are written (D61), as the flat
+// wiper's overwriteInPlace watches it: a file whose passes would land
+// elsewhere is not written, and one that may move is looked at again after
+// its first pass; once moved, no further pass is written.
+class PlacementWatch
+{
+public:
+    // `newData`: the wipe's own fill, whose passes may land anywhere.
+    PlacementWatch(platform::FileSystem& fs, QFile& file, bool newData)
+        : m_fs(fs), m_file(file), m_before(newData ? platform::DataPlacement() : fs.placement(file))
+    {}
+    bool elsewhere() const { return m_moved || m_before.landing == platform::DataPlacement::Landing::Elsewhere; }
+    // After each pass that reached the disk (or that a batch will sync).
+    void passWritten()
+    {
+        if (m_checked || m_before.landing != platform::DataPlacement::Landing::Watch)
+            return;
+        m_checked = true;
+        m_moved = !m_fs.keptPlacement(m_file, m_before);
+    }
+    // The volume whose journal keeps copies of what was written.
+    const QString& journal() const { return m_before.journal; }
+
+private:
+    platform::FileSystem& m_fs;
+    QFile& m_file;
+    const platform::DataPlacement m_before;
+    bool m_checked = false;
+    bool m_moved = false;
+};
 
 }  // namespace
 
@@ -211,19 +244,25 @@ Wiper::Outcome Wiper::wipeEntry(const platform::Directory& dir, const QByteArray
             const int passes = algo->passes();
             int pass = 0;
             QString syncError;
-            const auto sync = [&fs, &file, &syncError, &held, &pass, passes] {
-                if (++pass == passes && held.isOpen())
-                    return true;
+            PlacementWatch watch(fs, *file, m_fillFiles);
+            const auto sync = [&fs, &file, &syncError, &held, &pass, passes, &watch] {
+                if (++pass == passes && held.isOpen()) {
+                    watch.passWritten();
+                    return !watch.elsewhere();
+                }
                 const platform::FsStatus synced = fs.syncFile(*file);
                 if (!synced.ok() && syncError.isEmpty())
                     syncError = synced.reason();
-                return synced.ok();
+                if (synced.ok())
+                    watch.passWritten();
+                return synced.ok() && !watch.elsewhere();
             };
-            const auto stop = [this, &outcome] {
+            const auto stop = [this, &outcome, &watch] {
                 outcome.stopped = outcome.stopped || (m_sink && m_sink->isStopRequested());
-                return outcome.stopped;
+                return outcome.stopped || watch.elsewhere();
             };
-            const bool written = writePasses(*file, length, fs.dataExtents(*file, length), *algo, sync, stop);
+            const bool written =
+                !watch.elsewhere() && writePasses(*file, length, fs.dataExtents(*file, length), *algo, sync, stop);
             const QString writeError = file->error() != QFileDevice::NoError ? file->errorString() : QString();
             file.reset();
             // Never deleted unwiped after a stop, nor called wiped: the file
@@ -233,13 +272,21 @@ Wiper::Outcome Wiper::wipeEntry(const platform::Directory& dir, const QByteArray
                 return outcome;
             }
             outcome.overwritten = written;
+            // Streams go with the file, also where its content was left.
+            if ((written || watch.elsewhere()) && !afterContent(dir, name, id, written ? watch.journal() : QString())) {
+                outcome.stopped = true;
+                wipesink::reportStopped(m_sink, path);
+                return outcome;
+            }
             if (written && held.isOpen()) {
                 outcome.waiting = true;
                 m_batch->m_waiting.push_back({std::move(held), name, m_sink});
                 return outcome;
             }
             if (!written) {
-                QString reason = !writeError.isEmpty() ? writeError : syncError;
+                QString reason = watch.elsewhere()       ? QString::fromLatin1(kCopiesElsewhere)
+                                 : !writeError.isEmpty() ? writeError
+                                                         : syncError;
                 if (reason.isEmpty())
                     reason = QStringLiteral("a pass could not be written");
                 report(WipeProgressSink::NotOverwritten, path, reason);
@@ -255,6 +302,24 @@ Wiper::Outcome Wiper::wipeEntry(const platform::Directory& dir, const QByteArray
     else if (hardLinked)
         report(WipeProgressSink::HardLinked, path, QString());
     return outcome;
+}
+
+bool Wiper::afterContent(const platform::Directory& dir, const QByteArray& name, WipeAlgorithmId id,
+                         const QString& journal)
+{
+    QString reason;
+    switch (overwriteStreams(dir, name, m_sink, id, false, m_dataStreams && !m_fillFiles, &reason)) {
+    case WipeOutcome::Stopped:
+        return false;
+    case WipeOutcome::Failed:
+        report(WipeProgressSink::NotOverwritten, dir.childPath(name), reason);
+        break;
+    default:
+        break;
+    }
+    if (!m_fillFiles)
+        tellDataJournal(journal, m_sink);
+    return true;
 }
 
 bool Wiper::writePasses(QIODevice& device, quint64 length, AbstractAlgo& algo, const std::function<bool()>& syncPass,

@@ -4,10 +4,12 @@
 // from offset 0 in whole buffers of min(length, 1 KiB), syncing each pass,
 // then removes it. A sparse file's holes hold nothing and are never written:
 // only its data runs are, so it never fills the disk. It does not rename and
-// leaves cluster tips and streams alone. A stop asked of the sink ends the
-// overwrite within one gathered write and leaves the file in place (D8),
-// told "not overwritten: <path> (stopped)". It serves the file shredder, the
-// wipe list and the free-space wipe.
+// leaves cluster tips alone; a file's streams are overwritten when asked for
+// (setDataStreams). A stop asked of the sink ends the overwrite within one
+// gathered write and leaves the file in place (D8), told "not overwritten:
+// <path> (stopped)". A file whose passes the file system would write
+// elsewhere is not written, and is told "not overwritten" (InPlace.h, D61).
+// It serves the file shredder, the wipe list and the free-space wipe.
 //
 // It never reaches past its target: a symbolic link, FIFO, socket or device
 // in the file's place is removed itself and never opened; a file with other
@@ -94,6 +96,12 @@ public:
     // Lets small files wait in `batch` (none: each file is synced and
     // removed on its own). A folder's removal finishes the batch first.
     void setBatch(Batch* batch) { m_batch = batch; }
+    // Overwrites a file's streams too, as the flat wiper does, before the
+    // file goes (D55).
+    void setDataStreams(bool on) { m_dataStreams = on; }
+    // The files are the wipe's own fill, new data: their passes count
+    // wherever they land, and no journal is told for them.
+    void setFillFiles(bool on) { m_fillFiles = on; }
 
     // wipeFile on the held path.
     Outcome wipe(WipeAlgorithmId id);
@@ -139,8 +147,15 @@ public:
 
 private:
     void report(const char* problem, const QString& path, const QString& reason);
+    // What follows a file's passes (or its being left elsewhere, D61) before
+    // its removal: its streams when asked for, and the volume's journal
+    // (when not empty) told once per run. False after a stop.
+    bool afterContent(const platform::Directory& dir, const QByteArray& name, WipeAlgorithmId id,
+                      const QString& journal);
 
     const QString* m_path;
     WipeProgressSink* m_sink;
     Batch* m_batch = nullptr;
+    bool m_dataStreams = false;
+    bool m_fillFiles = false;
 };

@@ -29,6 +29,14 @@ public:
         return status.ok() ? m_inner->sync() : status;
     }
     QList<DataExtent> dataExtents(quint64 length) const override { return m_inner->dataExtents(length); }
+    DataPlacement placement() override
+    {
+        return m_fs.placementOf(path(), [this] { return m_inner->placement(); });
+    }
+    bool keptPlacement(const DataPlacement& before) override
+    {
+        return m_fs.keptPlacementOf(path(), [this, &before] { return m_inner->keptPlacement(before); });
+    }
 
 private:
     FaultInjectingFileSystem& m_fs;
@@ -77,6 +85,41 @@ void FaultInjectingFileSystem::setUnits(quint32 sector, quint32 cluster)
     m_cluster = cluster;
 }
 
+void FaultInjectingFileSystem::setPlacement(PathMatcher matcher, const DataPlacement& placement, bool keeps)
+{
+    QMutexLocker lock(&m_mutex);
+    m_placements.prepend({std::move(matcher), placement, keeps});
+}
+
+bool FaultInjectingFileSystem::placementRule(const QString& path, PlacementRule* out) const
+{
+    QMutexLocker lock(&m_mutex);
+    for (const PlacementRule& rule : m_placements) {
+        if (rule.matcher(path)) {
+            *out = rule;
+            return true;
+        }
+    }
+    return false;
+}
+
+DataPlacement FaultInjectingFileSystem::placementOf(const QString& path,
+                                                    const std::function<DataPlacement()>& inner) const
+{
+    PlacementRule rule;
+    return placementRule(path, &rule) ? rule.placement : inner();
+}
+
+bool FaultInjectingFileSystem::keptPlacementOf(const QString& path, const std::function<bool()>& inner) const
+{
+    PlacementRule rule;
+    if (!placementRule(path, &rule))
+        return inner();
+    if (rule.placement.landing == DataPlacement::Landing::Watch)
+        return rule.keeps;
+    return rule.placement.landing == DataPlacement::Landing::InPlace;
+}
+
 int FaultInjectingFileSystem::calls(Operation operation) const
 {
     QMutexLocker lock(&m_mutex);
@@ -106,6 +149,7 @@ void FaultInjectingFileSystem::clear()
     m_recorded.clear();
     m_hasVolume = false;
     m_sector = m_cluster = 0;
+    m_placements.clear();
 }
 
 void FaultInjectingFileSystem::before(Operation operation, PathMatcher matcher, Action action, int times)
@@ -334,6 +378,16 @@ FsStatus FaultInjectingFileSystem::syncFile(QFile& file)
 QList<DataExtent> FaultInjectingFileSystem::dataExtents(QFile& file, quint64 length)
 {
     return m_inner.dataExtents(file, length);
+}
+
+DataPlacement FaultInjectingFileSystem::placement(QFile& file)
+{
+    return placementOf(file.objectName(), [this, &file] { return m_inner.placement(file); });
+}
+
+bool FaultInjectingFileSystem::keptPlacement(QFile& file, const DataPlacement& before)
+{
+    return keptPlacementOf(file.objectName(), [this, &file, &before] { return m_inner.keptPlacement(file, before); });
 }
 
 }  // namespace platform

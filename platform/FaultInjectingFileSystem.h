@@ -71,6 +71,11 @@ public:
     void setVolume(const VolumeInfo& volume);
     // Replaces the sector and cluster sizes of files opened for overwriting.
     void setUnits(quint32 sector, quint32 cluster);
+    // Stands in for a file system that places the data of the files whose
+    // path matches (a stream's is "<file>:<stream>") as `placement` says;
+    // with `keeps` false a watched file's data is found moved after its
+    // pass. Later rules are tried first.
+    void setPlacement(PathMatcher matcher, const DataPlacement& placement, bool keeps = true);
 
     int calls(Operation operation) const;
     // One call as it was made: what and on which path, in call order.
@@ -113,6 +118,8 @@ public:
     FsStatus openForRewrite(const Directory& dir, const QByteArray& name, std::unique_ptr<QFile>* out) override;
     FsStatus syncFile(QFile& file) override;
     QList<DataExtent> dataExtents(QFile& file, quint64 length) override;
+    DataPlacement placement(QFile& file) override;
+    bool keptPlacement(QFile& file, const DataPlacement& before) override;
 
     // Counts the call and returns the fault it meets, or success.
     FsStatus check(Operation operation, const QString& path);
@@ -132,7 +139,18 @@ private:
         Action action;
         int remaining;
     };
+    struct PlacementRule
+    {
+        PathMatcher matcher;
+        DataPlacement placement;
+        bool keeps;
+    };
     class File;
+
+    // The stand-in placement of a path, if a rule gives one.
+    bool placementRule(const QString& path, PlacementRule* out) const;
+    DataPlacement placementOf(const QString& path, const std::function<DataPlacement()>& inner) const;
+    bool keptPlacementOf(const QString& path, const std::function<bool()>& inner) const;
 
     FileSystem& m_inner;
     mutable QMutex m_mutex;
@@ -145,6 +163,7 @@ private:
     VolumeInfo m_volume;
     quint32 m_sector = 0;
     quint32 m_cluster = 0;
+    QList<PlacementRule> m_placements;
 };
 
 }  // namespace platform

@@ -196,6 +196,12 @@ public:
     // hold data, as OverwriteFile::dataExtents tells them: a hole is never
     // to be written.
     virtual QList<DataExtent> dataExtents(QFile& file, quint64 length) = 0;
+    // How passes over a file from openForRewrite land (D61), asked before the
+    // first of them, as OverwriteFile::placement tells it.
+    virtual DataPlacement placement(QFile& file) = 0;
+    // After a pass: whether the file's data still lies where `before` found
+    // it, as OverwriteFile::keptPlacement tells it.
+    virtual bool keptPlacement(QFile& file, const DataPlacement& before) = 0;
 };
 
 // The file system in force: the Linux back end unless a test set another.

@@ -709,4 +709,16 @@ QList<DataExtent> LinuxFileSystem::dataExtents(QFile& file, quint64 length)
     return fd >= 0 ? dataExtentsOf(fd, length) : QList<DataExtent>{{0, length}};
 }
 
+DataPlacement LinuxFileSystem::placement(QFile& file)
+{
+    const int fd = file.handle();
+    return fd >= 0 ? placementOf(fd) : DataPlacement();
+}
+
+bool LinuxFileSystem::keptPlacement(QFile& file, const DataPlacement& before)
+{
+    const int fd = file.handle();
+    return fd >= 0 ? platform::keptPlacement(fd, before) : before.landing != DataPlacement::Landing::Elsewhere;
+}
+
 }  // namespace platform

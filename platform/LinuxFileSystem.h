@@ -64,6 +64,8 @@ public:
     FsStatus openForRewrite(const Directory& dir, const QByteArray& name, std::unique_ptr<QFile>* out) override;
     FsStatus syncFile(QFile& file) override;
     QList<DataExtent> dataExtents(QFile& file, quint64 length) override;
+    DataPlacement placement(QFile& file) override;
+    bool keptPlacement(QFile& file, const DataPlacement& before) override;
 
 private:
     std::atomic<bool> m_componentWalk{false};

@@ -124,6 +124,16 @@ QList<DataExtent> LinuxOverwriteFile::dataExtents(quint64 length) const
     return dataExtentsOf(m_fd, length);
 }
 
+DataPlacement LinuxOverwriteFile::placement()
+{
+    return placementOf(m_fd);
+}
+
+bool LinuxOverwriteFile::keptPlacement(const DataPlacement& before)
+{
+    return platform::keptPlacement(m_fd, before);
+}
+
 FsStatus LinuxOverwriteFile::sync()
 {
     int r;

@@ -36,6 +36,8 @@ public:
     quint64 writeAt(quint64 offset, const char* data, quint64 n, FsStatus* status) override;
     FsStatus sync() override;
     QList<DataExtent> dataExtents(quint64 length) const override;
+    DataPlacement placement() override;
+    bool keptPlacement(const DataPlacement& before) override;
 
 private:
     int m_fd;

@@ -41,4 +41,13 @@ FsStatus LinuxStreamFile::sync()
     return ::fsync(m_fd) == 0 ? FsStatus::success() : FsStatus::fromErrno(errno);
 }
 
+DataPlacement LinuxStreamFile::placement()
+{
+    DataPlacement placement;
+    placement.size = size();
+    if (!rewritesStreamsInPlace(m_fd))
+        placement.landing = DataPlacement::Landing::Elsewhere;
+    return placement;
+}
+
 }  // namespace platform

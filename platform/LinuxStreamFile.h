@@ -25,6 +25,9 @@ public:
     quint32 clusterSize() const override { return m_cluster; }
     quint64 writeAt(quint64 offset, const char* data, quint64 n, FsStatus* status) override;
     FsStatus sync() override;
+    // In place only where the file system rewrites a value of the same size
+    // where it lies (ext4, ntfs-3g).
+    DataPlacement placement() override;
 
 private:
     int m_fd;

@@ -1,5 +1,7 @@
 #include "platform/MountInfo.h"
 
+#include "platform/NtfsVolume.h"
+
 #include <QFile>
 #include <QList>
 #include <QMutex>
@@ -28,8 +30,17 @@ QString mountTablePath()
     return tablePath.isEmpty() ? QStringLiteral("/proc/self/mountinfo") : tablePath;
 }
 
-// The type and source of a mount from its row of the table, by mount id.
-bool lookUpMount(quint64 mountId, QString* type, QString* source)
+// One row of the mount table.
+struct MountRow
+{
+    QString mountPoint;
+    QString type;
+    QString source;
+    QByteArray superOptions;  // the file system's own ("rw,data=journal")
+};
+
+// A mount's row of the table, by mount id.
+bool lookUpMountRow(quint64 mountId, MountRow* row)
 {
     QFile mounts(mountTablePath());
     if (!mounts.open(QIODevice::ReadOnly))
@@ -41,13 +52,26 @@ bool lookUpMount(quint64 mountId, QString* type, QString* source)
             continue;
         const QList<QByteArray> head = line.left(dash).split(' ');
         const QList<QByteArray> tail = line.mid(dash + 3).split(' ');
-        if (head.isEmpty() || tail.size() < 2 || head.at(0).toULongLong() != mountId)
+        if (head.size() < 5 || tail.size() < 2 || head.at(0).toULongLong() != mountId)
             continue;
-        *type = unescapeMountField(tail.at(0));
-        *source = unescapeMountField(tail.at(1));
+        row->mountPoint = unescapeMountField(head.at(4));
+        row->type = unescapeMountField(tail.at(0));
+        row->source = unescapeMountField(tail.at(1));
+        row->superOptions = tail.value(2);
         return true;
     }
     return false;
+}
+
+// The type and source of a mount from its row of the table, by mount id.
+bool lookUpMount(quint64 mountId, QString* type, QString* source)
+{
+    MountRow row;
+    if (!lookUpMountRow(mountId, &row))
+        return false;
+    *type = row.type;
+    *source = row.source;
+    return true;
 }
 
 // The block device a device number stands for ("/dev/sda1"), or nothing.
@@ -147,6 +171,33 @@ bool mountOf(const QString& path, QString* type, QString* source)
     if ((sx.stx_mask & STATX_MNT_ID) && lookUpMount(sx.stx_mnt_id, type, source))
         return true;
     return mountByStatfs(native, type, source);
+}
+
+bool journalsFileData(int fd, QString* mountPoint)
+{
+    struct statx sx;
+    std::memset(&sx, 0, sizeof sx);
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &sx) != 0 || !(sx.stx_mask & STATX_MNT_ID))
+        return false;
+    MountRow row;
+    if (!lookUpMountRow(sx.stx_mnt_id, &row) ||
+        (row.type != QLatin1String("ext4") && row.type != QLatin1String("ext3")))
+        return false;
+    if (!row.superOptions.split(',').contains("data=journal"))
+        return false;
+    *mountPoint = row.mountPoint;
+    return true;
+}
+
+bool onNtfsThroughFuse(int fd)
+{
+    struct statx sx;
+    std::memset(&sx, 0, sizeof sx);
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &sx) != 0 || !(sx.stx_mask & STATX_MNT_ID))
+        return false;
+    MountRow row;
+    return lookUpMountRow(sx.stx_mnt_id, &row) && row.type.startsWith(QLatin1String("fuse")) &&
+           row.source.startsWith(QLatin1Char('/')) && isNtfsDevice(row.source);
 }
 
 bool mountsBelow(const Directory& dir)

@@ -16,6 +16,16 @@ namespace platform {
 // found or its file system is not one known here.
 bool mountOf(const QString& path, QString* type, QString* source);
 
+// Whether the file open as `fd` lies on a volume whose journal keeps a copy
+// of what is written to files (ext4 mounted data=journal); its mount point
+// in *mountPoint.
+bool journalsFileData(int fd, QString* mountPoint);
+
+// Whether the file open as `fd` lies on an NTFS volume mounted through FUSE
+// (ntfs-3g), as its device's boot sector tells (false where that cannot be
+// read).
+bool onNtfsThroughFuse(int fd);
+
 // Whether a mount (a file system, or a folder or file bound there) lies
 // anywhere below the open folder, by the table's mount points and the
 // folder's own path as the process's descriptor names it. True when that

@@ -12,4 +12,14 @@ QList<DataExtent> OverwriteFile::dataExtents(quint64 length) const
     return extents;
 }
 
+DataPlacement OverwriteFile::placement()
+{
+    return DataPlacement();
+}
+
+bool OverwriteFile::keptPlacement(const DataPlacement& before)
+{
+    return before.landing != DataPlacement::Landing::Elsewhere;
+}
+
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DataPlacement.h"
 #include "platform/FsStatus.h"
 
 #include <QList>
@@ -39,6 +40,11 @@ public:
     // past the end of the file count as data. By default all of them: a
     // file that cannot tell its holes is written whole.
     virtual QList<DataExtent> dataExtents(quint64 length) const;
+    // How passes over it land (D61), asked before the first of them. By
+    // default in place: a file that cannot tell is written as ever.
+    virtual DataPlacement placement();
+    // After a pass: whether its data still lies where `before` found it.
+    virtual bool keptPlacement(const DataPlacement& before);
 };
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 
 #include "engine/wipe/EntryRemoval.h"
 #include "engine/wipe/FileRemoval.h"
+#include "engine/wipe/WipeRun.h"
 
 #include "platform/FileSystem.h"
 #include "platform/KnownFolders.h"
@@ -136,6 +137,8 @@ void WipeThreadProc(CQorProgressDlg* dialog)
     ProblemSummary problems;
     collectProblems(dialog, &problems, logging ? &log : nullptr, &logged);
 
+    // One command is one run: what it tells once, it tells once.
+    const WipeRun run;
     if (recycleBin) {
         wipeRecycleBin(dialog, options);
     } else {

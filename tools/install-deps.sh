@@ -16,7 +16,7 @@ packages=(
   libsqlite3-dev libssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libgl-dev fonts-dejavu-core
-  e2fsprogs mount ntfs-3g
+  e2fsprogs mount ntfs-3g btrfs-progs xfsprogs
   libglib2.0-bin desktop-file-utils
   dbus-daemon libxkbcommon-dev
 )

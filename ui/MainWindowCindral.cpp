@@ -9,6 +9,7 @@
 #include "engine/FileShredder.h"
 #include "engine/ShredItem.h"
 #include "engine/ShredList.h"
+#include "engine/wipe/WipeRun.h"
 
 #include "platform/Directory.h"
 #include "platform/FileSystem.h"
@@ -177,7 +178,10 @@ void MainWindow::runCindralWipe(const std::function<void()>& wipe)
     // The page shows the last wipe's result: none while one goes on.
     label_ShredderResult->clear();
     m_cindralRunning = true;
-    wipe();
+    {
+        const WipeRun run;
+        wipe();
+    }
     m_cindralRunning = false;
     // An action may start another wipe, which then holds the rest.
     while (!m_cindralRunning && !m_cindralIdleActions.empty()) {

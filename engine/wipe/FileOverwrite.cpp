@@ -2,12 +2,13 @@
 
 #include "engine/wipe/FillAhead.h"
 #include "engine/wipe/GatherSize.h"
+#include "engine/wipe/InPlace.h"
 #include "engine/wipe/ScrubbedBuffer.h"
+#include "engine/wipe/StreamOverwrite.h"
 #include "engine/wipe/WipeAlgorithms.h"
 #include "engine/wipe/WipePatterns.h"
 
 #include "platform/FileSystem.h"
-#include "platform/VolumeReserve.h"
 
 #include <chrono>
 #include <memory>
@@ -275,58 +276,26 @@ WipeOutcome wipeEntryContent(const platform::Directory& dir, const QByteArray& n
     }
 
     const unsigned unit = clusterTips ? file->clusterSize() : file->sectorSize();
-    const bool written = overwriteHandle(*file, sink, unit, 0, id, syncLastPass);
+    const InPlaceResult content = overwriteInPlace(*file, sink, unit, id, syncLastPass);
     file.reset();
     // A stop that came once every pass was written cut nothing short.
-    if (stopRequested(sink) && !written)
+    if (stopRequested(sink) && !content.written)
         return WipeOutcome::Stopped;
-    if (!written) {
+    if (!content.written && !content.elsewhere) {
         *reason = QStringLiteral("a pass could not be written");
         return WipeOutcome::Failed;
     }
-
-    // Asked only when streams are wanted: it reads the mount table and the
-    // label links, a cost a tree of small files should not pay per file. A
-    // volume whose facts cannot be had by the folder's path (a name that is
-    // not valid UTF-8 on the way) is listed all the same: what it holds must
-    // not go unwiped, or untold.
-    platform::VolumeInfo volume;
-    if (dataStreams && (!fs.volumeInfo(dir.path(), &volume).ok() || volume.hasStreams)) {
-        QList<platform::StreamInfo> streams;
-        status = fs.listStreams(dir, name, &streams);
-        // What could be listed is still overwritten.
-        bool allStreams = status.ok();
-        if (!allStreams)
-            *reason = QStringLiteral("streams: ") + status.reason();
-        for (const platform::StreamInfo& stream : streams) {
-            std::unique_ptr<platform::OverwriteFile> streamFile;
-            status = fs.openStreamForOverwrite(dir, name, stream.name, &streamFile);
-            if (status.notFound())
-                continue;  // removed meanwhile
-            const bool ok = status.ok() && overwriteHandle(*streamFile, sink, unit, stream.size, id);
-            if (stopRequested(sink))
-                return WipeOutcome::Stopped;
-            if (!ok) {
-                allStreams = false;
-                *reason = QStringLiteral("stream %1: %2")
-                              .arg(stream.name, status.ok() ? QStringLiteral("not written") : status.reason());
-            }
-        }
-        // A stream's sync commits its last pass to the journal only: the
-        // attribute's own block would be freed with the file before that
-        // pass reached it, keeping what the stream held. The journal's copy
-        // stays until the journal wraps round.
-        if (!streams.isEmpty()) {
-            status = platform::syncVolume(dir);
-            if (!status.ok()) {
-                allStreams = false;
-                *reason = QStringLiteral("streams: ") + status.reason();
-            }
-        }
-        if (!allStreams)
-            return WipeOutcome::Failed;
+    // A file whose content was left elsewhere still has its streams
+    // overwritten, or told.
+    const WipeOutcome streams = overwriteStreams(dir, name, sink, id, clusterTips, dataStreams, reason);
+    if (streams == WipeOutcome::Stopped)
+        return streams;
+    if (content.elsewhere) {
+        *reason = QString::fromLatin1(kCopiesElsewhere);
+        return WipeOutcome::Failed;
     }
-    return WipeOutcome::Overwritten;
+    tellDataJournal(content.journal, sink);
+    return streams;
 }
 
 WipeOutcome wipeFileContent(const QString& path, WipeProgressSink* sink, WipeAlgorithmId id, bool clusterTips,

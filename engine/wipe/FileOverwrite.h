@@ -43,15 +43,20 @@ bool overwriteHandle(platform::OverwriteFile& file, WipeProgressSink* sink, unsi
 // its streams) by path. A file that stays locked is retried 100 times
 // 50 ms apart; one that vanishes ends it at once. Problems are told to the
 // sink ("not overwritten"; "not overwritten: <path> (stopped)" when a stop
-// cut its passes short).
+// cut its passes short). A file whose passes would not land on its own
+// blocks (InPlace.h) is not written: it is Failed, told "(the file system
+// writes copies elsewhere)"; a stream so is told on its own
+// (StreamOverwrite.h).
 WipeOutcome wipeFileContent(const QString& path, WipeProgressSink* sink, WipeAlgorithmId id, bool clusterTips,
                             bool dataStreams);
 
 // The same for an entry of an open folder; the reason of a failure in *reason.
-// Tells the sink the path but reports nothing. Stopped when a stop came
-// before every pass of the content (and of its streams) was written. With
-// `syncLastPass` false the last pass of the file's own content is left to the
-// caller's sync of the volume (its streams are synced all the same).
+// Tells the sink the path, and reports nothing but what is its own line: a
+// stream not overwritten in place, a volume whose journal keeps copies
+// (once per run). Stopped when a stop came before every pass of the content
+// (and of its streams) was written. With `syncLastPass` false the last pass
+// of the file's own content is left to the caller's sync of the volume (its
+// streams are synced all the same).
 WipeOutcome wipeEntryContent(const platform::Directory& dir, const QByteArray& name, WipeProgressSink* sink,
                              WipeAlgorithmId id, bool clusterTips, bool dataStreams, QString* reason,
                              bool syncLastPass = true);

@@ -6,6 +6,7 @@ const char* const WipeProgressSink::NotOverwritten = "not overwritten";
 const char* const WipeProgressSink::NotRemoved = "not removed";
 const char* const WipeProgressSink::HardLinked = "hard-linked, name removed";
 const char* const WipeProgressSink::Stopped = "stopped";
+const char* const WipeProgressSink::JournalKeepsCopies = "journal keeps copies";
 
 namespace wipesink {
 

@@ -31,6 +31,11 @@ public:
     // The reason told with NotOverwritten for a file whose passes a stop cut
     // short: it stays in place, partly overwritten.
     static const char* const Stopped;  // "stopped"
+
+    // The volume (`path`: its mount point) keeps copies of file contents in
+    // its journal, out of any program's reach (D61): told once per run. The
+    // files themselves were overwritten.
+    static const char* const JournalKeepsCopies;  // "journal keeps copies"
 };
 
 // For code that takes a sink or none: no sink never asks to stop and is told

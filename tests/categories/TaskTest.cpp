@@ -1,5 +1,6 @@
 #include "categories/Task.h"
 
+#include "WipeTestSupport.h"
 #include "categories/Categories.h"
 #include "core/Controller.h"
 #include "core/ControllerFakes.h"
@@ -11,6 +12,7 @@
 #include "platform/SystemFacts.h"
 #include "support/TestEnvironment.h"
 
+#include <QFileInfo>
 #include <QLocale>
 #include <QSettings>
 #include <QStandardItem>
@@ -317,6 +319,40 @@ TEST_F(TaskTest, WorkerRunLogsThroughTheWorkerAndAStopLeavesOnlyTheAbortedLine)
                                  : Line{when(), "\nTask \"Scheduled task\" finished successfully", -1};
         EXPECT_EQ(caught.lines, QList<Line>({started, end})) << stopped;
         EXPECT_TRUE(logLines().isEmpty()) << "a worker's lines go through its signals only";
+    }
+}
+
+// A run tells once what it tells once per run (a volume whose journal keeps
+// file contents, D61), however many of its files lead to it; the next run
+// tells it again. It is no failure: the files were overwritten.
+TEST_F(TaskTest, ARunTellsAJournalledVolumeOnce)
+{
+    wipetest::ScopedFaultyFileSystem faulty;
+    platform::DataPlacement journalled;
+    journalled.journal = QStringLiteral("/volume");
+    faulty.fs.setPlacement(platform::FaultInjectingFileSystem::any(), journalled);
+    for (int run = 0; run < 2; ++run) {
+        RunSnapshot snapshot;
+        snapshot.taskIndex = 1;
+        snapshot.switchStates[4] = 2;
+        for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+            snapshot.wipeListFiles << env.path() + "/list/" + name;
+            ASSERT_TRUE(qortest::writeFile(snapshot.wipeListFiles.last(), "secret"));
+        }
+        WipingThread worker(TaskController::instance(), snapshot);
+        WorkerLines caught(&worker);
+        EXPECT_TRUE(task(1)->run(&worker));
+        TaskController::instance()->finishRun(&worker, true);
+        int told = 0;
+        for (const auto& [subject, detail, level] : caught.lines) {
+            if (subject == QLatin1String("journal keeps copies")) {
+                ++told;
+                EXPECT_TRUE(detail.startsWith(QLatin1String("/volume ("))) << detail.toStdString();
+            }
+        }
+        EXPECT_EQ(told, 1);
+        for (const QString& path : snapshot.wipeListFiles)
+            EXPECT_FALSE(QFileInfo::exists(path));
     }
 }
 

@@ -5,8 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -42,24 +40,6 @@ WorkerRecorder::WorkerRecorder(const RunSnapshot& snapshot)
 
 WorkerRecorder::~WorkerRecorder() = default;
 
-bool run(const QString& program, const QStringList& args, QString* output)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, args);
-    if (!process.waitForFinished(60000)) {
-        *output = program + ": did not run";
-        return false;
-    }
-    *output = QString::fromLocal8Bit(process.readAll()).trimmed();
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-QString systemProgram(const QString& name)
-{
-    return QStandardPaths::findExecutable(name, {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
-}
-
 ScopedMount::~ScopedMount()
 {
     unmount();
@@ -85,25 +65,7 @@ bool ScopedMount::mountTmpfs(const QString& mountPoint, quint64 bytes)
 
 bool ScopedMount::mountExt4Image(const QString& image, const QString& mountPoint, quint64 bytes)
 {
-    if (::geteuid() != 0) {
-        error = QStringLiteral("needs root to mount a loop device");
-        return false;
-    }
-    const QString mkfs = systemProgram("mkfs.ext4");
-    const QString mount = systemProgram("mount");
-    if (mkfs.isEmpty() || mount.isEmpty()) {
-        error = QStringLiteral("mkfs.ext4 or mount not found (e2fsprogs, mount)");
-        return false;
-    }
-    QFile file(image);
-    if (!QDir().mkpath(mountPoint) || !file.open(QIODevice::WriteOnly) || !file.resize(qint64(bytes))) {
-        error = QStringLiteral("cannot make the image");
-        return false;
-    }
-    file.close();
-    if (!run(mkfs, {"-q", "-F", image}, &error))
-        return false;
-    if (!run(mount, {"-o", "loop", image, mountPoint}, &error))
+    if (!wipetest::mountImage(QStringLiteral("ext4"), image, mountPoint, bytes, QString(), &error))
         return false;
     m_mountPoint = mountPoint;
     return true;

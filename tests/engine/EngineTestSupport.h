@@ -137,10 +137,8 @@ private:
 
 using wipetest::ScopedFaultyFileSystem;
 
-// Runs a program; its output in *output.
-bool run(const QString& program, const QStringList& args, QString* output);
-// A program in the system folders, or an empty text.
-QString systemProgram(const QString& name);
+using wipetest::run;
+using wipetest::systemProgram;
 
 // A file system mounted for one test; unmounted (lazily when busy) when the
 // object goes. Needs root; `error` says why it could not be mounted.

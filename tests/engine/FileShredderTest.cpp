@@ -20,6 +20,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -266,6 +267,45 @@ TEST_F(FileShredderTest, ProcessesGuiEventsOnlyWithoutWorker)
     LogCapture log;
     shredder.wipePath(nullptr, paths[1]);
     EXPECT_TRUE(ran);
+}
+
+// A file's streams go with it (D55) when the run asks for them: a wipe
+// list's run by its snapshot ("WipeDataStream" as the run started), the
+// Cindral panel by the window's box; the other one is never read.
+TEST_F(FileShredderTest, StreamsGoWithTheFilesWhenTheRunAsksForThem)
+{
+    using Op = platform::FaultInjectingFileSystem::Operation;
+    const struct
+    {
+        const char* name;
+        bool worker;
+        bool snapshotStreams;
+        bool windowStreams;
+    } rows[] = {
+        {"the run's snapshot on", true, true, false},
+        {"the run's snapshot off", true, false, true},
+        {"the window's box on", false, false, true},
+        {"the window's box off", false, true, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        enginetest::ScopedFaultyFileSystem faulty;
+        for (const QString& path : paths) {
+            ASSERT_TRUE(enginetest::writeFile(path, QByteArray(1500, 'x')));
+            if (::setxattr(QFile::encodeName(path).constData(), "user.note", "secret", 6, 0) != 0)
+                GTEST_SKIP() << "no user extended attributes where the tests run";
+        }
+        LogCapture log;
+        RunSnapshot snapshot;
+        snapshot.wipeOptions.dataStreams = row.snapshotStreams;
+        WorkerRecorder worker(snapshot);
+        window.checked["checkBox_WipeDataStream"] = row.windowStreams;
+        FileShredder shredder(&window);
+        EXPECT_TRUE(shredder.wipePaths(row.worker ? worker.thread() : nullptr, paths));
+        const bool streams = row.worker ? row.snapshotStreams : row.windowStreams;
+        EXPECT_EQ(faulty.fs.calls(Op::OpenStream), streams ? 3 : 0);
+        EXPECT_FALSE(anyLeft());
+    }
 }
 
 // Items: entries below a root reached by their raw names, passing no link,

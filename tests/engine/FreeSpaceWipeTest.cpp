@@ -184,6 +184,30 @@ TEST_F(MftPhase, FillsUntilTheTableGrowsThenWipesEveryFile)
     EXPECT_TRUE(worker.lines.isEmpty()) << worker.lines.join('\n').toStdString();
 }
 
+// A stand-in file system that writes every pass elsewhere and keeps a
+// journal of file contents.
+platform::DataPlacement copiedAndJournalled()
+{
+    platform::DataPlacement placement;
+    placement.landing = platform::DataPlacement::Landing::Elsewhere;
+    placement.journal = QStringLiteral("/volume");
+    return placement;
+}
+
+// The fill files are the wipe's own new data: wherever the file system
+// writes their passes, they count as wiped, and nothing is told of them
+// (the free space they filled is what counts).
+TEST_F(MftPhase, FillFilesCountWhereverTheirPassesLand)
+{
+    faulty.fs.setPlacement(platform::FaultInjectingFileSystem::any(), copiedAndJournalled());
+    setTable(1024, [](int call) { return call < 4 ? 100u : 101u; });
+    WorkerRecorder worker(snapshot);
+    DiskInfo(2).wipeFreeSpace(worker.thread(), WIPE_ZEROS, WIPE_DOD_3);
+    EXPECT_EQ(faulty.fs.calls(Op::SyncFile), 40 * 3);
+    EXPECT_TRUE(worker.lines.isEmpty()) << worker.lines.join('\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(fillFolder()));
+}
+
 // The fill also ends once more files were made than the table had records.
 TEST_F(MftPhase, EndsPastTheFirstCountWithBigRecords)
 {
@@ -330,6 +354,18 @@ TEST_F(RealFreeSpace, FillsToTheEndWipesAndRemovesEveryFile)
     EXPECT_TRUE(worker.lines.isEmpty()) << worker.lines.join('\n').toStdString();
     EXPECT_FALSE(QFileInfo::exists(fillFolder()));
     EXPECT_EQ(enginetest::availableBytes(drive), 200 * kMiB);
+}
+
+// The free space's fill files too count wherever their passes land.
+TEST_F(RealFreeSpace, FillFilesCountWhereverTheirPassesLand)
+{
+    enginetest::ScopedFaultyFileSystem faulty;
+    faulty.fs.setPlacement(platform::FaultInjectingFileSystem::any(), copiedAndJournalled());
+    WorkerRecorder worker;
+    DiskInfo(2).wipeFreeSpace(worker.thread(), WIPE_ZEROS, WIPE_ZEROS);
+    EXPECT_EQ(faulty.fs.calls(Op::SyncFile), 4);
+    EXPECT_TRUE(worker.lines.isEmpty()) << worker.lines.join('\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(fillFolder()));
 }
 
 // "Disk full" is not the end while smaller writes, or writes after a sync,

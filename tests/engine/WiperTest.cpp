@@ -1,5 +1,6 @@
 #include "engine/Wiper.h"
 
+#include "engine/wipe/InPlace.h"
 #include "engine/wipe/WipeAlgorithms.h"
 #include "engine/wipe/WipePatterns.h"
 
@@ -563,5 +564,69 @@ TEST_F(WiperFiles, ABatchSyncsEveryPassBeforeItsFilesGo)
         EXPECT_LT(faulty.fs.calls(Op::SyncFile) + faulty.fs.calls(Op::SyncVolume), (row.passes - 1) * 100 + 10);
     }
 }
+
+struct LandingRow
+{
+    const char* name;
+    platform::DataPlacement::Landing landing;
+    bool keeps;  // a watched file's data still lies where it did after its first pass
+    int syncs;   // of DoD's 3 passes
+    bool told;
+};
+
+class WiperPlacement : public WiperFiles, public ::testing::WithParamInterface<LandingRow>
+{
+};
+
+// A file whose passes would land elsewhere (D61) is not written at all; one
+// whose data moved with its first pass gets no further pass; both are told
+// and still removed, and do not count as overwritten. The others are wiped
+// as ever. Fill files are the wipe's own new data: they count wherever
+// their passes land.
+TEST_P(WiperPlacement, WritesOnlyWhereThePassesLandInPlace)
+{
+    using Op = platform::FaultInjectingFileSystem::Operation;
+    const LandingRow& row = GetParam();
+    for (const bool fill : {false, true}) {
+        SCOPED_TRACE(fill ? "a fill file" : "a file");
+        enginetest::ScopedFaultyFileSystem faulty;
+        sink = RecordingSink();
+        const QString path = file("secret.bin");
+        ASSERT_TRUE(enginetest::writeFile(path, sample(3000)));
+        platform::DataPlacement placement;
+        placement.landing = row.landing;
+        placement.journal = QStringLiteral("/volume");
+        faulty.fs.setPlacement(platform::FaultInjectingFileSystem::exactly(path), placement, row.keeps);
+
+        Wiper wiper(&path, &sink);
+        wiper.setFillFiles(fill);
+        const Wiper::Outcome outcome = wiper.wipe(WIPE_DOD_3);
+
+        const bool told = row.told && !fill;
+        EXPECT_EQ(faulty.fs.calls(Op::SyncFile), told ? row.syncs : 3);
+        EXPECT_EQ(outcome.overwritten, !told);
+        EXPECT_TRUE(outcome.removed);
+        EXPECT_FALSE(QFileInfo::exists(path));
+        QStringList expected;
+        if (told)
+            expected << "not overwritten: " + path;
+        else if (!fill)
+            expected << "journal keeps copies: /volume";
+        EXPECT_EQ(sink.problems, expected);
+        if (told) {
+            EXPECT_EQ(sink.reasons, QStringList{QString::fromLatin1(kCopiesElsewhere)});
+        }
+    }
+}
+
+const LandingRow kLandingRows[] = {
+    {"InPlace", platform::DataPlacement::Landing::InPlace, true, 3, false},
+    {"Elsewhere", platform::DataPlacement::Landing::Elsewhere, true, 0, true},
+    {"WatchedAndKept", platform::DataPlacement::Landing::Watch, true, 3, false},
+    {"WatchedAndMoved", platform::DataPlacement::Landing::Watch, false, 1, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Landings, WiperPlacement, ::testing::ValuesIn(kLandingRows),
+                         [](const ::testing::TestParamInfo<LandingRow>& info) { return info.param.name; });
 
 }  // namespace

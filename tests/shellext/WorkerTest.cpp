@@ -111,6 +111,26 @@ TEST_F(Worker, TellsTheLogOfAFileThatCouldNotBeRemoved)
     EXPECT_TRUE(lines.at(3).startsWith(QStringLiteral("not removed: ") + files.first()));
 }
 
+// One menu command is one run: a volume whose journal keeps file contents
+// (D61) is told once in the log however many of its files the command
+// wipes, and again by the next command.
+TEST_F(Worker, TellsAJournalledVolumeOncePerCommand)
+{
+    writeProgramSettings(1, 1, 1, 2);
+    platform::DataPlacement journalled;
+    journalled.journal = QStringLiteral("/volume");
+    host.files().setPlacement(platform::FaultInjectingFileSystem::any(), journalled);
+    for (int command = 1; command <= 2; ++command) {
+        const QStringList files = makeFiles(3, 100);
+        runMenu(library, files);
+        for (const QString& file : files)
+            EXPECT_FALSE(QFileInfo::exists(file));
+        const QStringList lines = QString::fromUtf8(qortest::readFile(logPath())).split('\n');
+        EXPECT_EQ(lines.filter(QRegularExpression("^journal keeps copies: /volume \\(")).size(), command)
+            << lines.join('\n').toStdString();
+    }
+}
+
 struct StoredOptionsCase
 {
     const char* name;

@@ -785,6 +785,11 @@ TEST_F(Cindral, WhatCouldNotBeOverwrittenIsNeverBurntThoughItIsGone)
     faulty.fs.fail(platform::FaultInjectingFileSystem::Operation::OpenForRewrite,
                 platform::FaultInjectingFileSystem::exactly(refused), platform::FsStatus::fromErrno(EIO));
     const QString folder = base + QStringLiteral("/folder");
+    // A file system that writes its passes elsewhere (copy-on-write, D61).
+    const QString copied = makeFile(QStringLiteral("copied.txt"));
+    platform::DataPlacement elsewhere;
+    elsewhere.landing = platform::DataPlacement::Landing::Elsewhere;
+    faulty.fs.setPlacement(platform::FaultInjectingFileSystem::exactly(copied), elsewhere);
 
     const struct
     {
@@ -792,6 +797,10 @@ TEST_F(Cindral, WhatCouldNotBeOverwrittenIsNeverBurntThoughItIsGone)
         QString box;
         QString notOverwritten;
     } rows[] = {
+        {copied,
+         QStringLiteral("File ") + copied +
+             QStringLiteral(" has not been burnt completely: 1 item(s) could not be overwritten (see the log)."),
+         copied + QStringLiteral(" (the file system writes copies elsewhere)")},
         {busyPath,
          QStringLiteral("File ") + busyPath +
              QStringLiteral(" has not been burnt completely: 1 item(s) could not be overwritten (see the log)."),
@@ -813,6 +822,29 @@ TEST_F(Cindral, WhatCouldNotBeOverwrittenIsNeverBurntThoughItIsGone)
             window->textEdit_Log->toPlainText().contains(QStringLiteral("not overwritten: ") + row.notOverwritten))
             << qPrintable(window->textEdit_Log->toPlainText());
         EXPECT_FALSE(QFileInfo::exists(row.dropped));
+    }
+}
+
+// A volume whose journal keeps file contents (D61) is told once per wipe,
+// however many of its files the wipe burns, and again by the next wipe; the
+// files were overwritten all the same, so they are burnt.
+TEST_F(Cindral, AJournalledVolumeIsToldOncePerWipe)
+{
+    useRealShredder();
+    wipetest::ScopedFaultyFileSystem faulty;
+    platform::DataPlacement journalled;
+    journalled.journal = QStringLiteral("/volume");
+    faulty.fs.setPlacement(platform::FaultInjectingFileSystem::any(), journalled);
+    const QString folder = base + QStringLiteral("/folder");
+    for (int wipe = 1; wipe <= 2; ++wipe) {
+        for (const char* name : {"a.txt", "b.txt", "sub/c.txt"})
+            makeFile(QStringLiteral("folder/") + QLatin1String(name));
+        BoxAnswers answers({QMessageBox::Yes, QMessageBox::Yes});
+        const auto data = fileData(folder);
+        ASSERT_TRUE(dropOn(window.get(), data.get()));
+        ASSERT_EQ(answers.seen.size(), 2);
+        EXPECT_EQ(answers.seen[1].text, QStringLiteral("Folder ") + folder + QStringLiteral(" has been burnt!"));
+        EXPECT_EQ(logLines(window.get()).filter(QStringLiteral("journal keeps copies: /volume (")).size(), wipe);
     }
 }
 

@@ -8,9 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QSet>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -20,19 +17,7 @@
 
 namespace {
 
-// Runs a command; its output, when it fails, in *output.
-bool run(const QString& program, const QStringList& args, QString* output)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, args);
-    if (!process.waitForFinished(60000)) {
-        *output = program + ": did not run";
-        return false;
-    }
-    *output = QString::fromLocal8Bit(process.readAll()).trimmed();
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
+using wipetest::run;
 
 // The data really leaves the disk: a small ext4 image mounted through a loop
 // device shows the file's content before the wipe and nowhere after it.
@@ -113,16 +98,6 @@ TEST_F(LoopDevice, WipedContentIsNowhereInTheImage)
     EXPECT_FALSE(wipetest::contentOf(image).contains(marker));
 }
 
-// debugfs's answer to one request on the image; empty when it failed.
-QString debugfs(const QString& image, const QString& request)
-{
-    const QString program = QStandardPaths::findExecutable("debugfs", {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
-    QString output;
-    if (program.isEmpty() || !run(program, {"-R", request, image}, &output))
-        return QString();
-    return output;
-}
-
 // A stream's content leaves its own block: the attribute's block (found by
 // debugfs) holds no copy once the file is wiped with its streams and gone.
 // The journal may keep the copy that its commit wrote; nothing else does.
@@ -138,21 +113,14 @@ TEST_F(LoopDevice, AStreamLeavesNoCopyOutsideTheJournal)
     ASSERT_EQ(::setxattr(QFile::encodeName(path).constData(), "user.note", value.constData(), size_t(value.size()), 0),
               0);
     ::sync();
-    const QString stat = debugfs(image, "stat /noted.txt");
-    const QString stats = debugfs(image, "stats");
-    if (stat.isEmpty() || stats.isEmpty())
-        GTEST_SKIP() << "debugfs (e2fsprogs) is needed to find the attribute's block";
-    const QRegularExpressionMatch acl = QRegularExpression("File ACL: (\\d+)").match(stat);
-    const QRegularExpressionMatch size = QRegularExpression("Block size:\\s+(\\d+)").match(stats);
-    ASSERT_TRUE(acl.hasMatch() && size.hasMatch()) << stat.toStdString();
-    const quint64 block = acl.captured(1).toULongLong();
-    const int blockSize = size.captured(1).toInt();
-    ASSERT_NE(block, 0u) << "the attribute is kept in the inode, not in a block of its own";
-    ASSERT_TRUE(wipetest::contentOf(image).mid(qsizetype(block) * blockSize, blockSize).contains(marker));
-    QSet<quint64> journal;
-    for (const QString& number : debugfs(image, "blocks <8>").split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
-        journal.insert(number.toULongLong());
-    ASSERT_FALSE(journal.isEmpty());
+    wipetest::Ext4AttributeBlock where;
+    QString error;
+    if (!wipetest::ext4AttributeBlock(image, "/noted.txt", &where, &error))
+        GTEST_SKIP() << error.toStdString();
+    ASSERT_TRUE(where.blockSize > 0 && !where.journal.isEmpty());
+    ASSERT_NE(where.block, 0u) << "the attribute is kept in the inode, not in a block of its own";
+    ASSERT_TRUE(
+        wipetest::contentOf(image).mid(qsizetype(where.block) * where.blockSize, where.blockSize).contains(marker));
 
     wipetest::RecordingSink sink;
     wipeAndDeleteFile(path, &sink, WipeOptions{WIPE_ZEROS, false, true});
@@ -161,9 +129,8 @@ TEST_F(LoopDevice, AStreamLeavesNoCopyOutsideTheJournal)
 
     ASSERT_TRUE(unmount());
     const QByteArray raw = wipetest::contentOf(image);
-    EXPECT_FALSE(raw.mid(qsizetype(block) * blockSize, blockSize).contains(marker.left(20)));
-    for (qsizetype at = raw.indexOf(marker.left(20)); at >= 0; at = raw.indexOf(marker.left(20), at + 1))
-        EXPECT_TRUE(journal.contains(quint64(at / blockSize))) << "a copy in block " << at / blockSize;
+    EXPECT_FALSE(raw.mid(qsizetype(where.block) * where.blockSize, where.blockSize).contains(marker.left(20)));
+    EXPECT_EQ(wipetest::copiesOutsideJournal(raw, marker.left(20), where), QList<quint64>());
 }
 
 }  // namespace

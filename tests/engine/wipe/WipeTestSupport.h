@@ -7,13 +7,19 @@
 #include "platform/LinuxFileSystem.h"
 #include "platform/OverwriteFile.h"
 
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace wipetest {
 
@@ -142,6 +148,101 @@ bool makeSparseFile(const QString& path, quint64 size, const QList<quint64>& off
 quint64 allocatedBytes(const QString& path);
 // Whether every byte of the file is 0 (false when it cannot be read).
 bool allZeros(const QString& path);
+
+// Runs a program; its output in *output.
+bool run(const QString& program, const QStringList& args, QString* output);
+// A program in the system folders, or an empty text.
+QString systemProgram(const QString& name);
+
+// A file system of `type` ("ext4", "btrfs", "xfs", "ntfs"), made by its mkfs with
+// the defaults on a new sparse image of `bytes` (XFS needs 300 MiB), mounted
+// at `mountPoint` through a loop device with `options` (comma-separated, may
+// be empty). A loop device that another process takes at the same moment
+// is tried again. Needs root; false with the reason in *error otherwise.
+bool mountImage(const QString& type, const QString& image, const QString& mountPoint, quint64 bytes,
+                const QString& options, QString* error);
+// Unmounts (lazily when busy, then false with the reason in *error).
+bool unmountImage(const QString& mountPoint, QString* error);
+// Whether a file, a disk image, holds `pattern` anywhere; read in pieces, so
+// that a large sparse image costs no more memory than one of them.
+bool imageHolds(const QString& image, const QByteArray& pattern);
+
+// A volume of one type in a loop image in a test's folder ("disk.img",
+// mounted at "mnt"), unmounted when it goes.
+class LoopVolume
+{
+public:
+    LoopVolume() = default;
+    ~LoopVolume();
+    LoopVolume(const LoopVolume&) = delete;
+    LoopVolume& operator=(const LoopVolume&) = delete;
+    // See mountImage.
+    bool mount(const QString& folder, const QString& type, const QString& options, quint64 megabytes);
+    bool unmount();
+    QString image, mountPoint, error;
+};
+
+// Where an ext4 image keeps a file's streams, by debugfs: the block of its
+// attributes, the block size and the journal's blocks (inode 8).
+struct Ext4AttributeBlock
+{
+    quint64 block = 0;
+    int blockSize = 0;
+    QSet<quint64> journal;
+};
+// False with the reason in *error when debugfs is missing or fails; a block
+// of 0: the attributes are kept in the inode.
+bool ext4AttributeBlock(const QString& image, const QString& pathInImage, Ext4AttributeBlock* out, QString* error);
+// The blocks of an image outside its journal that hold `pattern`.
+QList<quint64> copiesOutsideJournal(const QByteArray& raw, const QByteArray& pattern, const Ext4AttributeBlock& where);
+
+// A volume and a file on it, for the tests of where passes land (D61): the
+// file holds a marker and a 900-byte stream ("user.note") holding another.
+struct LandingCase
+{
+    const char* name;
+    const char* type;     // for mkfs
+    const char* options;  // for mount
+    quint64 megabytes;
+    enum File {
+        Plain,      // 200,000 bytes
+        Small,      // 1,500 bytes (btrfs keeps it inline, in its tree)
+        NoCow,      // marked NOCOW while empty, then written
+        Reflinked,  // plain, and cloned to a second file that shares its extents
+    } file;
+    bool contentTold;  // "not overwritten: <path> (the file system writes copies elsewhere)"
+    bool streamTold;   // "not overwritten: <path>:note (...)"
+};
+// ext4, btrfs (nodiscard: freed blocks keep what they held), XFS and NTFS
+// (ntfs-3g).
+extern const LandingCase kLandingCases[7];
+// Makes the case's file at `path` (synced), its content `marker` repeated,
+// its stream `streamMarker` repeated. False with the reason in *error.
+bool makeLandingFile(const LandingCase& c, const QString& path, const QByteArray& marker,
+                     const QByteArray& streamMarker, QString* error);
+// `marker` repeated up to `size` bytes.
+QByteArray repeated(const QByteArray& marker, int size);
+// A marker no other test writes.
+QByteArray uniqueMarker(const char* prefix);
+
+// A test of one landing case: SetUp mounts its volume (the test skips when
+// that cannot be done here) and makes its file at `path`, whose marker has
+// reached the image.
+class LandingFixture : public ::testing::TestWithParam<LandingCase>
+{
+protected:
+    void SetUp() override;
+    // Unmounts the volume and tells whether its image still holds the
+    // file's marker anywhere.
+    bool markerLeft();
+
+    qortest::ScopedTestEnvironment env;
+    LoopVolume volume;
+    QString path;
+    QByteArray marker;
+};
+// The rows' names for INSTANTIATE_TEST_SUITE_P.
+std::string landingCaseName(const ::testing::TestParamInfo<LandingCase>& info);
 
 // Sets the flat wiper's wipeBeforeDelete for one scope, as a task run does.
 class ScopedWipeSwitch
