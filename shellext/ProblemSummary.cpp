@@ -1,5 +1,7 @@
 #include "shellext/ProblemSummary.h"
 
+#include "engine/wipe/WipeProgressSink.h"
+
 namespace qorshell {
 
 namespace {
@@ -13,6 +15,12 @@ QString withReason(const QString& text, const QString& reason)
 
 void ProblemSummary::note(const QString& problem, const QString& path, const QString& reason)
 {
+    if (problem == QLatin1String(WipeProgressSink::JournalKeepsCopies)) {
+        const QString volume = line(problem, path, reason);
+        if (!m_volumes.contains(volume))
+            m_volumes.append(volume);
+        return;
+    }
     if (!m_paths.contains(path)) {
         m_paths.insert(path);
         if (m_named.size() < kNamedItems)
@@ -35,14 +43,25 @@ QString ProblemSummary::line(const QString& problem, const QString& path, const 
 
 QString ProblemSummary::text(bool seeLog) const
 {
-    if (m_paths.isEmpty())
+    if (m_paths.isEmpty() && m_volumes.isEmpty())
         return QString();
-    QString text = QStringLiteral("%1 item(s) could not be wiped completely").arg(count());
-    text += seeLog ? QStringLiteral(" (see the log):\n") : QStringLiteral(":\n");
-    for (const Item& item : m_named)
-        text += QLatin1Char('\n') + item.line;
-    if (count() > m_named.size())
-        text += QStringLiteral("\n(and %1 more)").arg(count() - m_named.size());
+    QString text;
+    if (!m_paths.isEmpty()) {
+        text = QStringLiteral("%1 item(s) could not be wiped completely").arg(count());
+        text += seeLog ? QStringLiteral(" (see the log):\n") : QStringLiteral(":\n");
+        for (const Item& item : m_named)
+            text += QLatin1Char('\n') + item.line;
+        if (count() > m_named.size())
+            text += QStringLiteral("\n(and %1 more)").arg(count() - m_named.size());
+        if (!m_volumes.isEmpty())
+            text += QLatin1Char('\n');
+    } else {
+        text = QStringLiteral(
+            "Everything was overwritten in place, but copies stay where no program can reach "
+            "them:\n");
+    }
+    for (const QString& volume : m_volumes)
+        text += QLatin1Char('\n') + volume;
     return text;
 }
 

@@ -4,11 +4,14 @@
 // the box that tells the person at the end, whether or not the program logs:
 // a file removed without its data overwritten must never go in silence. An
 // item is one path; its reports are joined on one line, in the form of the
-// log's lines ("not overwritten: <path> (<reason>)").
+// log's lines ("not overwritten: <path> (<reason>)"). A volume's journal
+// that keeps copies of what was written is no item of the selection: it is
+// told after the items, and counted with none of them.
 
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 namespace qorshell {
 
@@ -28,9 +31,9 @@ public:
     int count() const { return int(m_paths.size()); }
 
     // The box's text: how many items, then the first kNamedItems of them in
-    // the order they were first reported, and how many more there are.
-    // `seeLog` adds that the log holds every line. Empty when nothing was
-    // reported.
+    // the order they were first reported, and how many more there are, then
+    // the volumes whose journals keep copies. `seeLog` adds that the log
+    // holds every line. Empty when nothing was reported.
     QString text(bool seeLog) const;
 
 private:
@@ -41,6 +44,7 @@ private:
     };
     QList<Item> m_named;
     QSet<QString> m_paths;
+    QStringList m_volumes;  // their lines, each once
 };
 
 }  // namespace qorshell

@@ -128,6 +128,14 @@ TEST_F(Worker, TellsAJournalledVolumeOncePerCommand)
         const QStringList lines = QString::fromUtf8(qortest::readFile(logPath())).split('\n');
         EXPECT_EQ(lines.filter(QRegularExpression("^journal keeps copies: /volume \\(")).size(), command)
             << lines.join('\n').toStdString();
+        // The box tells the journal too, as no item of the selection.
+        ASSERT_EQ(host.messages().size(), command);
+        const QStringList shown = host.messages().last().split('\n');
+        ASSERT_EQ(shown.size(), 3) << host.messages().last().toStdString();
+        EXPECT_EQ(shown.at(0), QStringLiteral("Norquill: Everything was overwritten in place, but copies stay where "
+                                              "no program can reach them:"));
+        EXPECT_TRUE(shown.at(2).startsWith(QStringLiteral("journal keeps copies: /volume (")))
+            << shown.at(2).toStdString();
     }
 }
 
