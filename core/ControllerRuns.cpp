@@ -34,7 +34,7 @@ void Controller::endWorker(SaveNotice notice)
     // A worker still inside its run is stopped at its next stop test.
     if (!m_thread->isFinished())
         m_thread->setStopRequested(true);
-    m_thread->wait();
+    m_thread->join();
     // What it reported before it ended, and its end, are delivered now:
     // no event loop will do it once the controller is gone.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
@@ -166,6 +166,8 @@ void Controller::finishWorkerRun(bool refreshCategories, SaveNotice notice)
 {
     if (!m_thread)
         return;
+    // finished() comes a moment before the thread has ended.
+    m_thread->join();
     TaskController* tasks = TaskController::instance();
     tasks->finishRun(m_thread, true);
     const int index = m_thread->snapshot().taskIndex;

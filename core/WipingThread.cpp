@@ -17,7 +17,13 @@ WipingThread::WipingThread(TaskController* taskController, const RunSnapshot& sn
 WipingThread::~WipingThread()
 {
     setStopRequested(true);
+    join();
+}
+
+void WipingThread::join()
+{
     wait();
+    (void)m_runReturned.load(std::memory_order_acquire);
 }
 
 void WipingThread::setStopRequested(bool requested)
@@ -32,12 +38,13 @@ bool WipingThread::isStopRequested()
 
 void WipingThread::run()
 {
-    if (!m_taskController)
-        return;
     // The task list is built once at start-up and never changes, so the
     // worker may look its task up.
-    if (AbstractTask* task = m_taskController->task(m_snapshot.taskIndex))
-        task->run(this);
+    if (m_taskController) {
+        if (AbstractTask* task = m_taskController->task(m_snapshot.taskIndex))
+            task->run(this);
+    }
+    m_runReturned.store(true, std::memory_order_release);
 }
 
 void WipingThread::initProgressBar(int minimum, int maximum, const QString& caption)

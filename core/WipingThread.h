@@ -33,6 +33,11 @@ public:
     void markEndLogged() { m_endLogged = true; }
     bool isEndLogged() const { return m_endLogged; }
 
+    // Waits for the worker to end. Everything its run wrote is then seen by
+    // the caller through an ordering of our own, which checkers of threads
+    // can follow (QThread's own wait is ordered inside Qt, out of their view).
+    void join();
+
     // What the run works with; read-only for the run's whole life.
     const RunSnapshot& snapshot() const { return m_snapshot; }
 
@@ -68,5 +73,6 @@ private:
     TaskController* m_taskController = nullptr;
     std::atomic<bool> m_stopRequested{false};
     std::atomic<bool> m_endLogged{false};
+    std::atomic<bool> m_runReturned{false};
     const RunSnapshot m_snapshot;
 };
