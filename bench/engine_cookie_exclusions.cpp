@@ -14,10 +14,9 @@
 // Then the Firefox cookie kind on a fresh copy of the browser fixtures
 // (untimed), with no exclusions, with the clean's list and with the damaged
 // count; each round's ratio is against the clean without exclusions.
-// One untimed round first. Prints each round's ratios, and the median
-// times, the median of the per-round ratios and the time per entry: growth
-// is linear when the ratio stays flat from one size to the next. Not part
-// of the test suite.
+// One untimed round first. Prints the median times, the median of the
+// per-round ratios and the time per entry: growth is linear when the ratio
+// stays flat from one size to the next. Not part of the test suite.
 
 #include "BenchSupport.h"
 #include "StartupWorld.h"
@@ -71,7 +70,7 @@ double timeRead(qsizetype* entries)
     const bench::Clock::time_point start = bench::Clock::now();
     const CookieExclusions list = CookieExclusions::read(QStringLiteral("ff"));
     const double time = bench::seconds(start);
-    *entries = list.entries.size();
+    *entries = list.entries().size();
     return list.readable ? time : -1;
 }
 

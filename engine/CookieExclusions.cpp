@@ -114,9 +114,9 @@ CookieExclusions CookieExclusions::read(const QString& prefix)
     }
     for (const QString& value : std::as_const(byIndex)) {
         if (!value.isEmpty())
-            exclusions.entries << value;
+            exclusions.m_entries << value;
     }
-    exclusions.m_kept = QSet<QString>(exclusions.entries.cbegin(), exclusions.entries.cend());
+    exclusions.m_kept = QSet<QString>(exclusions.m_entries.cbegin(), exclusions.m_entries.cend());
     return exclusions;
 }
 

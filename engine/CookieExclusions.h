@@ -15,12 +15,11 @@ struct CookieExclusions
     // False when the INI file exists but cannot be read: the cookie kinds
     // then change nothing (a missing file is an empty list).
     bool readable = true;
-    // The entries present, in the order of their indices, none empty.
-    QStringList entries;
-
     // `prefix` is "ie", "ff" or "gc". The file is read and parsed once,
     // whatever its count says.
     static CookieExclusions read(const QString& prefix);
+    // The entries present, in the order of their indices, none empty.
+    const QStringList& entries() const { return m_entries; }
     // Whether the text equals one of the entries read.
     bool keeps(const QString& text) const;
 
@@ -42,6 +41,7 @@ struct CookieExclusions
                      QString* whyNot = nullptr);
 
 private:
+    QStringList m_entries;
     // The entries as a set, so that a clean of many cookies against many
     // exclusions asks each in one step.
     QSet<QString> m_kept;

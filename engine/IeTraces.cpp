@@ -223,7 +223,7 @@ void runStep(const Step& step, const CookieExclusions& exclusions, const Browser
             if (!folderOf(step.place, &folder))
                 break;
             QStringList paths;
-            exchangeWithHelperAgent(QString::fromLatin1(step.text), exclusions.entries, run.sink, &paths);
+            exchangeWithHelperAgent(QString::fromLatin1(step.text), exclusions.entries(), run.sink, &paths);
             for (const QString& path : paths) {
                 if (run.isStopRequested())
                     break;

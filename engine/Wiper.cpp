@@ -35,37 +35,6 @@ void tell(WipeProgressSink* sink, const char* problem, const QString& path, cons
         sink->reportProblem(QString::fromLatin1(problem), path, reason);
 }
 
-// Where a file's data lies while its passes are written (D61), as the flat
-// wiper's overwriteInPlace watches it: a file whose passes would land
-// elsewhere is not written, and one that may move is looked at again after
-// its first pass; once moved, no further pass is written.
-class PlacementWatch
-{
-public:
-    // `newData`: the wipe's own fill, whose passes may land anywhere.
-    PlacementWatch(platform::FileSystem& fs, QFile& file, bool newData)
-        : m_fs(fs), m_file(file), m_before(newData ? platform::DataPlacement() : fs.placement(file))
-    {}
-    bool elsewhere() const { return m_moved || m_before.landing == platform::DataPlacement::Landing::Elsewhere; }
-    // After each pass that reached the disk (or that a batch will sync).
-    void passWritten()
-    {
-        if (m_checked || m_before.landing != platform::DataPlacement::Landing::Watch)
-            return;
-        m_checked = true;
-        m_moved = !m_fs.keptPlacement(m_file, m_before);
-    }
-    // The volume whose journal keeps copies of what was written.
-    const QString& journal() const { return m_before.journal; }
-
-private:
-    platform::FileSystem& m_fs;
-    QFile& m_file;
-    const platform::DataPlacement m_before;
-    bool m_checked = false;
-    bool m_moved = false;
-};
-
 }  // namespace
 
 bool Wiper::Batch::isFull() const
@@ -244,17 +213,23 @@ Wiper::Outcome Wiper::wipeEntry(const platform::Directory& dir, const QByteArray
             const int passes = algo->passes();
             int pass = 0;
             QString syncError;
-            PlacementWatch watch(fs, *file, m_fillFiles);
-            const auto sync = [&fs, &file, &syncError, &held, &pass, passes, &watch] {
+            // The wipe's own fill is new data: its passes count wherever
+            // they land (D61).
+            PlacementCheck watch(m_fillFiles ? platform::DataPlacement() : fs.placement(*file));
+            const auto passWritten = [&fs, &file, &watch] {
+                watch.passWritten(
+                    [&fs, &file](const platform::DataPlacement& before) { return fs.keptPlacement(*file, before); });
+            };
+            const auto sync = [&fs, &file, &syncError, &held, &pass, passes, &watch, &passWritten] {
                 if (++pass == passes && held.isOpen()) {
-                    watch.passWritten();
+                    passWritten();
                     return !watch.elsewhere();
                 }
                 const platform::FsStatus synced = fs.syncFile(*file);
                 if (!synced.ok() && syncError.isEmpty())
                     syncError = synced.reason();
                 if (synced.ok())
-                    watch.passWritten();
+                    passWritten();
                 return synced.ok() && !watch.elsewhere();
             };
             const auto stop = [this, &outcome, &watch] {
@@ -273,7 +248,8 @@ Wiper::Outcome Wiper::wipeEntry(const platform::Directory& dir, const QByteArray
             }
             outcome.overwritten = written;
             // Streams go with the file, also where its content was left.
-            if ((written || watch.elsewhere()) && !afterContent(dir, name, id, written ? watch.journal() : QString())) {
+            if ((written || watch.elsewhere()) &&
+                !afterContent(dir, name, id, written ? watch.before().journal : QString())) {
                 outcome.stopped = true;
                 wipesink::reportStopped(m_sink, path);
                 return outcome;

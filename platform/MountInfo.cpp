@@ -63,6 +63,16 @@ bool lookUpMountRow(quint64 mountId, MountRow* row)
     return false;
 }
 
+// The row of the mount an open file lies on.
+bool mountRowOfFile(int fd, MountRow* row)
+{
+    struct statx sx;
+    std::memset(&sx, 0, sizeof sx);
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &sx) != 0 || !(sx.stx_mask & STATX_MNT_ID))
+        return false;
+    return lookUpMountRow(sx.stx_mnt_id, row);
+}
+
 // The type and source of a mount from its row of the table, by mount id.
 bool lookUpMount(quint64 mountId, QString* type, QString* source)
 {
@@ -175,13 +185,8 @@ bool mountOf(const QString& path, QString* type, QString* source)
 
 bool journalsFileData(int fd, QString* mountPoint)
 {
-    struct statx sx;
-    std::memset(&sx, 0, sizeof sx);
-    if (::statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &sx) != 0 || !(sx.stx_mask & STATX_MNT_ID))
-        return false;
     MountRow row;
-    if (!lookUpMountRow(sx.stx_mnt_id, &row) ||
-        (row.type != QLatin1String("ext4") && row.type != QLatin1String("ext3")))
+    if (!mountRowOfFile(fd, &row) || (row.type != QLatin1String("ext4") && row.type != QLatin1String("ext3")))
         return false;
     if (!row.superOptions.split(',').contains("data=journal"))
         return false;
@@ -191,12 +196,8 @@ bool journalsFileData(int fd, QString* mountPoint)
 
 bool onNtfsThroughFuse(int fd)
 {
-    struct statx sx;
-    std::memset(&sx, 0, sizeof sx);
-    if (::statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &sx) != 0 || !(sx.stx_mask & STATX_MNT_ID))
-        return false;
     MountRow row;
-    return lookUpMountRow(sx.stx_mnt_id, &row) && row.type.startsWith(QLatin1String("fuse")) &&
+    return mountRowOfFile(fd, &row) && row.type.startsWith(QLatin1String("fuse")) &&
            row.source.startsWith(QLatin1Char('/')) && isNtfsDevice(row.source);
 }
 

@@ -88,7 +88,7 @@ void CookiesDialog::fillList()
         // Exclusions no line shows stay saved unless the user unticks them.
         const QSet<QString> shown(listing.lines.cbegin(), listing.lines.cend());
         QSet<QString> appended;
-        for (const QString& entry : saved.entries) {
+        for (const QString& entry : saved.entries()) {
             if (entry.isEmpty() || shown.contains(entry) || appended.contains(entry))
                 continue;
             appended.insert(entry);

@@ -16,8 +16,7 @@ using Landing = platform::DataPlacement::Landing;
 class WatchedFile : public platform::OverwriteFile
 {
 public:
-    WatchedFile(platform::OverwriteFile& inner, const platform::DataPlacement& before)
-        : m_inner(inner), m_before(before)
+    WatchedFile(platform::OverwriteFile& inner, const platform::DataPlacement& before) : m_inner(inner), m_check(before)
     {}
     QString path() const override { return m_inner.path(); }
     quint64 size() const override { return m_inner.size(); }
@@ -26,7 +25,7 @@ public:
     QList<platform::DataExtent> dataExtents(quint64 length) const override { return m_inner.dataExtents(length); }
     quint64 writeAt(quint64 offset, const char* data, quint64 n, platform::FsStatus* status) override
     {
-        if (m_moved) {
+        if (m_check.elsewhere()) {
             *status = movedStatus();
             return 0;
         }
@@ -34,21 +33,18 @@ public:
     }
     platform::FsStatus sync() override
     {
-        if (m_moved)
+        if (m_check.elsewhere())
             return movedStatus();
         const platform::FsStatus status = m_inner.sync();
         if (status.ok())
             moved();
-        return m_moved ? movedStatus() : status;
+        return m_check.elsewhere() ? movedStatus() : status;
     }
     // Asked once: after the first sync, or now.
     bool moved()
     {
-        if (!m_checked) {
-            m_checked = true;
-            m_moved = !m_inner.keptPlacement(m_before);
-        }
-        return m_moved;
+        m_check.passWritten([this](const platform::DataPlacement& before) { return m_inner.keptPlacement(before); });
+        return m_check.elsewhere();
     }
 
 private:
@@ -58,9 +54,7 @@ private:
     }
 
     platform::OverwriteFile& m_inner;
-    const platform::DataPlacement& m_before;
-    bool m_checked = false;
-    bool m_moved = false;
+    PlacementCheck m_check;
 };
 
 }  // namespace

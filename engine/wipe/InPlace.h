@@ -14,6 +14,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <utility>
+
 // Why a file or stream is not overwritten where its passes land elsewhere.
 extern const char* const kCopiesElsewhere;  // "the file system writes copies elsewhere"
 
@@ -23,6 +26,35 @@ struct InPlaceResult
     bool written = false;    // every pass written over the data and synced, where it lies
     bool elsewhere = false;  // the passes land (or landed) on other blocks: not overwritten
     QString journal;         // the volume whose journal keeps copies of what was written (see tellDataJournal)
+};
+
+// Where one file's data lies while its passes are written, for both
+// wipers: what was found before the first pass and, for a file that may move
+// (Landing::Watch), what is found once, after the first pass that reached
+// the disk.
+class PlacementCheck
+{
+public:
+    explicit PlacementCheck(platform::DataPlacement before) : m_before(std::move(before)) {}
+
+    const platform::DataPlacement& before() const { return m_before; }
+    // The passes land, or landed, on other blocks: not overwritten.
+    bool elsewhere() const { return m_moved || m_before.landing == platform::DataPlacement::Landing::Elsewhere; }
+    // After a pass reached the disk: `kept` tells whether the data still
+    // lies where before() found it. Asked once, and only of a file that may
+    // move.
+    void passWritten(const std::function<bool(const platform::DataPlacement&)>& kept)
+    {
+        if (m_checked || m_before.landing != platform::DataPlacement::Landing::Watch)
+            return;
+        m_checked = true;
+        m_moved = !kept(m_before);
+    }
+
+private:
+    const platform::DataPlacement m_before;
+    bool m_checked = false;
+    bool m_moved = false;
 };
 
 // overwriteHandle over the whole of an open file, where the file system

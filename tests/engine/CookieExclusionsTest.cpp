@@ -45,7 +45,7 @@ TEST_F(CookieExclusionsTest, ReadsTheCountAndEachEntryInItsPlace)
         ASSERT_TRUE(qortest::writeFile(ini, QByteArray(row.ini)));
         const CookieExclusions list = CookieExclusions::read(QStringLiteral("ff"));
         EXPECT_TRUE(list.readable);
-        EXPECT_EQ(list.entries, row.entries);
+        EXPECT_EQ(list.entries(), row.entries);
     }
 }
 
@@ -56,7 +56,7 @@ TEST_F(CookieExclusionsTest, ADamagedCountGivesExactlyTheEntriesPresent)
 {
     ASSERT_TRUE(qortest::writeFile(iniFilePath(), "[Settings]\nffCount=200000\nff199998=.example.com  (SID)\n"));
     const CookieExclusions list = CookieExclusions::read(QStringLiteral("ff"));
-    EXPECT_EQ(list.entries, QStringList(".example.com  (SID)"));
+    EXPECT_EQ(list.entries(), QStringList(".example.com  (SID)"));
     EXPECT_TRUE(list.keeps(QStringLiteral(".example.com  (SID)")));
 }
 
@@ -123,7 +123,7 @@ TEST_F(CookieExclusionsTest, OneParseReadsWhatALookupOfEachIndexReads)
         ASSERT_TRUE(qortest::writeFile(iniFilePath(), row.ini));
         const CookieExclusions list = CookieExclusions::read(QStringLiteral("ff"));
         const QStringList expected = oneLookupPerIndex(row.ini, QStringLiteral("ff"));
-        EXPECT_EQ(list.entries, expected);
+        EXPECT_EQ(list.entries(), expected);
         for (const QString& entry : expected)
             EXPECT_TRUE(list.keeps(entry)) << entry.toStdString();
         EXPECT_FALSE(list.keeps(QString()));
@@ -146,13 +146,13 @@ TEST_F(CookieExclusionsTest, AMissingFileIsAnEmptyListButOneThatCannotBeReadIsNo
     QFile::remove(ini);
     CookieExclusions list = CookieExclusions::read(QStringLiteral("ie"));
     EXPECT_TRUE(list.readable);
-    EXPECT_TRUE(list.entries.isEmpty());
+    EXPECT_TRUE(list.entries().isEmpty());
 
     // A folder in its place: read rights would not stop root.
     ASSERT_TRUE(QDir().mkpath(ini));
     list = CookieExclusions::read(QStringLiteral("ie"));
     EXPECT_FALSE(list.readable);
-    EXPECT_TRUE(list.entries.isEmpty());
+    EXPECT_TRUE(list.entries().isEmpty());
 }
 
 }  // namespace

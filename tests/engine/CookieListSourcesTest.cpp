@@ -430,7 +430,7 @@ TEST(CookieExclusionRoundTrip, EveryEntryReadsBackAsSavedAlsoAfterQSettingsRewro
     // read back.
     QStringList readBack = entries;
     readBack.removeAll(QString());
-    EXPECT_EQ(CookieExclusions::read(QStringLiteral("ie")).entries, readBack);
+    EXPECT_EQ(CookieExclusions::read(QStringLiteral("ie")).entries(), readBack);
     struct stat st;
     ASSERT_EQ(::stat(QFile::encodeName(iniFilePathToRead()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -444,7 +444,7 @@ TEST(CookieExclusionRoundTrip, EveryEntryReadsBackAsSavedAlsoAfterQSettingsRewro
     }
     const CookieExclusions read = CookieExclusions::read(QStringLiteral("ie"));
     EXPECT_TRUE(read.readable);
-    EXPECT_EQ(read.entries, readBack);
+    EXPECT_EQ(read.entries(), readBack);
 }
 
 }  // namespace
