@@ -4,6 +4,7 @@
 #include "ProgramRun.h"
 
 #include "platform/KnownFolders.h"
+#include "support/FolderArrivals.h"
 #include "support/HostileTrees.h"
 #include "support/TestEnvironment.h"
 
@@ -15,7 +16,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <sys/inotify.h>
 #include <unistd.h>
 
 using qortest::ProgramRun;
@@ -27,48 +27,6 @@ QString qorFolder()
     return platform::knownFolderPath(platform::KnownFolder::RoamingAppData) + QStringLiteral("/QOR");
 }
 
-// Counts every time a file comes to stand under the settings file's name: a
-// rename onto it, or a name made for it (created, or linked).
-class ReplaceCounter
-{
-public:
-    explicit ReplaceCounter(const QString& folder)
-    {
-        m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        if (m_fd >= 0 &&
-            ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_MOVED_TO | IN_CREATE) < 0) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-    }
-    ~ReplaceCounter()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    bool isWatching() const { return m_fd >= 0; }
-    // The replaces since the last call.
-    int take()
-    {
-        int count = 0;
-        alignas(inotify_event) char buffer[64 * 1024];
-        for (;;) {
-            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
-            if (n <= 0)
-                return count;
-            for (ssize_t at = 0; at < n;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (event->len > 0 && std::strcmp(event->name, "Fendrel.ini") == 0)
-                    ++count;
-                at += ssize_t(sizeof(inotify_event) + event->len);
-            }
-        }
-    }
-
-private:
-    int m_fd = -1;
-};
-
 }  // namespace
 
 // One quit saves the options, the task records and a task's ticks: one
@@ -78,7 +36,7 @@ TEST(SettingsFileSave, AStartAndAQuitReplaceTheFileAtMostTwice)
 {
     qortest::ScopedTestEnvironment env;
     ASSERT_TRUE(QDir().mkpath(qorFolder()));
-    ReplaceCounter replaces(qorFolder());
+    qortest::FolderArrivals replaces(qorFolder());
     ASSERT_TRUE(replaces.isWatching()) << std::strerror(errno);
     for (const char* start : {"first", "second"}) {
         SCOPED_TRACE(start);
@@ -88,7 +46,7 @@ TEST(SettingsFileSave, AStartAndAQuitReplaceTheFileAtMostTwice)
         ASSERT_TRUE(run.start());
         EXPECT_EQ(run.waitForExit(20000), 0) << run.events().join('|').toStdString();
         EXPECT_TRUE(run.events().contains(QStringLiteral("settings saved")));
-        const int count = replaces.take();
+        const int count = replaces.take("Fendrel.ini");
         EXPECT_GE(count, 1);
         EXPECT_LE(count, 2);
     }

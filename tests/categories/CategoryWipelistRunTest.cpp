@@ -395,14 +395,9 @@ TEST_F(WipelistWorkerRunTest, StopInsideAFileNamesTheFileItDidNotFinish)
 {
     wipetest::ScopedFaultyFileSystem faulty;
     WipingThread* running = nullptr;
-    // The first pass's sync asks for the stop (a matcher that only looks).
-    faulty.fs.fail(
-        platform::FaultInjectingFileSystem::Operation::SyncFile,
-        [&running](const QString&) {
-            running->setStopRequested(true);
-            return false;
-        },
-        platform::FsStatus::fromErrno(EIO));
+    // The first pass's sync asks for the stop.
+    faulty.fs.before(platform::FaultInjectingFileSystem::Operation::SyncFile, platform::FaultInjectingFileSystem::any(),
+                     [&running](const QString&) { running->setStopRequested(true); });
 
     EXPECT_FALSE(runLogged({}, [&running](RecordedWorker& worker) { running = &worker.thread; }));
     EXPECT_EQ(log.lines,

@@ -6,6 +6,7 @@
 #include "core/SettingsStore.h"
 #include "platform/AtomicReplace.h"
 #include "platform/FolderLock.h"
+#include "support/FolderArrivals.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -19,7 +20,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,6 +73,8 @@ TEST(SettingsFileKills, AfterKilledSavesTheNextStartLeavesOnlyTheFileAndItsLog)
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            // Never outlives the test, whatever becomes of it.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             // Saves as a quit does (the store and a task's ticks), until killed.
             SettingsStore store;
             store.load();
@@ -207,6 +212,8 @@ TEST(SettingsFileCheck, ReadsEachFileForItselfAndWritesNothing)
     const QString ini = iniFilePath();
     ASSERT_TRUE(qortest::writeFile(ini, "[Settings]\n"));
     const std::string before = namesBeside(ini);
+    qortest::FolderArrivals arrivals(QFileInfo(ini).absolutePath());
+    ASSERT_TRUE(arrivals.isWatching()) << std::strerror(errno);
     const QByteArray good = "[Settings]\nA=1\nB=2\n";
     const QByteArray bad = "[Settings]\nA=1\nB 2\n";
     ASSERT_EQ(good.size(), bad.size());
@@ -214,5 +221,7 @@ TEST(SettingsFileCheck, ReadsEachFileForItselfAndWritesNothing)
         const QString refusal = settingsFileRefusal(ini, bytes);
         EXPECT_EQ(refusal.isEmpty(), bytes == good) << bytes.constData() << refusal.toStdString();
     }
+    // Not even a copy made and removed again.
+    EXPECT_EQ(arrivals.take(), 0);
     EXPECT_EQ(namesBeside(ini), before);
 }

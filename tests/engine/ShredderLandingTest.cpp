@@ -50,8 +50,13 @@ TEST_P(ShredderLanding, TellsWhatItCouldNotOverwriteInPlace)
     lines.sort();
     expected.sort();
     EXPECT_EQ(lines, expected);
-    if (!c.contentTold && c.file != LandingCase::Reflinked) {
+    // What is called overwritten left nothing on the disk, its stream
+    // neither.
+    if (!c.contentTold) {
         EXPECT_FALSE(markerLeft());
+    }
+    if (!c.streamTold) {
+        EXPECT_FALSE(streamMarkerLeft());
     }
 }
 

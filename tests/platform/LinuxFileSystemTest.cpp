@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <functional>
 #include <memory>
@@ -173,16 +174,22 @@ TEST_F(LinuxFiles, AModeChangeActsOnTheEntryItChecked)
         const char* entry;
         mode_t mode;     // of the entry before
         mode_t changed;  // of the entry checked, after
+        bool opens;      // the call succeeds: what it opens by name afterwards is the swapped-in link
         std::function<FsStatus()> call;
     };
     const Row rows[] = {
-        {"setReadOnly", "ro2.txt", 0444, 0644, [&] { return fs.setReadOnly(dir, "ro2.txt", false); }},
-        {"openForOverwrite", "wo.txt", 0200, 0600,
+        {"setReadOnly", "ro2.txt", 0444, 0644, true, [&] { return fs.setReadOnly(dir, "ro2.txt", false); }},
+        {"openForOverwrite", "wo.txt", 0200, 0600, false,
          [&] {
              std::unique_ptr<platform::OverwriteFile> file;
              return fs.openForOverwrite(dir, "wo.txt", &file);
          }},
     };
+    // Whatever fails below, the switches do not reach the next test.
+    const auto reset = qScopeGuard([] {
+        platform::setBeforeModeChange(nullptr);
+        platform::setModeChangeThroughProc(false);
+    });
     for (const bool throughProc : {false, true}) {
         platform::setModeChangeThroughProc(throughProc);
         for (const Row& row : rows) {
@@ -196,8 +203,9 @@ TEST_F(LinuxFiles, AModeChangeActsOnTheEntryItChecked)
                 ASSERT_TRUE(QFile::rename(entry, entry + ".aside"));
                 ASSERT_EQ(::link(native(keep).constData(), native(entry).constData()), 0);
             });
-            row.call();
+            const FsStatus status = row.call();
             platform::setBeforeModeChange(nullptr);
+            EXPECT_EQ(status.ok(), row.opens) << status.reason().toStdString();
             EXPECT_EQ(modeOf(keep), mode_t(0444));
             EXPECT_EQ(modeOf(entry + ".aside"), row.changed);
             ASSERT_TRUE(QFile::remove(entry));

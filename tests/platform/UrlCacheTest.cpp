@@ -197,7 +197,7 @@ TEST(UrlCacheIndex, ABatchDeletionTakesExactlyTheNamedEntriesAndKeepsWhatTheRead
     EXPECT_FALSE(QFile::exists(path));
 
     const QByteArray index = R"([{"url": 7},
-        {"url": "cookie:a@x/", "file": "C:\c\a.txt", "type": 1048576},
+        {"url": "cookie:a@x/", "file": "C:\\c\\a.txt", "type": 1048576},
         {"url": "http://x/", "type": 1},
         {"url": "cookie:b@x/", "type": 1048576},
         {"url": "cookie:a@x/", "type": 1},

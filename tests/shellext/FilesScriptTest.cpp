@@ -25,9 +25,10 @@ using namespace shellexttest;
 
 namespace {
 
-// A file: URI as GLib writes one: every byte but the unreserved ones
-// percent-escaped, so a line break in a name never breaks the list.
-QByteArray fileUri(const QByteArray& path) { return "file://" + path.toPercentEncoding("/"); }
+// A file: URI as GLib's g_filename_to_uri writes one: the unreserved bytes
+// and "/'()!*$&+,=:@" as they are, every other byte percent-escaped, so a
+// line break in a name never breaks the list.
+QByteArray fileUri(const QByteArray& path) { return "file://" + path.toPercentEncoding("/'()!*$&+,=:@"); }
 
 // Every file below folder, by the bytes of its path, with its content: names
 // that are not valid UTF-8 included, which QDir would show as lookalikes.
@@ -158,10 +159,11 @@ TEST_F(FilesScript, WipesExactlyTheSelectionFilesMade)
     const QList<Case> cases = {
         {"names in the folder shown",
          {"view/50%%off.bin", "view/10%off.bin", "view/two  words 'single' \"double\".bin", "view/line\nbreak.bin",
-          "view/-leading.bin", "view/%F %U folder/"},
+          "view/-leading.bin", "view/%F %U folder/", "view/a+b&c=d@e(f)!;g.bin"},
          Given::Names,
          "view",
-         {"view/50%off.bin", "view/10ff.bin", "view/line", "view/break.bin", "view/kept.bin"}},
+         {"view/50%off.bin", "view/10ff.bin", "view/line", "view/break.bin", "view/kept.bin",
+          "view/a b&c=d@e(f)!;g.bin"}},
         {"search results, Files running elsewhere",
          {"view/sub1/report 50%%.txt", "view/sub2/x.bin", "view/sub2/folder/"},
          Given::AbsolutePaths,

@@ -73,7 +73,13 @@ BusyProgram::~BusyProgram()
 
 bool BusyProgram::running() const
 {
-    return m_pid > 0 && ::waitpid(m_pid, nullptr, WNOHANG) == 0;
+    if (m_pid <= 0)
+        return false;
+    // WNOWAIT leaves a child that ended unreaped: its pid stays ours until
+    // the destructor reaps it, and is never another process's by then.
+    siginfo_t info;
+    std::memset(&info, 0, sizeof info);
+    return ::waitid(P_PID, id_t(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
 }
 
 }  // namespace qortest

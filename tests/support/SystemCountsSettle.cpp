@@ -8,12 +8,16 @@
 #include "support/SystemCounts.h"
 #include "support/TestEnvironment.h"
 
+#include <gtest/gtest.h>
+
 namespace {
 
 const bool g_settleCounts = [] {
     qortest::ScopedTestEnvironment::setWorldChangeHook([] {
-        if (CoreController::existingForTest())
-            qortest::waitForSystemCounts(10000);
+        // A count still running would read the world while it changes: the
+        // very race this wait is for, told where it happens.
+        if (CoreController::existingForTest() && !qortest::waitForSystemCounts(10000))
+            ADD_FAILURE() << "the System counts did not finish within 10 s; the test's world changes under them";
     });
     return true;
 }();

@@ -44,9 +44,13 @@ TEST_P(FlatWiperLanding, TellsWhatItCouldNotOverwriteInPlace)
     EXPECT_EQ(problems, expected);
     for (const QString& reason : sink.reasons)
         EXPECT_EQ(reason, QString::fromLatin1(kCopiesElsewhere));
-    // What is called overwritten left nothing on the disk.
-    if (!c.contentTold && c.file != LandingCase::Reflinked) {
+    // What is called overwritten left nothing on the disk, its stream
+    // neither.
+    if (!c.contentTold) {
         EXPECT_FALSE(markerLeft());
+    }
+    if (!c.streamTold) {
+        EXPECT_FALSE(streamMarkerLeft());
     }
 }
 

@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QUuid>
 
 #include <fcntl.h>
@@ -17,8 +15,6 @@
 
 namespace {
 
-using wipetest::run;
-
 // The data really leaves the disk: a small ext4 image mounted through a loop
 // device shows the file's content before the wipe and nowhere after it.
 class LoopDevice : public ::testing::Test
@@ -26,50 +22,23 @@ class LoopDevice : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (::geteuid() != 0)
-            GTEST_SKIP() << "needs root to mount a loop device";
-        const QStringList sbin = {"/usr/sbin", "/sbin", "/usr/bin", "/bin"};
-        mkfs = QStandardPaths::findExecutable("mkfs.ext4", sbin);
-        mount = QStandardPaths::findExecutable("mount", sbin);
-        umount = QStandardPaths::findExecutable("umount", sbin);
-        if (mkfs.isEmpty() || mount.isEmpty() || umount.isEmpty())
-            GTEST_SKIP() << "mkfs.ext4, mount or umount not found (e2fsprogs, mount)";
-        image = env.path() + "/disk.img";
-        mountPoint = env.path() + "/mnt";
-        ASSERT_TRUE(QDir().mkpath(mountPoint));
-        QFile file(image);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(file.resize(16 << 20));
-        file.close();
-        QString output;
-        ASSERT_TRUE(run(mkfs, {"-q", "-F", "-E", "nodiscard", image}, &output)) << output.toStdString();
-        if (!run(mount, {"-o", "loop", image, mountPoint}, &output))
-            GTEST_SKIP() << "the loop device could not be mounted here: " << output.toStdString();
-        mounted = true;
-        saved = wipeBeforeDelete.load();
-        wipeBeforeDelete = true;
-    }
-    void TearDown() override
-    {
-        wipeBeforeDelete = saved;
-        if (mounted) {
-            QString output;
-            if (!run(umount, {mountPoint}, &output))
-                run(umount, {"-l", mountPoint}, &output);
-        }
+        if (!volume.mount(env.path(), "ext4", QString(), 16))
+            GTEST_SKIP() << "an ext4 image could not be mounted here: " << volume.error.toStdString();
+        image = volume.image;
+        mountPoint = volume.mountPoint;
     }
     bool unmount()
     {
-        QString output;
-        mounted = !run(umount, {mountPoint}, &output);
-        EXPECT_FALSE(mounted) << output.toStdString();
-        return !mounted;
+        const bool done = volume.unmount();
+        EXPECT_TRUE(done) << volume.error.toStdString();
+        return done;
     }
 
     qortest::ScopedTestEnvironment env;
-    QString mkfs, mount, umount, image, mountPoint;
-    bool mounted = false;
-    bool saved = false;
+    wipetest::LoopVolume volume;
+    // As a task's run sets it.
+    wipetest::ScopedWipeSwitch wipeSwitch{true};
+    QString image, mountPoint;
 };
 
 TEST_F(LoopDevice, WipedContentIsNowhereInTheImage)

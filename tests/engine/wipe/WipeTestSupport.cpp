@@ -229,21 +229,31 @@ QString debugfs(const QString& image, const QString& request)
 
 }  // namespace
 
-bool ext4AttributeBlock(const QString& image, const QString& pathInImage, Ext4AttributeBlock* out, QString* error)
+bool ext4Journal(const QString& image, Ext4AttributeBlock* out, QString* error)
 {
-    const QString stat = debugfs(image, "stat " + pathInImage);
     const QString stats = debugfs(image, "stats");
-    if (stat.isEmpty() || stats.isEmpty()) {
-        *error = QStringLiteral("debugfs (e2fsprogs) is needed to find the attribute's block");
+    if (stats.isEmpty()) {
+        *error = QStringLiteral("debugfs (e2fsprogs) is needed to find the journal's blocks");
         return false;
     }
-    const QRegularExpressionMatch acl = QRegularExpression("File ACL: (\\d+)").match(stat);
     const QRegularExpressionMatch size = QRegularExpression("Block size:\\s+(\\d+)").match(stats);
-    out->block = acl.hasMatch() ? acl.captured(1).toULongLong() : 0;
+    out->block = 0;
     out->blockSize = size.hasMatch() ? size.captured(1).toInt() : 0;
     out->journal.clear();
     for (const QString& number : debugfs(image, "blocks <8>").split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
         out->journal.insert(number.toULongLong());
+    return true;
+}
+
+bool ext4AttributeBlock(const QString& image, const QString& pathInImage, Ext4AttributeBlock* out, QString* error)
+{
+    const QString stat = debugfs(image, "stat " + pathInImage);
+    if (stat.isEmpty() || !ext4Journal(image, out, error)) {
+        *error = QStringLiteral("debugfs (e2fsprogs) is needed to find the attribute's block");
+        return false;
+    }
+    const QRegularExpressionMatch acl = QRegularExpression("File ACL: (\\d+)").match(stat);
+    out->block = acl.hasMatch() ? acl.captured(1).toULongLong() : 0;
     return true;
 }
 
@@ -324,15 +334,38 @@ void LandingFixture::SetUp()
         GTEST_SKIP() << c.type << " could not be mounted here: " << volume.error.toStdString();
     path = volume.mountPoint + "/secret.bin";
     marker = uniqueMarker("QOR-LANDING");
+    streamMarker = uniqueMarker("QOR-NOTE");
     QString error;
-    ASSERT_TRUE(makeLandingFile(c, path, marker, uniqueMarker("QOR-NOTE"), &error)) << error.toStdString();
+    ASSERT_TRUE(makeLandingFile(c, path, marker, streamMarker, &error)) << error.toStdString();
     ASSERT_TRUE(imageHolds(volume.image, marker.left(24))) << "the marker never reached the image";
+}
+
+void LandingFixture::unmountVolume()
+{
+    if (!volume.mountPoint.isEmpty()) {
+        EXPECT_TRUE(volume.unmount()) << volume.error.toStdString();
+    }
 }
 
 bool LandingFixture::markerLeft()
 {
-    EXPECT_TRUE(volume.unmount()) << volume.error.toStdString();
+    unmountVolume();
     return imageHolds(volume.image, marker.left(24));
+}
+
+bool LandingFixture::streamMarkerLeft()
+{
+    unmountVolume();
+    const QByteArray pattern = streamMarker.left(24);
+    if (QLatin1String(GetParam().type) != QLatin1String("ext4"))
+        return imageHolds(volume.image, pattern);
+    Ext4AttributeBlock where;
+    QString error;
+    if (!ext4Journal(volume.image, &where, &error) || where.blockSize <= 0) {
+        ADD_FAILURE() << error.toStdString();
+        return true;
+    }
+    return !copiesOutsideJournal(qortest::readFile(volume.image), pattern, where).isEmpty();
 }
 
 std::string landingCaseName(const ::testing::TestParamInfo<LandingCase>& info)

@@ -190,6 +190,10 @@ struct Ext4AttributeBlock
     int blockSize = 0;
     QSet<quint64> journal;
 };
+// The block size and the journal's blocks alone (`block` left 0), which
+// need no file on the image. False with the reason in *error when debugfs is
+// missing or fails.
+bool ext4Journal(const QString& image, Ext4AttributeBlock* out, QString* error);
 // False with the reason in *error when debugfs is missing or fails; a block
 // of 0: the attributes are kept in the inode.
 bool ext4AttributeBlock(const QString& image, const QString& pathInImage, Ext4AttributeBlock* out, QString* error);
@@ -235,11 +239,19 @@ protected:
     // Unmounts the volume and tells whether its image still holds the
     // file's marker anywhere.
     bool markerLeft();
+    // Unmounts the volume and tells whether its image still holds the
+    // stream's marker where a program could reach it: on ext4 outside its
+    // journal, which keeps the first value written (D61).
+    bool streamMarkerLeft();
 
     qortest::ScopedTestEnvironment env;
     LoopVolume volume;
     QString path;
     QByteArray marker;
+    QByteArray streamMarker;
+
+private:
+    void unmountVolume();
 };
 // The rows' names for INSTANTIATE_TEST_SUITE_P.
 std::string landingCaseName(const ::testing::TestParamInfo<LandingCase>& info);
