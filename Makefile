@@ -59,7 +59,7 @@ tsan: deps
 	$(call TSAN_RUN,shellext) ./$(TSAN_DIR)/tests/shellext/test_shellext
 	$(call TSAN_RUN,shellext) ./$(TSAN_DIR)/tests/shellext/test_shellext_gui
 	$(call TSAN_RUN,categories) ./$(TSAN_DIR)/tests/test_categories
-	$(call TSAN_RUN,categories) ./$(TSAN_DIR)/tests/test_app --gtest_filter='*QuitWhileCounting.*:*QuitDuringRun.*'
+	$(call TSAN_RUN,categories) ./$(TSAN_DIR)/tests/test_app --gtest_filter='*QuitWhileCounting.*:*QuitDuringRun.*:*QuitDuringAWipe.*'
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR)

@@ -266,12 +266,15 @@ struct World
         if (!dir.isValid())
             return false;
         const QString base = dir.path();
-        for (const char* sub : {"home", "data", "config", "runtime", "C"})
+        for (const char* sub : {"home", "data", "config", "cache", "runtime", "C"})
             QDir().mkpath(base + QLatin1Char('/') + QLatin1String(sub));
         QFile::setPermissions(base + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         env.insert("HOME", base + "/home");
         env.insert("XDG_DATA_HOME", base + "/data");
         env.insert("XDG_CONFIG_HOME", base + "/config");
+        // The desktop's browser caches live there: a clean inside the
+        // bench's own process never reaches the real ones.
+        env.insert("XDG_CACHE_HOME", base + "/cache");
         env.insert("XDG_RUNTIME_DIR", base + "/runtime");
         env.insert("QOR_ROOT", base + "/C");
         env.insert("QOR_ELEVATED", "0");

@@ -154,7 +154,12 @@ dump_schemas() {
   local db
   for db in "$profile"/*.sqlite "$chrome_data/Default/History" "$chrome_data/Default/Cookies" \
     "$chrome_data/Default/Web Data" "$chrome_data/Default/Top Sites" "$chrome_data/Default/Login Data"; do
-    [ -f "$db" ] || continue
+    # A browser that keeps a file elsewhere now is worth knowing about: the
+    # fixtures follow where the browsers keep their files.
+    if [ ! -f "$db" ]; then
+      echo "not made by the browser: $db" >&2
+      continue
+    fi
     local name
     name=$(basename "$db")
     case $db in "$chrome_data"/*) name="chrome-$name" ;; *) name="firefox-$name" ;; esac
